@@ -1,0 +1,121 @@
+#include "config/Site.h"
+
+#include "config/Stage.h"
+#include "config/TextHelpers.h"
+
+#include <algorithm>
+#include <ostream>
+
+bool isValidRiverKm(const std::string& km) {
+    if (km.empty())
+        return false;
+    return std::all_of(km.begin(), km.end(),
+                       [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+}
+
+bool riverKmEqual(const std::string& a, const std::string& b) {
+    return isValidRiverKm(a) && isValidRiverKm(b) && a == b;
+}
+
+namespace {
+std::vector<int> riverKmParts(const std::string& km) {
+    std::vector<int> parts;
+    for (const std::string& part : tokenize(km, "."))
+        parts.push_back(toInt(part));
+    return parts;
+}
+} // namespace
+
+bool isRiverKmDownstreamOf(const std::string& a, const std::string& b) {
+    if (!isValidRiverKm(a) || !isValidRiverKm(b))
+        return false;
+    const std::vector<int> pa = riverKmParts(a);
+    const std::vector<int> pb = riverKmParts(b);
+    if (pb.size() < pa.size())
+        return false;
+    for (std::size_t i = 0; i < pa.size(); ++i) {
+        if (pa[i] == pb[i])
+            continue;
+        // Further up the same branch only when the difference lies in a's last part;
+        // before that the two are on different branches.
+        return pb[i] > pa[i] && i + 1 == pa.size();
+    }
+    return pb.size() > pa.size();
+}
+
+bool isRiverKmUpstreamOf(const std::string& a, const std::string& b) {
+    if (riverKmEqual(a, b))
+        return false;
+    return isRiverKmDownstreamOf(b, a);
+}
+
+Site::Site(const std::string& code, int index, bool isRelease)
+    : index(index), code(code), shortName(code), name(code), isRelease(isRelease) {}
+
+const std::string& Site::riverKm(bool useStart) const {
+    return (!useStart && isValidRiverKm(riverkEnd)) ? riverkEnd : riverk;
+}
+
+bool Site::hasRiverKm() const {
+    return isValidRiverKm(riverk);
+}
+
+bool Site::hasReach() const {
+    return isValidRiverKm(riverkEnd) && !riverKmEqual(riverkEnd, riverk);
+}
+
+bool Site::sameRiverKm(const Site* other, bool useStart) const {
+    if (!other)
+        return false;
+    const bool useEnd = isValidRiverKm(riverkEnd) && !useStart;
+    return riverKmEqual(riverk, useEnd ? other->riverkEnd : other->riverk);
+}
+
+bool Site::isDownstreamOf(const Site* other, bool useStart) const {
+    if (!other || sameRiverKm(other, useStart))
+        return false;
+    return isRiverKmDownstreamOf(riverk, other->riverKm(useStart));
+}
+
+bool Site::matches(const std::string& text) const {
+    return text == code || text == name ||
+           std::find(codes.begin(), codes.end(), text) != codes.end();
+}
+
+bool Site::hasStageName(const std::string& word) const {
+    return std::find(stages.begin(), stages.end(), word) != stages.end();
+}
+
+bool Site::hasStage(int stage) const {
+    return hasStageName(stageName(stage));
+}
+
+void Site::setRiverKm(const std::string& start, const std::string& end) {
+    riverk = start;
+    riverkEnd = end;
+}
+
+std::ostream& operator<<(std::ostream& out, const Site& site) {
+    out << (site.isRelease ? "relsite: " : "site: ") << site.code << '\n' << "{\n";
+    if (!site.name.empty())
+        out << "  name: " << site.name << '\n';
+    if (!site.shortName.empty())
+        out << "  shortName: " << site.shortName << '\n';
+    if (isValidRiverKm(site.riverk)) {
+        out << "  riverk: " << site.riverk;
+        if (isValidRiverKm(site.riverkEnd))
+            out << '-' << site.riverkEnd;
+        out << '\n';
+    }
+    if (!site.type.empty())
+        out << "  type: " << site.type << '\n';
+    if (!site.huc.empty())
+        out << "  huc: " << site.huc << '\n';
+    if (!site.indicator.empty())
+        out << "  indicator: " << site.indicator << '\n';
+    if (!site.stages.empty())
+        out << "  stage: " << join(site.stages, " ") << '\n';
+    if (!site.codes.empty())
+        out << "  codes: " << join(site.codes, " ") << '\n';
+    return out << "}\n";
+}
