@@ -1,0 +1,7 @@
+#include "config/wym/WymSettingsProxy.h"
+
+namespace wym {
+
+WymSettingsProxy::~WymSettingsProxy() = default;
+
+} // namespace wym
