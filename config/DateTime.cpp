@@ -109,7 +109,9 @@ DateTime::DateTime(const std::string& text) {
         return;
     }
     int y, m, d;
-    if (text.size() == 8)
+    // Eight characters of the compact form are read as Y-M-D; an eight-character text of
+    // another form ("1/1/2005", "5-Jan-05") is read as it stands, not cut apart.
+    if (text.size() == 8 && text.find_first_of("-./") == std::string::npos)
         parseDate(text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2), y, m, d);
     else
         parseDate(text, y, m, d);

@@ -127,6 +127,10 @@ TEST(DateTime, ConstructorsFromText) {
     EXPECT_EQ(DateTime(std::string("20060701")).value(), july1);
     EXPECT_EQ(DateTime(std::string("2006-07-01 12:00:00")).value(), july1 + 0.5);
     EXPECT_EQ(DateTime(std::string("01-Jul-06 06:00")).value(), july1 + 0.25);
+    // Other forms of exactly eight characters are not cut as if they were compact.
+    EXPECT_EQ(DateTime(std::string("7/1/2006")).value(), july1);
+    EXPECT_EQ(DateTime(std::string("1-Jul-06")).value(), july1);
+    EXPECT_EQ(DateTime(std::string("2006.7.1")).value(), july1);
     EXPECT_EQ(DateTime("2006-07-01").value(), july1);
     EXPECT_EQ(DateTime("01-Jul-2006", "18:00:00").value(), july1 + 0.75);
     EXPECT_EQ(DateTime(std::string("7/1/2006"), std::string("")).value(), july1);
