@@ -1,0 +1,32 @@
+#include "engine/ZDErrorsOutput.h"
+
+#include "config/TextHelpers.h"
+#include "config/ZandorSettings.h"
+#include "engine/ZDErrors.h"
+
+std::string ZDErrorsOutput::fileName(const std::string& base) const {
+    const ZandorSettings& settings = ZandorSettings::instance();
+    return settings.outputPath(base + "." + settings.getString(ZandorSettings::ErrorSuffix));
+}
+
+bool ZDErrorsOutput::isEnabled() const {
+    const ZandorSettings& settings = ZandorSettings::instance();
+    return settings.getBool(ZandorSettings::ErrorsFileSwitch) &&
+           settings.getBool(ZandorSettings::ErrorsCheck);
+}
+
+void ZDErrorsOutput::writeHeader() {
+    if (!isOpen())
+        return;
+    out << "#\n# Fields Key:\n#\t 1: PIT-tag id\n";
+    for (int code = 0; code < ZDErrors::NumCodes; ++code)
+        out << "#\t" << toString(code + 2, 2) << ": " << errorFlagName(code) << '\n';
+    out << "#\n\n";
+}
+
+void ZDErrorsOutput::writeErrors(const ZDErrors& record) {
+    if (!isOpen())
+        return;
+    record.write(out);
+    out << '\n';
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Base of the writers of the engine's output files. A writer is opened with a base name
+// (the run's or the pass's name) for each run or pass and closed after it. Opening always
+// removes an old file of the new name first, so an output that is switched off leaves no
+// stale file behind.
+//
+// Failures are reported, never silent: an output that is on but cannot be created, or
+// whose data did not all reach the disk when it is closed, sends an Error message naming
+// the file to the sink (when the writer has one) and keeps the text in errorText().
+#include <fstream>
+#include <string>
+
+class ZDOutputMaker;
+
+class ZDFileOutput {
+public:
+    explicit ZDFileOutput(ZDOutputMaker* sink = nullptr);
+    ZDFileOutput(const ZDFileOutput&) = delete;
+    ZDFileOutput& operator=(const ZDFileOutput&) = delete;
+    virtual ~ZDFileOutput();
+
+    // Remembers the base name, removes an old file of that name, then, when the output is
+    // on, creates the file anew. False when the output is on and the file cannot be created;
+    // every later write is then skipped.
+    virtual bool open(const std::string& base);
+    // Full path of the file for a base name.
+    virtual std::string fileName(const std::string& base) const = 0;
+    // The run-setting switch of the output; on by default.
+    virtual bool isEnabled() const;
+    // Closes the file when it is open, then deletes the file of the current base name.
+    virtual void closeAndRemove();
+    // Closes the file when it is open. False when data written to it did not reach the file.
+    virtual bool close();
+
+    bool isOpen() const { return out.is_open(); }
+    const std::string& baseName() const { return base; }
+    // The last failure of this output since it was opened, naming the file; "" when none.
+    const std::string& errorText() const { return error; }
+    bool failed() const { return !error.empty(); }
+
+    virtual void setSink(ZDOutputMaker* outputSink) { sink = outputSink; }
+    ZDOutputMaker* outputSink() const { return sink; }
+
+protected:
+    // Keeps the text as errorText() and, unless told not to, sends it to the sink as an
+    // Error message.
+    void reportFailure(const std::string& text, bool sendMessage = true);
+    // Deletes a regular file at the path; anything else (a folder, a device) is left alone.
+    static void removeFile(const std::string& path);
+
+    std::ofstream out; // text mode: line feeds become the platform's line ends
+
+private:
+    bool closeStream(); // closes `out`; false when it had failed
+
+    std::string base;  // the name the writer was opened with
+    std::string error; // see errorText()
+    ZDOutputMaker* sink;
+};
+
+// Message texts of the output failures.
+std::string openFailureText(const std::string& path);
+std::string writeFailureText(const std::string& path);
