@@ -1,0 +1,33 @@
+#include "engine/ZDDdOutput.h"
+
+#include "config/Site.h"
+#include "config/ZandorSettings.h"
+#include "engine/FishHistory.h"
+#include "engine/HistorySiteList.h"
+
+std::string ZDDdOutput::fileName(const std::string& base) const {
+    const ZandorSettings& settings = ZandorSettings::instance();
+    return settings.outputPath(base + "." + settings.getString(ZandorSettings::DdSuffix));
+}
+
+bool ZDDdOutput::isEnabled() const {
+    return ZandorSettings::instance().getBool(ZandorSettings::DdFileSwitch);
+}
+
+void ZDDdOutput::writeHeader(const HistorySiteList& list) {
+    if (!isOpen())
+        return;
+    out << "pitcode rel";
+    // Two columns per site of the whole list: first and last detection.
+    for (const Site* site : list.sites) {
+        const std::string code = site ? site->code : std::string();
+        out << ' ' << code << ' ' << code;
+    }
+    out << '\n';
+}
+
+void ZDDdOutput::writeFish(const FishHistory& history, const HistorySiteList& list) {
+    if (!isOpen() || history.events.empty())
+        return;
+    out << history.detectionDateLine(list) << '\n';
+}

@@ -1,0 +1,30 @@
+#include "engine/ZDSeqOutput.h"
+
+#include "config/ZandorSettings.h"
+#include "engine/FishHistory.h"
+
+bool ZDSeqOutput::open(const std::string& base) {
+    readTag.clear();
+    return ZDFileOutput::open(base);
+}
+
+std::string ZDSeqOutput::fileName(const std::string& base) const {
+    const ZandorSettings& settings = ZandorSettings::instance();
+    return settings.outputPath(base + "." + settings.getString(ZandorSettings::SeqSuffix));
+}
+
+bool ZDSeqOutput::isEnabled() const {
+    return ZandorSettings::instance().getBool(ZandorSettings::SequenceFileSwitch);
+}
+
+void ZDSeqOutput::writeStage(const FishHistory& history, char letter) {
+    if (letter == 'r')
+        readTag = history.events.empty() ? std::string() : history.tagId;
+    if (!isOpen() || history.events.empty())
+        return;
+    // After the columns are built every fish holds events; a fish that came without any
+    // detection or removal still gets no line.
+    if (letter == 'm' && (readTag.empty() || readTag != history.tagId))
+        return;
+    out << letter << ' ' << (history.isOutOfSequence() ? '1' : '0') << ' ' << history << '\n';
+}

@@ -1,0 +1,3 @@
+#include "engine/ZDSequenceOutput.h"
+
+void ZDSequenceOutput::writeHeader(const HistorySiteList&) {}

@@ -1,0 +1,16 @@
+#pragma once
+// A per-run output with one line per fish over the sites of the pass: the detection-date
+// and travel-time files.
+#include "engine/ZDFileOutput.h"
+
+class FishHistory;
+class HistorySiteList;
+
+class ZDSequenceOutput : public ZDFileOutput {
+public:
+    explicit ZDSequenceOutput(ZDOutputMaker* sink = nullptr) : ZDFileOutput(sink) {}
+
+    // The header line; none by default.
+    virtual void writeHeader(const HistorySiteList& list);
+    virtual void writeFish(const FishHistory& history, const HistorySiteList& list) = 0;
+};

@@ -1,0 +1,32 @@
+#include "engine/ZDTtOutput.h"
+
+#include "config/Site.h"
+#include "config/ZandorSettings.h"
+#include "engine/FishHistory.h"
+#include "engine/HistorySiteList.h"
+
+std::string ZDTtOutput::fileName(const std::string& base) const {
+    const ZandorSettings& settings = ZandorSettings::instance();
+    return settings.outputPath(base + "." + settings.getString(ZandorSettings::TtSuffix));
+}
+
+bool ZDTtOutput::isEnabled() const {
+    return ZandorSettings::instance().getBool(ZandorSettings::TtFileSwitch);
+}
+
+void ZDTtOutput::writeHeader(const HistorySiteList& list) {
+    if (!isOpen())
+        return;
+    out << "pitcode";
+    for (const Site* site : list.sites) {
+        const std::string code = site ? site->code : std::string();
+        out << ' ' << code << ' ' << code;
+    }
+    out << '\n';
+}
+
+void ZDTtOutput::writeFish(const FishHistory& history, const HistorySiteList& list) {
+    if (!isOpen() || history.events.empty())
+        return;
+    out << history.travelTimeLine(list) << '\n';
+}
