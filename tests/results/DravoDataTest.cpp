@@ -1,0 +1,221 @@
+#include "results/DravoData.h"
+#include "results/CjsCaptureHistory.h"
+#include "results/ParseError.h"
+
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using Counts = std::map<std::string, int>;
+
+Counts counts(const TaggingData& data, int population) {
+    Counts out;
+    for (const auto& [history, count] : data.population(population))
+        out[history->toString()] = count;
+    return out;
+}
+
+std::unique_ptr<dravo::DravoData> readText(const std::string& text,
+                                           const std::string& name = "test.ch") {
+    std::istringstream in(text);
+    return std::make_unique<dravo::DravoData>(in, name);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The error text of reading text, or "" when it reads.
+std::string errorOf(const std::string& text) {
+    try {
+        readText(text);
+    } catch (const ErrorObject& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// One population of ntag rows over nper periods.
+std::string header(int nper, int ntag) {
+    return "Dravo2\nt\nnpop 1\nnper " + std::to_string(nper) + "\nntag " + std::to_string(ntag) +
+           "\ncaptureHistories\n";
+}
+
+} // namespace
+
+TEST(DravoData, ReadsTheEngineLayout) {
+    for (const char* fixture : {"ch/engine_layout.ch", "ch/crlf_line_ends.ch"}) {
+        SCOPED_TRACE(fixture);
+        const std::string path = zandor_test::dataPath(fixture);
+        std::ifstream in(path);
+        ASSERT_TRUE(in);
+        dravo::DravoData data(in, path);
+
+        EXPECT_EQ(data.fileName(), path);
+        EXPECT_EQ(data.title(), "spring_and_fall");
+        EXPECT_EQ(data.numPeriods(), 3);
+        ASSERT_EQ(data.numPopulations(), 2);
+        EXPECT_EQ(data.populationName(0), "spring_run");
+        EXPECT_EQ(data.populationName(1), "fall");
+        // The tag id and the covariate are skipped, "I" marks nothing, equal codes merge.
+        EXPECT_EQ(counts(data, 0), (Counts{{"1 1 0 2", 2}, {"1 1 1 1", 1}, {"1 0 0 0", 1}}));
+        EXPECT_EQ(counts(data, 1), (Counts{{"1 0 1 0", 1}, {"1 2 0 0", 1}, {"1 0 1 1", 1}}));
+    }
+}
+
+TEST(DravoData, RejectsOtherLayouts) {
+    for (const char* fixture : {"ch/dravo1_layout.ch", "ch/tallen_layout.ch"}) {
+        std::ifstream in(zandor_test::dataPath(fixture));
+        ASSERT_TRUE(in) << fixture;
+        try {
+            dravo::DravoData data(in, fixture);
+            ADD_FAILURE() << fixture << " was read";
+        } catch (const ParseError& e) {
+            EXPECT_EQ(e.what(), "not a valid DRAVO 2 file") << fixture;
+            EXPECT_FALSE(e.hasFile());
+        }
+    }
+    EXPECT_EQ(errorOf(""), "not a valid DRAVO 2 file");
+    EXPECT_EQ(errorOf("dravo2\nt\nnpop 0\nnper 1\ncaptureHistories\n"), "not a valid DRAVO 2 file");
+}
+
+TEST(DravoData, TitleKeywordsAndDefaults) {
+    auto data = readText("# comment\nDravo2 # cut here\n  a b  c\n"
+                         "npop 2 nper 1 # npop 9\nntag 1 1 unknown words gcov g1\n"
+                         "captureHistories\n1 1\n1 0\n");
+    EXPECT_EQ(data->title(), "a b c");
+    EXPECT_EQ(data->numPeriods(), 1);
+    ASSERT_EQ(data->numPopulations(), 2);
+    EXPECT_EQ(data->populationName(0), "1");
+    EXPECT_EQ(data->populationName(1), "2");
+    EXPECT_EQ(counts(*data, 0), (Counts{{"1 1", 1}}));
+    EXPECT_EQ(counts(*data, 1), (Counts{{"1 0", 1}}));
+
+    // Synonyms, and the title on the same line as the keyword.
+    data = readText("Dravo2 My_title\nnum_populations 1 num_periods 2 num_tagged 1 "
+                    "tagIDPresent icov gcov captureHistories\nT1 1 0 1 77\n");
+    EXPECT_EQ(data->title(), "My_title");
+    EXPECT_EQ(counts(*data, 0), (Counts{{"1 0 1", 1}}));
+
+    // "tagID" followed by anything but "present" leaves the rows without tag ids.
+    data = readText("Dravo2\nt\nnpop 1 nper 1 ntag 1 tagID absent captureHistories\n1 1\n");
+    EXPECT_EQ(counts(*data, 0), (Counts{{"1 1", 1}}));
+}
+
+TEST(DravoData, RemovalsWithAndWithoutFullHistories) {
+    auto data = readText("Dravo2\nt\nnpop 1\nnper 3\nntag 1\nfull_hist\ntagID present\n"
+                         "captureHistories\n3D9.1BF1234567 1 0 1 2\n");
+    ASSERT_EQ(data->population(0).size(), 1u);
+    const CaptureHistory& h = *data->population(0).begin()->first;
+    EXPECT_EQ(h.toString(), "1 0 1 2");
+    EXPECT_EQ(h.firstPeriod(), 1);
+    EXPECT_EQ(h.lastPeriod(), 4);
+    EXPECT_TRUE(h.isRemovedAt(4));
+    EXPECT_FALSE(h.isRemovedAt(3));
+
+    // Without "full_hist" a "2" ends the codes: "0 0" open the next row.
+    data = readText("Dravo2\nt\nnpop 1\nnper 3\nntag 2\ncaptureHistories\n1 2 0 0\n1 1\n");
+    EXPECT_EQ(counts(*data, 0), (Counts{{"1 2 0 0", 1}, {"0 0 1 1", 1}}));
+
+    // With it, codes after a removal are kept.
+    data = readText("Dravo2\nt\nnpop 1\nnper 2\nntag 1\nfull_hist\ncaptureHistories\n1 2 1\n");
+    EXPECT_EQ(counts(*data, 0), (Counts{{"1 2 1", 1}}));
+}
+
+TEST(DravoData, CountsMergeAndOrder) {
+    // " : 5" is a count; ":5" is a token of its own and so the next row's first code.
+    auto data = readText(header(2, 4) + "1 1 0 : 5\n1 0 1\n:5 1 0\n1 1 0 : +2\n");
+    EXPECT_EQ(counts(*data, 0), (Counts{{"1 1 0", 7}, {"1 0 1", 1}, {"0 1 0", 1}}));
+
+    // The map is ordered by the texts of the histories.
+    std::string previous;
+    for (const auto& entry : data->population(0)) {
+        EXPECT_LT(previous, entry.first->toString());
+        previous = entry.first->toString();
+    }
+
+    // Equal rows merge like a count.
+    data = readText(header(2, 2) + "1 0 1\n1 0 1\n");
+    EXPECT_EQ(counts(*data, 0), (Counts{{"1 0 1", 2}}));
+}
+
+TEST(DravoData, SeveralPopulationsWithCovariates) {
+    auto data = readText("Dravo2\nt\nnpop 3\nnper 1\nicov a\nindividual_covariate b\n"
+                         "population_names\nx y z\nntag 2 0 1\ncaptureHistories\n"
+                         "1 1 10 20\n1 0 : 3 11 21\n"
+                         "1 1 12 22\n");
+    ASSERT_EQ(data->numPopulations(), 3);
+    EXPECT_EQ(counts(*data, 0), (Counts{{"1 1", 1}, {"1 0", 3}}));
+    EXPECT_TRUE(data->population(1).empty());
+    EXPECT_EQ(counts(*data, 2), (Counts{{"1 1", 1}}));
+    EXPECT_EQ(data->populationName(2), "z");
+}
+
+TEST(DravoData, RejectsBadHeadersAndNumbers) {
+    struct Case {
+        const char* text;
+        const char* error; // a part of the expected text
+    };
+    const Case cases[] = {
+        {"Dravo2\nt\nnpop 1\nnper 0\nntag 1\ncaptureHistories\n1\n", "at least 1"},
+        {"Dravo2\nt\nnpop 1\nnper -2\nntag 1\ncaptureHistories\n1\n", "at least 1"},
+        {"Dravo2\nt\nnpop 1\nntag 1\ncaptureHistories\n1\n", "no \"nper\""},
+        {"Dravo2\nt\nnpop 1\nnper 1\ncaptureHistories\n1 1\n", "no \"ntag\""},
+        {"Dravo2\nt\nnpop -1\nnper 1\ncaptureHistories\n", "must not be negative"},
+        {"Dravo2\nt\nnpop 2\nnper 1\nntag 1 -1\ncaptureHistories\n1 1\n",
+         "population 2 must not be negative"},
+        {"Dravo2\nt\nntag 1\nnpop 1\nnper 1\ncaptureHistories\n1 1\n", "after \"npop\""},
+        {"Dravo2\nt\npopulation_names a\nnpop 1\nnper 1\nntag 1\ncaptureHistories\n1 1\n",
+         "after \"npop\""},
+        {"Dravo2\nt\nnpop 1\nntag 1\nnpop 2\nnper 1\ncaptureHistories\n1 1\n", "must come before"},
+        {"Dravo2\nt\nnpop 1\nnper 2000000000\nntag 1\ncaptureHistories\n1\n",
+         "more than the file can hold"},
+        {"Dravo2\nt\nnpop 3000000000\nnper 1\ncaptureHistories\n", "\"3000000000\" is not"},
+        {"Dravo2\nt\nnpop 1\nnper x1\ncaptureHistories\n", "line 4: \"x1\" is not an integer"},
+        {"Dravo2\nt\nnpop 1\nnper 1\nntag 1\ncaptureHistories\n1 1 : -3\n",
+         "row 1 of population \"1\" must not be negative"},
+        {"Dravo2\nt\nnpop 1\nnper 1\nntag 1\ncaptureHistories\n1 1 : 5x\n", "\"5x\" is not"},
+        {"Dravo2\nt\nnpop 1\nnper 1\nntag 1\ncaptureHistories\n1 1 : +-5\n", "\"+-5\" is not"},
+        {"Dravo2\nt\nnpop 1\nnper 1\nntag 1\ncaptureHistories\n1 1 : \n", "ends before row 1"},
+        {"Dravo2\nt\nnpop 1\nnper 1\nntag 2\ncaptureHistories\n"
+         "1 1 : 2000000000\n1 1 : 2000000000\n",
+         "more fish than can be counted"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = errorOf(c.text);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << "\ngave: " << error;
+        EXPECT_EQ(error.rfind("File \"test.ch\", ", 0), 0u) << error;
+    }
+}
+
+TEST(DravoData, TruncatedFilesNeverRead) {
+    // Every cut before the start of the last token leaves something incomplete; a cut inside
+    // the last token (a covariate) still leaves a complete file.
+    const std::string text = readFile(zandor_test::dataPath("ch/engine_layout.ch"));
+    const std::size_t lastToken = text.rfind(' ') + 1;
+    for (std::size_t cut = 0; cut < text.size(); ++cut) {
+        const std::string part = text.substr(0, cut);
+        if (cut <= lastToken) {
+            EXPECT_NE(errorOf(part), "") << "read when cut at " << cut;
+        } else {
+            EXPECT_EQ(errorOf(part), "") << "cut at " << cut;
+        }
+    }
+
+    // The text names the population and the row.
+    const std::size_t row = text.find("3D9.1BF1234571");
+    EXPECT_EQ(errorOf(text.substr(0, row + 20)),
+              "File \"test.ch\", the file ends before row 2 of population \"fall\" is complete");
+    EXPECT_EQ(errorOf(text.substr(0, text.find("npop"))),
+              "File \"test.ch\", the file ends before \"captureHistories\"");
+}
