@@ -1,0 +1,75 @@
+#pragma once
+// The capture-history file of a pass ("<pass>.ch"), in the layout of run setting
+// outputFormat: "DRAVO1", "DRAVO2" or "TALLEN". The header counts are known only at the
+// end of the pass, so the rows go to the row file first and are copied behind the header
+// by finish().
+#include "config/RunRecord.h"
+#include "engine/ZDFileOutput.h"
+#include "engine/ZDTmpOutput.h"
+
+#include <string>
+#include <vector>
+
+class FishHistory;
+class HistorySiteList;
+
+class ZDDravoOutput : public ZDFileOutput {
+public:
+    explicit ZDDravoOutput(ZDOutputMaker* sink = nullptr);
+
+    // Opens the capture-history file (when dravoFileSwitch is on), then the row file, both
+    // under the pass name; takes the layout for the pass and sets numCovariates to 0.
+    bool open(const std::string& base) override;
+    std::string fileName(const std::string& base) const override;
+    bool isEnabled() const override; // run setting dravoFileSwitch
+    // Row file first, then the capture-history file.
+    void closeAndRemove() override;
+    bool close() override;
+    // The row file reports to the same sink.
+    void setSink(ZDOutputMaker* outputSink) override;
+
+    // Appends the fish's row to the row file: tag id, " 1" (not in "TALLEN"), the codes
+    // and the covariates.
+    void writeFish(const FishHistory& history, const HistorySiteList& list);
+
+    // Completes the file at the end of a pass that was not cancelled: comment lines, header
+    // block, the rows copied from the row file (which is then deleted), the trailer.
+    // With covariates every row gets exactly numCovariates values: "NA" for each missing
+    // one (see covariatesPadded) and the surplus dropped with one Warning message.
+    // Does nothing, and gives true, when the capture-history file is not open. When the rows
+    // cannot all be copied, both files are deleted and the result is false, with the
+    // reason naming the file in errorText(); the pass must then end as cancelled.
+    // `version` is the program version for the header (read in the GUI thread).
+    bool finish(const std::string& title, const HistorySiteList& list,
+                const std::vector<RunRecord>& runs, const std::vector<int>& counts,
+                bool withCovariates, const std::string& version);
+
+    // Some row of the last finish() lacked covariates and got "NA" for them.
+    bool covariatesPadded() const { return padded; }
+    const std::string& layout() const { return format; }
+
+    // Covariates named in the header: the count of the first valid tagging row of a run,
+    // set by the run processor (the last run with such a row decides).
+    int numCovariates = 0;
+
+private:
+    void writeCommentLines(const HistorySiteList& list, const std::vector<RunRecord>& runs,
+                           bool withCovariates, const std::string& version);
+    void writeDravo2Header(const std::string& title, int nper, const std::vector<RunRecord>& runs,
+                           const std::vector<int>& counts, bool withCovariates);
+    void writeDravo1Header(const std::string& title, int nper, const std::vector<RunRecord>& runs,
+                           const std::vector<int>& counts, bool withCovariates);
+    // Copies the rows behind the header; false when not every row arrived.
+    bool copyRows(const HistorySiteList& list, bool withCovariates);
+    std::string fitCovariates(const std::string& row, std::size_t codeFields);
+
+    ZDTmpOutput rowFile;
+    std::string format; // outputFormat of the pass
+    bool padded = false;
+    long long surplusRows = 0;
+    std::string firstSurplusTag;
+};
+
+// The program version as system setting "version" holds it. Reads the settings store, so
+// call it in the GUI thread and hand the text to the worker.
+std::string versionString();
