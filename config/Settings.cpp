@@ -1,0 +1,391 @@
+#include "config/Settings.h"
+
+#include "config/TextHelpers.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <istream>
+#include <sstream>
+
+const ParamDef Settings::emptyEntry;
+
+namespace {
+// Text crosses to Qt as Latin-1, one character per byte (DESIGN.md).
+QString latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string bytes(const QByteArray& array) {
+    return std::string(array.constData(), static_cast<std::size_t>(array.size()));
+}
+
+std::string fromLatin1(const QString& text) {
+    return bytes(text.toLatin1());
+}
+
+// An XML element name (Latin-1 range, no colon: the reader processes namespaces).
+bool isXmlName(const std::string& name) {
+    if (name.empty())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(name[i]);
+        const bool letter = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_' ||
+                            (b >= 0xc0 && b != 0xd7 && b != 0xf7);
+        const bool other = (b >= '0' && b <= '9') || b == '-' || b == '.' || b == 0xb7;
+        if (!(letter || (i > 0 && other)))
+            return false;
+    }
+    return true;
+}
+
+// XML 1.0 text holds no C0 control character other than tab, line feed and carriage return.
+bool isXmlText(const std::string& text) {
+    for (char c : text) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+            return false;
+    }
+    return true;
+}
+
+// Paths cross with the file-name encoding of the platform (DESIGN.md).
+QString qtPath(const std::string& path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+} // namespace
+
+Settings::~Settings() = default;
+
+void Settings::clearUnfixed() {
+    std::vector<ParamDef> kept;
+    kept.reserve(entries.size());
+    for (auto& entry : entries)
+        if (entry.fixed)
+            kept.push_back(std::move(entry));
+    entries = std::move(kept);
+}
+
+// ---- By name ----
+
+const ParamDef& Settings::find(const std::string& name, int n) const {
+    if (n < 0)
+        return emptyEntry;
+    int count = 0;
+    for (const auto& entry : entries) {
+        if (entry.name == name) {
+            if (count == n)
+                return entry;
+            ++count;
+        }
+    }
+    return emptyEntry;
+}
+
+std::string Settings::getString(const std::string& name, int n) const {
+    return find(name, n).value;
+}
+
+int Settings::getInt(const std::string& name, int n) const {
+    const std::string& text = find(name, n).value;
+    return text.empty() ? 0 : toInt(text);
+}
+
+double Settings::getDouble(const std::string& name, int n) const {
+    const std::string& text = find(name, n).value;
+    return text.empty() ? 0.0 : toDouble(text);
+}
+
+bool Settings::getBool(const std::string& name) const {
+    if (name.empty())
+        return false;
+    return find(name, 0).value == "1";
+}
+
+std::vector<std::string> Settings::getList(const std::string& name) const {
+    std::vector<std::string> values;
+    for (const auto& entry : entries) {
+        if (entry.name != name)
+            continue;
+        if (entry.value.empty())
+            break;
+        values.push_back(entry.value);
+    }
+    return values;
+}
+
+bool Settings::hasValue(const std::string& name, const std::string& text) const {
+    for (const auto& entry : entries) {
+        if (entry.name != name)
+            continue;
+        if (entry.value.empty())
+            return false;
+        if (entry.value == text)
+            return true;
+    }
+    return false;
+}
+
+bool Settings::isDefined(const std::string& name) const {
+    for (const auto& entry : entries)
+        if (entry.name == name)
+            return true;
+    return false;
+}
+
+void Settings::add(const std::string& name, const std::string& value, bool fixed) {
+    if (name.empty() || (keepExisting && isDefined(name)))
+        return;
+    entries.emplace_back(name, value, fixed);
+}
+
+void Settings::addBool(const std::string& name, bool flag, bool fixed) {
+    add(name, flag ? "1" : "0", fixed);
+}
+
+void Settings::set(const std::string& name, const std::string& value, int n) {
+    if (name.empty() || (keepExisting && isDefined(name)))
+        return;
+    if (n >= 0) {
+        int count = 0;
+        for (auto& entry : entries) {
+            if (entry.name != name)
+                continue;
+            if (count == n) {
+                if (!entry.fixed) {
+                    entry.value = value;
+                    return;
+                }
+                break; // a fixed entry is never overwritten: append behind it
+            }
+            ++count;
+        }
+    }
+    entries.emplace_back(name, value, false);
+}
+
+void Settings::setBool(const std::string& name, bool flag) {
+    set(name, flag ? "1" : "0", 0);
+}
+
+void Settings::setInt(const std::string& name, int value, int n) {
+    set(name, toString(value), n);
+}
+
+void Settings::remove(const std::string& name) {
+    std::vector<ParamDef> kept;
+    kept.reserve(entries.size());
+    for (auto& entry : entries)
+        if (entry.name != name)
+            kept.push_back(std::move(entry));
+    entries = std::move(kept);
+}
+
+// ---- Registry ----
+
+void Settings::registerKey(int id, const std::string& name) {
+    keyNames[id] = name;
+}
+
+std::string Settings::keyName(int id) const {
+    auto it = keyNames.find(id);
+    if (it == keyNames.end()) {
+        lastError = "Un-recognized key: " + toString(id);
+        return std::string();
+    }
+    return it->second;
+}
+
+// ---- By id ----
+
+// An id without a registered name names no key: a write through it does nothing (no entry
+// ever has an empty name) and leaves "Un-recognized key: <id>" in lastError.
+void Settings::add(int id, const std::string& value, bool fixed) {
+    const std::string name = keyName(id);
+    if (!name.empty())
+        add(name, value, fixed);
+}
+
+void Settings::addBool(int id, bool flag, bool fixed) {
+    const std::string name = keyName(id);
+    if (!name.empty())
+        addBool(name, flag, fixed);
+}
+
+void Settings::set(int id, const std::string& value, int n) {
+    const std::string name = keyName(id);
+    if (!name.empty())
+        set(name, value, n);
+}
+
+void Settings::setBool(int id, bool flag) {
+    const std::string name = keyName(id);
+    if (!name.empty())
+        setBool(name, flag);
+}
+
+void Settings::setInt(int id, int value, int n) {
+    const std::string name = keyName(id);
+    if (!name.empty())
+        setInt(name, value, n);
+}
+
+std::string Settings::getString(int id, int n) const {
+    return getString(keyName(id), n);
+}
+
+int Settings::getInt(int id, int n) const {
+    return getInt(keyName(id), n);
+}
+
+double Settings::getDouble(int id, int n) const {
+    return getDouble(keyName(id), n);
+}
+
+bool Settings::getBool(int id) const {
+    return getBool(keyName(id));
+}
+
+std::vector<std::string> Settings::getList(int id) const {
+    return getList(keyName(id));
+}
+
+bool Settings::hasValue(int id, const std::string& text) const {
+    return hasValue(keyName(id), text);
+}
+
+void Settings::remove(int id) {
+    const std::string name = keyName(id);
+    if (!name.empty())
+        remove(name);
+}
+
+bool Settings::isDefined(int id) const {
+    return isDefined(keyName(id));
+}
+
+// ---- Run-configuration file ----
+
+std::string Settings::toXml() const {
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\""));
+    QDomElement root = doc.createElement("zandor");
+    doc.appendChild(root);
+    for (const auto& entry : entries) {
+        if (entry.fixed)
+            continue;
+        QDomElement element = doc.createElement(latin1(entry.name));
+        // An (empty) text child makes an empty value "<name></name>", as the Part shows.
+        element.appendChild(doc.createTextNode(latin1(entry.value)));
+        root.appendChild(element);
+    }
+    // Every character is one byte (Latin-1), although the declaration names UTF-8.
+    return fromLatin1(doc.toString(1));
+}
+
+bool Settings::writeFile(const std::string& path) {
+    // An entry that XML cannot hold would make the whole file unreadable: report it.
+    for (const auto& entry : entries) {
+        if (!entry.fixed && (!isXmlName(entry.name) || !isXmlText(entry.value))) {
+            lastError = "Unable to save run configuration file \"" + path + "\": the entry \"" +
+                        entry.name + "\" cannot be written as XML.";
+            return false;
+        }
+    }
+    QSaveFile file(qtPath(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        lastError = "Unable to open run configuration file \"" + path +
+                    "\" for writing: " + fromLatin1(file.errorString());
+        return false;
+    }
+    const std::string text = toXml();
+    const qint64 size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size) {
+        lastError = "Unable to write run configuration file \"" + path +
+                    "\": " + fromLatin1(file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        lastError = "Unable to write run configuration file \"" + path +
+                    "\": " + fromLatin1(file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool Settings::save(const std::string& path) {
+    const std::string target = path.empty() ? currentFile : path;
+    if (target.empty()) {
+        lastError = "No run configuration file named.";
+        return false;
+    }
+    if (!writeFile(target))
+        return false;
+    currentFile = target;
+    return true;
+}
+
+bool Settings::fromXml(const std::string& text) {
+    QDomDocument doc;
+    // Each byte is one character, whatever encoding the declaration names.
+    if (!doc.setContent(latin1(text), true))
+        return false;
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() != QLatin1String("zandor"))
+        return false;
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement())
+            continue;
+        const QDomElement element = node.toElement();
+        const std::string name = fromLatin1(element.tagName());
+        const std::string value = fromLatin1(element.text());
+        if (!name.empty() && !value.empty())
+            add(name, value);
+    }
+    return true;
+}
+
+bool Settings::readXmlFile(const std::string& path) {
+    QFile file(qtPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    std::string text = bytes(file.readAll());
+    if (!text.empty() && text.back() != '\n')
+        text += '\n'; // every line is followed by a line feed
+    return fromXml(text);
+}
+
+void Settings::readTextForm(std::istream& in) {
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back(); // a CR before the LF belongs to the line end
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 >= line.size())
+            continue;
+        add(line.substr(0, colon), line.substr(colon + 1));
+    }
+}
+
+std::istream& operator>>(std::istream& in, Settings& settings) {
+    settings.readTextForm(in);
+    return in;
+}
+
+bool Settings::load(const std::string& path) {
+    if (readXmlFile(path)) {
+        currentFile = path;
+        return true;
+    }
+    QFile file(qtPath(path));
+    if (file.open(QIODevice::ReadOnly)) {
+        std::istringstream in(bytes(file.readAll()));
+        readTextForm(in);
+        currentFile = path;
+    }
+    return true;
+}

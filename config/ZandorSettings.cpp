@@ -1,0 +1,400 @@
+#include "config/ZandorSettings.h"
+
+#include "config/SitesConfig.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <set>
+
+namespace {
+struct KeyEntry {
+    int id;
+    const char* name;
+};
+
+// The key table (every id but 5, 7, 48 and 78, which setDefaults names).
+const KeyEntry keyTable[] = {
+    {ZandorSettings::AdultField, "adultField"},
+    {ZandorSettings::AdultModeSwitch, "adultModeSwitch"},
+    {ZandorSettings::AltRelDate, "altRelDate"},
+    {ZandorSettings::AltSitesConfig, "altSitesConfig"},
+    {ZandorSettings::AnyRouteSwitch, "anyRouteSwitch"},
+    {ZandorSettings::CensorJuvUpstreamSwitch, "censorJuvUpstreamSwitch"},
+    {ZandorSettings::CombineJacks, "combineJacks"},
+    {ZandorSettings::ConfigSuffix, "configSuffix"},
+    {ZandorSettings::DataDir, "dataDir"},
+    {ZandorSettings::DdFileSwitch, "ddFileSwitch"},
+    {ZandorSettings::DdSuffix, "ddSuffix"},
+    {ZandorSettings::Dsplit, "dsplit"},
+    {ZandorSettings::ErrorsCheck, "errorsCheck"},
+    {ZandorSettings::ErrorsFileSwitch, "errorsFileSwitch"},
+    {ZandorSettings::ErrorSuffix, "errorSuffix"},
+    {ZandorSettings::FilterByFileType, "filterByFileType"},
+    {ZandorSettings::GroupPrefix, "groupPrefix"},
+    {ZandorSettings::GroupRuns, "groupRuns"},
+    {ZandorSettings::HistField, "histField"},
+    {ZandorSettings::LengthCovSwitch, "lengthCovSwitch"},
+    {ZandorSettings::IgnoreReRecap, "ignoreReRecap"},
+    {ZandorSettings::JulianDates, "julianDates"},
+    {ZandorSettings::JuvenileCutoffDate, "juvenileCutoffDate"},
+    {ZandorSettings::JuvenileCutoffSwitch, "juvenileCutoffSwitch"},
+    {ZandorSettings::LastField, "lastField"},
+    {ZandorSettings::LastOutcomeSwitch, "lastOutcomeSwitch"},
+    {ZandorSettings::LastRouteSwitch, "lastRouteSwitch"},
+    {ZandorSettings::MigrationYear, "migrationYear"},
+    {ZandorSettings::MigrationYearSwitch, "migrationYearSwitch"},
+    {ZandorSettings::MrtSuffix, "mrtSuffix"},
+    {ZandorSettings::MortCheck, "mortCheck"},
+    {ZandorSettings::NewRcFile, "newRcFile"},
+    {ZandorSettings::NullCovariateSwitch, "nullCovariateSwitch"},
+    {ZandorSettings::NumMainSites, "numMainSites"},
+    {ZandorSettings::ObsSuffix, "obsSuffix"},
+    {ZandorSettings::OutPrefix, "outPrefix"},
+    {ZandorSettings::OutputDir, "outputDir"},
+    {ZandorSettings::OutputFormat, "outputFormat"},
+    {ZandorSettings::PitCodeRelKey, "pitCodeRelKey"},
+    {ZandorSettings::RcFileName, "rcFileName"},
+    {ZandorSettings::RearType, "rearType"},
+    {ZandorSettings::RecapSuffix, "recapSuffix"},
+    {ZandorSettings::RecapToIgnore, "recapToIgnore"},
+    {ZandorSettings::RelDate, "relDate"},
+    {ZandorSettings::ReleaseDataCheck, "releaseDataCheck"},
+    {ZandorSettings::RelFile, "relFile"},
+    {ZandorSettings::RemoveJacks, "removeJacks"},
+    {ZandorSettings::RemoveResidualizers, "removeResidualizers"},
+    {ZandorSettings::RemovalTrumpsSwitch, "removalTrumpsSwitch"},
+    {ZandorSettings::ResCutoffDate, "resCutoffDate"},
+    {ZandorSettings::ResCutoffSwitch, "resCutoffSwitch"},
+    {ZandorSettings::Run, "run"},
+    {ZandorSettings::RunsTable, "runsTable"},
+    {ZandorSettings::SampTransSwitch, "sampTransSwitch"},
+    {ZandorSettings::SeqSuffix, "seqSuffix"},
+    {ZandorSettings::SequenceFileSwitch, "sequenceFileSwitch"},
+    {ZandorSettings::ShowConfig, "showConfig"},
+    {ZandorSettings::ShowLambda, "showLambda"},
+    {ZandorSettings::SingleCoilSwitch, "singleCoilSwitch"},
+    {ZandorSettings::SiteRel, "siteRel"},
+    {ZandorSettings::Species, "species"},
+    {ZandorSettings::Split, "split"},
+    {ZandorSettings::DravoFileSwitch, "dravoFileSwitch"},
+    {ZandorSettings::SplitLevel, "splitLevel"},
+    {ZandorSettings::DravoSuffix, "dravoSuffix"},
+    {ZandorSettings::TagCheck, "tagCheck"},
+    {ZandorSettings::TagGroupRelKey, "tagGroupRelKey"},
+    {ZandorSettings::TagSuffix, "tagSuffix"},
+    {ZandorSettings::TransSite, "transSite"},
+    {ZandorSettings::TruncUpJuvSwitch, "truncUpJuvSwitch"},
+    {ZandorSettings::TtFileSwitch, "ttFileSwitch"},
+    {ZandorSettings::TtSuffix, "ttSuffix"},
+    {ZandorSettings::UnknownSwitch, "unknownSwitch"},
+    {ZandorSettings::Usage, "usage"},
+    {ZandorSettings::UseSteelheadYear, "useSteelheadYear"},
+    {ZandorSettings::Version, "version"},
+    {ZandorSettings::Warnings, "warnings"},
+    {ZandorSettings::ZeroCovariateSwitch, "zeroCovariateSwitch"},
+};
+
+const char* const recapSitesToIgnore[] = {"RICEIS", "CRESIS", "3MILIS", "ESANIS", "BADGEI",
+                                          "FOUNDI", "LMEMIS", "LMILIS", "IS18",   "RICHIS"};
+
+QString qtPath(const std::string& path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+bool pathExists(const std::string& path) {
+    return !path.empty() && QFileInfo::exists(qtPath(path));
+}
+
+// A name that becomes an output file name (a run's or a pass's): not empty, not "." or
+// "..", no folder separator and no control character (C0, DEL, or Latin-1 C1).
+bool isValidOutputName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (char c : name) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || b < 0x20 || b == 0x7f || (b >= 0x80 && b <= 0x9f))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+ZandorSettings::~ZandorSettings() = default;
+
+ZandorSettings& ZandorSettings::instance() {
+    static ZandorSettings settings = [] {
+        ZandorSettings made;
+        made.registerKeys();
+        made.setFixedDefaults();
+        made.setDefaults(true);
+        return made;
+    }();
+    return settings;
+}
+
+void ZandorSettings::clearUnfixed() {
+    Settings::clearUnfixed();
+}
+
+// ---- Keys and defaults ----
+
+void ZandorSettings::registerKeys() {
+    for (const auto& key : keyTable)
+        registerKey(key.id, key.name);
+}
+
+void ZandorSettings::setFixedDefaults() {
+    add(TagSuffix, "tag", true);
+    add(ObsSuffix, "obs", true);
+    add(RecapSuffix, "rcp", true);
+    add(MrtSuffix, "mrt", true);
+    add(TtSuffix, "tt", true);
+    add(DdSuffix, "dd", true);
+    add(DravoSuffix, "ch", true);
+    add(SeqSuffix, "seq", true);
+    add(ErrorSuffix, "err", true);
+    add(ConfigSuffix, "cfg", true);
+    add(JulianDates, "1", true);
+    add(ErrorsCheck, "1", true);
+    add(UnknownSwitch, "0", true);
+    for (const char* code : recapSitesToIgnore)
+        add(RecapToIgnore, code, true);
+}
+
+void ZandorSettings::setDefaults(bool clearFirst) {
+    if (clearFirst)
+        clearUnfixed();
+    keepExisting = true;
+
+    set(OutPrefix, "composite");
+    set(FilterByFileType, "1");
+    set(DataDir, "data");
+    set(OutputDir, "output");
+    set(DravoFileSwitch, "1");
+    set(ErrorsFileSwitch, "1");
+    set(DdFileSwitch, "1");
+    set(TtFileSwitch, "0");
+    set(SequenceFileSwitch, "0");
+    set(OutputFormat, "DRAVO2");
+
+    if (!isDefined(HistField)) {
+        keepExisting = false;
+        for (const char* site : {"mc", "jd", "bv", "tw"})
+            add(HistField, site);
+        keepExisting = true;
+    }
+
+    set(NumMainSites, "2");
+    set(SiteRel, "0");
+    set(Species, "All");
+    set(Run, "All");
+    set(RearType, "All");
+    set(AdultModeSwitch, "0");
+    set(LastRouteSwitch, "1");
+    set(AnyRouteSwitch, "0");
+    set(RemoveJacks, "1");
+    set(CombineJacks, "0");
+    set(JuvenileCutoffSwitch, "0");
+    set(MigrationYearSwitch, "1");
+    set(RemoveResidualizers, "1");
+    set(ResCutoffSwitch, "0");
+    set(UseSteelheadYear, "0");
+
+    if (!isDefined(TransSite)) {
+        keepExisting = false;
+        for (const char* site : {"gr", "go", "lm", "mc"})
+            add(TransSite, site);
+        keepExisting = true;
+    }
+
+    set(RemovalTrumpsSwitch, "1");
+    set(LastOutcomeSwitch, "0");
+    set(IgnoreReRecap, "1");
+    set(TagCheck, "1");
+    set(SingleCoilSwitch, "1");
+    set(Warnings, "0");
+    set(SampTransSwitch, "0");
+    set(Usage, "0");
+    set(AltRelDate, "0");
+    set(RcFileName, "settings.xml");
+    set(GroupPrefix, "");
+    set(ShowLambda, "0");
+
+    keepExisting = false;
+
+    // The older key name: migrated, then removed so that it never reaches a saved file.
+    registerKey(UseSteelheadYer, "useSteelheadYer");
+    if (getBool(UseSteelheadYer))
+        set(UseSteelheadYear, "1");
+    remove(UseSteelheadYer);
+}
+
+// ---- Runs and run-setting queries ----
+
+std::string ZandorSettings::fileSuffix(int kind) const {
+    switch (kind) {
+    case TagKind:
+        return getString(TagSuffix);
+    case ObsKind:
+        return getString(ObsSuffix);
+    case RecapKind:
+        return getString(RecapSuffix);
+    case MortKind:
+        return getString(MrtSuffix);
+    default:
+        return std::string();
+    }
+}
+
+int ZandorSettings::runCount() const {
+    const auto prefixes = getList(GroupPrefix);
+    if (!prefixes.empty())
+        return static_cast<int>(prefixes.size());
+    return static_cast<int>(getList(RunsTable).size() / 5);
+}
+
+std::string ZandorSettings::runName(int i) const {
+    if (i < 0)
+        return std::string();
+    const auto table = getList(RunsTable);
+    const std::size_t at = static_cast<std::size_t>(i) * 5;
+    return at < table.size() ? table[at] : std::string();
+}
+
+std::string ZandorSettings::runFile(int i, int kind) const {
+    if (i < 0)
+        return std::string();
+    if (!getList(GroupPrefix).empty()) {
+        const std::string prefix = getString(GroupPrefix, i); // value i of groupPrefix
+        if (prefix.empty())
+            return std::string();
+        if (kind == RunNameKind)
+            return prefix;
+        return prefix + "." + fileSuffix(kind);
+    }
+    if (kind < 0)
+        return std::string();
+    const auto table = getList(RunsTable);
+    const std::size_t at = static_cast<std::size_t>(i) * 5 + static_cast<std::size_t>(kind);
+    return at < table.size() ? table[at] : std::string();
+}
+
+void ZandorSettings::runRecord(std::vector<RunRecord>& list, int i) const {
+    RunRecord record;
+    record.name = runFile(i, RunNameKind);
+    record.tagFile = runFile(i, TagKind);
+    record.obsFile = runFile(i, ObsKind);
+    record.recapFile = runFile(i, RecapKind);
+    record.mortFile = runFile(i, MortKind);
+    list.push_back(record);
+}
+
+void ZandorSettings::allRuns(std::vector<RunRecord>& list) const {
+    const int count = runCount();
+    for (int i = 0; i < count; ++i)
+        runRecord(list, i);
+}
+
+std::vector<std::string> ZandorSettings::runFiles(int kind, int i) const {
+    std::vector<std::string> files;
+    if (i == -1) {
+        const int count = runCount();
+        for (int j = 0; j < count; ++j)
+            files.push_back(runFile(j, kind));
+    } else {
+        files.push_back(runFile(i, kind));
+    }
+    return files;
+}
+
+std::vector<std::string> ZandorSettings::obsFiles(int i) const {
+    return runFiles(ObsKind, i);
+}
+
+std::vector<std::string> ZandorSettings::siteCodes(int key) const {
+    std::vector<std::string> codes;
+    const SitesConfig& sites = SitesConfig::instance();
+    for (const auto& value : getList(key))
+        if (const Site* site = sites.findSite(value, false))
+            codes.push_back(site->code);
+    return codes;
+}
+
+std::vector<std::string> ZandorSettings::histSites() const {
+    return siteCodes(HistField);
+}
+
+std::vector<std::string> ZandorSettings::adultSites() const {
+    return siteCodes(AdultField);
+}
+
+bool ZandorSettings::isRecapToIgnore(const std::string& code) const {
+    return hasValue(RecapToIgnore, code);
+}
+
+std::string ZandorSettings::dataPath(const std::string& name) const {
+    return getString(DataDir) + "/" + name;
+}
+
+std::string ZandorSettings::outputPath(const std::string& name) const {
+    return getString(OutputDir) + "/" + name;
+}
+
+std::string ZandorSettings::commentBlock(int key, const std::string& label) const {
+    return "# " + label + ":\n" + "#     " + getString(key) + "\n" + "#\n";
+}
+
+std::string ZandorSettings::folderComment() const {
+    return commentBlock(DataDir, "Data Folder") + commentBlock(OutputDir, "Output Folder");
+}
+
+bool ZandorSettings::validate() {
+    // 1. Main fields: the list, and at least one value that names a site of the
+    // sites configuration beyond the release site that siteRel takes from the front.
+    const std::size_t found = histSites().size();
+    if (getList(HistField).empty() || found == 0 || (getBool(SiteRel) && found < 2)) {
+        lastError = "No main fields defined.";
+        return false;
+    }
+
+    // 2. An empty value inside the runs table would end the list and drop every later run.
+    for (const auto& entry : entries) {
+        if (entry.name == keyName(RunsTable) && entry.value.empty()) {
+            lastError = "Runs table has an empty entry";
+            return false;
+        }
+    }
+
+    // 3. Run names and a pass-naming outPrefix become output file names.
+    std::set<std::string> seen;
+    const int count = runCount();
+    for (int i = 0; i < count; ++i) {
+        const std::string name = runFile(i, RunNameKind);
+        if (!isValidOutputName(name) || !seen.insert(name).second) {
+            lastError = "Invalid run name: " + name;
+            return false;
+        }
+    }
+    const std::string prefix = getString(OutPrefix);
+    const bool combined = getBool(GroupRuns) && getString(OutputFormat) != "TALLEN";
+    if (combined && !prefix.empty() && !isValidOutputName(prefix)) {
+        lastError = "Invalid run name: " + prefix;
+        return false;
+    }
+
+    // 4. Without a prefix the worker names the combined pass; the folders are still checked.
+    if (getBool(GroupRuns) && prefix.empty())
+        lastError = "No output file prefix defined!";
+
+    if (!pathExists(getString(DataDir))) {
+        lastError = "Input directory does not exist!";
+        return false;
+    }
+    if (!pathExists(getString(OutputDir))) {
+        lastError = "Output directory does not exist!";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,337 @@
+// Runs and run-setting queries, and the checks of ZandorSettings::validate.
+#include "config/SitesConfig.h"
+#include "config/ZandorSettings.h"
+
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+namespace {
+using Z = ZandorSettings;
+
+const char* const sitesText = "site: MCN\n"
+                              "{\n"
+                              "  name: McNary Dam\n"
+                              "  codes: mc MC1\n"
+                              "}\n"
+                              "site: JDA\n"
+                              "{\n"
+                              "  name: John Day Dam\n"
+                              "  codes: jd\n"
+                              "}\n"
+                              "site: BON\n"
+                              "{\n"
+                              "  codes: bv\n"
+                              "}\n"
+                              "relsite: RELX\n"
+                              "{\n"
+                              "  name: Release X\n"
+                              "}\n";
+
+std::string encodePath(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+class ZandorSettingsRuns : public ::testing::Test {
+public: // the validate table's lambdas arrange through these
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        std::istringstream in(sitesText);
+        SitesConfig::instance().readFrom(in);
+        s().clearUnfixed();
+        s().setDefaults(true);
+        s().lastError.clear();
+        s().currentFile.clear();
+    }
+    void TearDown() override {
+        SitesConfig::instance().clear();
+        s().clearUnfixed();
+        s().setDefaults(true);
+        s().lastError.clear();
+    }
+
+    static ZandorSettings& s() { return ZandorSettings::instance(); }
+
+    void addRun(const std::string& name, const std::string& recap = "none") {
+        for (const std::string& v :
+             {name, name + ".tag", name + ".obs", recap, std::string("none")})
+            s().add(Z::RunsTable, v);
+    }
+
+    // Existing data and output folders, so that validate reaches its end.
+    void useFolders() {
+        ASSERT_TRUE(QDir(dir.path()).mkpath("data"));
+        ASSERT_TRUE(QDir(dir.path()).mkpath("output"));
+        s().set(Z::DataDir, encodePath(dir.filePath("data")));
+        s().set(Z::OutputDir, encodePath(dir.filePath("output")));
+    }
+
+    void setList(int key, const std::vector<std::string>& values) {
+        s().remove(key);
+        for (const auto& v : values)
+            s().add(key, v);
+    }
+
+    QTemporaryDir dir;
+};
+} // namespace
+
+TEST_F(ZandorSettingsRuns, FileSuffixes) {
+    EXPECT_EQ(s().fileSuffix(0), "");
+    EXPECT_EQ(s().fileSuffix(1), "tag");
+    EXPECT_EQ(s().fileSuffix(2), "obs");
+    EXPECT_EQ(s().fileSuffix(3), "rcp");
+    EXPECT_EQ(s().fileSuffix(4), "mrt");
+    EXPECT_EQ(s().fileSuffix(5), "");
+    EXPECT_EQ(s().fileSuffix(-1), "");
+}
+
+TEST_F(ZandorSettingsRuns, RunsTableCountsWholeRuns) {
+    EXPECT_EQ(s().runCount(), 0);
+    addRun("r1", "r1.rcp");
+    addRun("r2");
+    s().add(Z::RunsTable, "partial"); // 11 values
+    EXPECT_EQ(s().runCount(), 2);
+    EXPECT_EQ(s().runName(0), "r1");
+    EXPECT_EQ(s().runName(1), "r2");
+    EXPECT_EQ(s().runName(2), "partial");
+    EXPECT_EQ(s().runName(3), "");
+    EXPECT_EQ(s().runFile(0, 1), "r1.tag");
+    EXPECT_EQ(s().runFile(0, 3), "r1.rcp");
+    EXPECT_EQ(s().runFile(1, 4), "none");
+    EXPECT_EQ(s().runFile(2, 1), "");
+    EXPECT_EQ(s().runFile(2, 0), "partial");
+
+    std::vector<RunRecord> runs;
+    s().allRuns(runs);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], (RunRecord{"r1", "r1.tag", "r1.obs", "r1.rcp", "none", "", ""}));
+    EXPECT_EQ(runs[1], (RunRecord{"r2", "r2.tag", "r2.obs", "none", "none", "", ""}));
+    s().runRecord(runs, 7); // past the end: empty texts, appended
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[2], RunRecord{});
+
+    EXPECT_EQ(s().runFiles(1), (std::vector<std::string>{"r1.tag", "r2.tag"}));
+    EXPECT_EQ(s().runFiles(3, 0), std::vector<std::string>{"r1.rcp"});
+    EXPECT_EQ(s().obsFiles(), (std::vector<std::string>{"r1.obs", "r2.obs"}));
+    EXPECT_EQ(s().obsFiles(1), std::vector<std::string>{"r2.obs"});
+    EXPECT_EQ(s().obsFiles(5), std::vector<std::string>{""});
+}
+
+TEST_F(ZandorSettingsRuns, GroupPrefixesNameTheRuns) {
+    addRun("t1");
+    addRun("t2");
+    addRun("t3");
+    setList(Z::GroupPrefix, {"A", "B"});
+    EXPECT_EQ(s().runCount(), 2);
+    EXPECT_EQ(s().runFile(1, 2), "B.obs");
+    EXPECT_EQ(s().runFile(1, 0), "B");
+    EXPECT_EQ(s().runFile(0, 4), "A.mrt");
+    EXPECT_EQ(s().runFile(2, 1), "");
+    EXPECT_EQ(s().runName(1), "t2"); // runName reads the runs table all the same
+    std::vector<RunRecord> runs;
+    s().allRuns(runs);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], (RunRecord{"A", "A.tag", "A.obs", "A.rcp", "A.mrt", "", ""}));
+
+    // The default, one empty value, uses the runs table.
+    setList(Z::GroupPrefix, {""});
+    EXPECT_EQ(s().runCount(), 3);
+    EXPECT_EQ(s().runFile(1, 2), "t2.obs");
+}
+
+TEST_F(ZandorSettingsRuns, SitesOfTheHistory) {
+    setList(Z::HistField, {"mc", "xyz", "John Day Dam", "BON"});
+    EXPECT_EQ(s().histSites(), (std::vector<std::string>{"MCN", "JDA", "BON"}));
+    setList(Z::HistField, {"mc", "xyz"});
+    EXPECT_EQ(s().histSites(), std::vector<std::string>{"MCN"});
+    EXPECT_TRUE(s().adultSites().empty());
+    setList(Z::AdultField, {"MC1", "RELX"}); // release sites are not project sites
+    EXPECT_EQ(s().adultSites(), std::vector<std::string>{"MCN"});
+}
+
+TEST_F(ZandorSettingsRuns, RecapturesToIgnore) {
+    EXPECT_TRUE(s().isRecapToIgnore("RICEIS"));
+    EXPECT_TRUE(s().isRecapToIgnore("RICHIS"));
+    EXPECT_FALSE(s().isRecapToIgnore("riceis"));
+    EXPECT_FALSE(s().isRecapToIgnore(""));
+}
+
+TEST_F(ZandorSettingsRuns, PathsAndComments) {
+    EXPECT_EQ(s().dataPath("a.tag"), "data/a.tag");
+    EXPECT_EQ(s().outputPath("x.ch"), "output/x.ch");
+    s().set(Z::DataDir, "/d/");
+    EXPECT_EQ(s().dataPath("a.tag"), "/d//a.tag"); // folder texts kept as they are
+    EXPECT_EQ(s().commentBlock(Z::OutputDir, "Output Folder"),
+              "# Output Folder:\n#     output\n#\n");
+    EXPECT_EQ(s().folderComment(),
+              "# Data Folder:\n#     /d/\n#\n# Output Folder:\n#     output\n#\n");
+}
+
+TEST_F(ZandorSettingsRuns, ValidPassesWithExistingFolders) {
+    useFolders();
+    addRun("r1");
+    addRun("M\xfcller"); // bytes above 127 are fine in a name
+    EXPECT_TRUE(s().validate()) << s().lastError;
+    EXPECT_EQ(s().lastError, "");
+}
+
+TEST_F(ZandorSettingsRuns, ValidateMessages) {
+    struct Case {
+        const char* what;
+        std::function<void(ZandorSettingsRuns&)> arrange;
+        bool result;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"empty histField, folders missing",
+         [](ZandorSettingsRuns& t) {
+             t.setList(Z::HistField, {});
+             s().set(Z::DataDir, "no/such/data");
+         },
+         false, "No main fields defined."},
+        {"histField that names no site",
+         [](ZandorSettingsRuns& t) {
+             t.setList(Z::HistField, {"xyz", "tw"});
+         },
+         false, "No main fields defined."},
+        {"histField empty first value",
+         [](ZandorSettingsRuns& t) {
+             t.setList(Z::HistField, {"", "mc"});
+         },
+         false, "No main fields defined."},
+        {"only the release site with siteRel",
+         [](ZandorSettingsRuns& t) {
+             t.setList(Z::HistField, {"mc", "xyz"});
+             s().set(Z::SiteRel, "1");
+         },
+         false, "No main fields defined."},
+        {"two sites with siteRel",
+         [](ZandorSettingsRuns& t) {
+             t.setList(Z::HistField, {"mc", "jd"});
+             s().set(Z::SiteRel, "1");
+         },
+         true, ""},
+        {"one site without siteRel",
+         [](ZandorSettingsRuns& t) {
+             t.setList(Z::HistField, {"xyz", "jd"});
+         },
+         true, ""},
+        {"empty entry inside the runs table",
+         [](ZandorSettingsRuns& t) {
+             t.setList(Z::RunsTable, {"r1", "", "r1.obs", "none", "none", "r2", "r2.tag", "r2.obs",
+                                      "none", "none"});
+         },
+         false, "Runs table has an empty entry"},
+        {"empty last entry of the runs table",
+         [](ZandorSettingsRuns& t) {
+             t.setList(Z::RunsTable, {"r1", "r1.tag", "r1.obs", "none", ""});
+         },
+         false, "Runs table has an empty entry"},
+        {"empty run name",
+         [](ZandorSettingsRuns& t) {
+             t.setList(Z::RunsTable, {"", "a.tag", "a.obs", "none", "none"});
+         },
+         false, "Runs table has an empty entry"},
+        {"run name .", [](ZandorSettingsRuns& t) { t.addRun("."); }, false, "Invalid run name: ."},
+        {"run name ..", [](ZandorSettingsRuns& t) { t.addRun(".."); }, false,
+         "Invalid run name: .."},
+        {"run name with /", [](ZandorSettingsRuns& t) { t.addRun("a/b"); }, false,
+         "Invalid run name: a/b"},
+        {"run name with \\", [](ZandorSettingsRuns& t) { t.addRun("a\\b"); }, false,
+         "Invalid run name: a\\b"},
+        {"run name with a tab", [](ZandorSettingsRuns& t) { t.addRun("a\tb"); }, false,
+         "Invalid run name: a\tb"},
+        {"run name with DEL", [](ZandorSettingsRuns& t) { t.addRun("a\x7f"); }, false,
+         "Invalid run name: a\x7f"},
+        {"repeated run name",
+         [](ZandorSettingsRuns& t) {
+             t.addRun("r2");
+             t.addRun("r3");
+             t.addRun("r2");
+         },
+         false, "Invalid run name: r2"},
+        {"repeated group prefix",
+         [](ZandorSettingsRuns& t) {
+             t.setList(Z::GroupPrefix, {"P", "Q", "P"});
+         },
+         false, "Invalid run name: P"},
+        {"prefix with / naming a pass",
+         [](ZandorSettingsRuns& t) {
+             t.addRun("r2");
+             s().set(Z::GroupRuns, "1");
+             s().set(Z::OutPrefix, "../up");
+         },
+         false, "Invalid run name: ../up"},
+        {"prefix .. naming a pass",
+         [](ZandorSettingsRuns& t) {
+             t.addRun("r2");
+             s().set(Z::GroupRuns, "1");
+             s().set(Z::OutPrefix, "..");
+         },
+         false, "Invalid run name: .."},
+        {"prefix equal to a run name",
+         [](ZandorSettingsRuns&) {
+             s().set(Z::GroupRuns, "1");
+             s().set(Z::OutPrefix, "r1");
+         },
+         true, ""},
+        {"bad prefix while runs are not combined",
+         [](ZandorSettingsRuns&) { s().set(Z::OutPrefix, "a/b"); }, true, ""},
+        {"bad prefix with TALLEN (one pass per run)",
+         [](ZandorSettingsRuns&) {
+             s().set(Z::GroupRuns, "1");
+             s().set(Z::OutputFormat, "TALLEN");
+             s().set(Z::OutPrefix, "a/b");
+         },
+         true, ""},
+        {"groupRuns, empty prefix, missing data folder",
+         [](ZandorSettingsRuns&) {
+             s().set(Z::GroupRuns, "1");
+             s().set(Z::OutPrefix, "");
+             s().set(Z::DataDir, "no/such/data");
+         },
+         false, "Input directory does not exist!"},
+        {"groupRuns, empty prefix, folders exist",
+         [](ZandorSettingsRuns&) {
+             s().set(Z::GroupRuns, "1");
+             s().set(Z::OutPrefix, "");
+         },
+         true, "No output file prefix defined!"},
+        {"missing data folder", [](ZandorSettingsRuns&) { s().set(Z::DataDir, "no/such/data"); },
+         false, "Input directory does not exist!"},
+        {"empty data folder", [](ZandorSettingsRuns&) { s().set(Z::DataDir, ""); }, false,
+         "Input directory does not exist!"},
+        {"missing output folder",
+         [](ZandorSettingsRuns&) { s().set(Z::OutputDir, "no/such/output"); }, false,
+         "Output directory does not exist!"},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s().clearUnfixed();
+        s().setDefaults(true);
+        s().lastError.clear();
+        useFolders();
+        addRun("r1");
+        c.arrange(*this);
+        EXPECT_EQ(s().validate(), c.result);
+        EXPECT_EQ(s().lastError, c.message);
+    }
+}
+
+TEST_F(ZandorSettingsRuns, FolderNamesWithHighBytes) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromUtf8("M\xc3\xbcller")));
+    s().set(Z::DataDir, encodePath(dir.filePath(QString::fromUtf8("M\xc3\xbcller"))));
+    s().set(Z::OutputDir, encodePath(dir.path()));
+    addRun("r1");
+    EXPECT_TRUE(s().validate()) << s().lastError;
+}
