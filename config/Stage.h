@@ -4,8 +4,7 @@
 namespace Stage {
 enum Code { Adult = 0, Juvenile = 1, Unknown = 2 };
 
-inline int fromLetter(char c)
-{
+inline int fromLetter(char c) {
     if (c == 'A' || c == 'a')
         return Adult;
     if (c == 'J' || c == 'j')
@@ -14,23 +13,28 @@ inline int fromLetter(char c)
 }
 
 // Letter written for a stage; '?' for a value outside the three codes.
-inline char letter(int stage)
-{
+inline char letter(int stage) {
     switch (stage) {
-    case Adult: return 'A';
-    case Juvenile: return 'J';
-    case Unknown: return 'U';
-    default: return '?';
+    case Adult:
+        return 'A';
+    case Juvenile:
+        return 'J';
+    case Unknown:
+        return 'U';
+    default:
+        return '?';
     }
 }
 } // namespace Stage
 
 // "adult", "juvenile", or "unknown" for any other value.
-inline const char* stageName(int stage)
-{
+inline const char* stageName(int stage) {
     switch (stage) {
-    case Stage::Adult: return "adult";
-    case Stage::Juvenile: return "juvenile";
-    default: return "unknown";
+    case Stage::Adult:
+        return "adult";
+    case Stage::Juvenile:
+        return "juvenile";
+    default:
+        return "unknown";
     }
 }

@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-std::string toString(int value, int width, char fill)
-{
+std::string toString(int value, int width, char fill) {
     char buf[16];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     std::string text(buf, res.ptr);
@@ -16,8 +15,7 @@ std::string toString(int value, int width, char fill)
 
 namespace {
 // Skips leading white space and an optional '+' (from_chars takes only '-').
-const char* numberStart(std::string_view text, const char*& end)
-{
+const char* numberStart(std::string_view text, const char*& end) {
     const char* p = text.data();
     end = p + text.size();
     while (p < end && isBlankByte(*p))
@@ -28,8 +26,7 @@ const char* numberStart(std::string_view text, const char*& end)
 }
 } // namespace
 
-int toInt(std::string_view text)
-{
+int toInt(std::string_view text) {
     const char* end;
     const char* p = numberStart(text, end);
     int value = 0;
@@ -41,8 +38,7 @@ int toInt(std::string_view text)
     return res.ec == std::errc() ? value : 0;
 }
 
-double toDouble(std::string_view text)
-{
+double toDouble(std::string_view text) {
     const char* end;
     const char* p = numberStart(text, end);
     double value = 0;
@@ -52,8 +48,7 @@ double toDouble(std::string_view text)
     return 0.0;
 }
 
-char charFromString(std::string_view text)
-{
+char charFromString(std::string_view text) {
     for (char c : text)
         if (!isBlankByte(c))
             return c;
@@ -62,8 +57,7 @@ char charFromString(std::string_view text)
 
 namespace {
 template <typename Out>
-void splitInto(std::string_view text, std::string_view delimiters, Out&& emit)
-{
+void splitInto(std::string_view text, std::string_view delimiters, Out&& emit) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
@@ -78,8 +72,7 @@ void splitInto(std::string_view text, std::string_view delimiters, Out&& emit)
 }
 
 template <typename Container>
-std::string joinAll(const Container& texts, std::string_view separator)
-{
+std::string joinAll(const Container& texts, std::string_view separator) {
     std::string out;
     bool first = true;
     for (const auto& t : texts) {
@@ -92,42 +85,36 @@ std::string joinAll(const Container& texts, std::string_view separator)
 }
 } // namespace
 
-void tokenize(std::string_view text, std::vector<std::string>& tokens, std::string_view delimiters)
-{
+void tokenize(std::string_view text, std::vector<std::string>& tokens,
+              std::string_view delimiters) {
     splitInto(text, delimiters, [&](std::string_view t) { tokens.emplace_back(t); });
 }
 
-void tokenize(std::string_view text, std::list<std::string>& tokens, std::string_view delimiters)
-{
+void tokenize(std::string_view text, std::list<std::string>& tokens, std::string_view delimiters) {
     splitInto(text, delimiters, [&](std::string_view t) { tokens.emplace_back(t); });
 }
 
-std::vector<std::string> tokenize(std::string_view text, std::string_view delimiters)
-{
+std::vector<std::string> tokenize(std::string_view text, std::string_view delimiters) {
     std::vector<std::string> tokens;
     tokenize(text, tokens, delimiters);
     return tokens;
 }
 
-std::string join(const std::vector<std::string>& texts, std::string_view separator)
-{
+std::string join(const std::vector<std::string>& texts, std::string_view separator) {
     return joinAll(texts, separator);
 }
 
-std::string join(const std::list<std::string>& texts, std::string_view separator)
-{
+std::string join(const std::list<std::string>& texts, std::string_view separator) {
     return joinAll(texts, separator);
 }
 
-void toLower(std::string& text)
-{
+void toLower(std::string& text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
 }
 
-std::string trim(std::string_view text)
-{
+std::string trim(std::string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && isBlankByte(text[b]))
         ++b;

@@ -25,7 +25,6 @@ void toLower(std::string& text);
 std::string trim(std::string_view text);
 
 // White space as the C locale knows it: blank, tab, LF, CR, VT, FF.
-inline bool isBlankByte(char c)
-{
+inline bool isBlankByte(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }

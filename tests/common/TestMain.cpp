@@ -14,19 +14,19 @@
 #endif
 
 namespace {
-QString& scratchRoot()
-{
+QString& scratchRoot() {
     static QString root;
     return root;
 }
 } // namespace
 
 namespace zandor_test {
-QString scratchFolder() { return scratchRoot(); }
+QString scratchFolder() {
+    return scratchRoot();
+}
 } // namespace zandor_test
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Before anything touches the platform: test discovery runs this binary too.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -44,7 +44,8 @@ int main(int argc, char** argv)
     setenv("TMPDIR", (base + "/tmp").constData(), 1);
 
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path() + "/settings");
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, scratch.path() + "/settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                       scratch.path() + "/settings");
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path() + "/settings");
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, scratch.path() + "/settings");
 

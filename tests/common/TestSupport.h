@@ -9,8 +9,7 @@ namespace zandor_test {
 QString scratchFolder();
 
 // Path of a fixture under tests/data.
-inline std::string dataPath(const std::string& relative)
-{
+inline std::string dataPath(const std::string& relative) {
     return std::string(ZANDOR_TEST_DATA) + "/" + relative;
 }
 } // namespace zandor_test

@@ -1,11 +1,10 @@
+#include "config/TextHelpers.h"
 #include "config/EventType.h"
 #include "config/Stage.h"
-#include "config/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
-TEST(TextHelpers, TokenizeSkipsRunsOfDelimiters)
-{
+TEST(TextHelpers, TokenizeSkipsRunsOfDelimiters) {
     EXPECT_EQ(tokenize("  a  b "), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(tokenize("").empty());
     EXPECT_TRUE(tokenize(" \t \t").empty());
@@ -17,24 +16,22 @@ TEST(TextHelpers, TokenizeSkipsRunsOfDelimiters)
     EXPECT_EQ(list, (std::list<std::string>{"x", "y", "z"}));
 }
 
-TEST(TextHelpers, Join)
-{
+TEST(TextHelpers, Join) {
     EXPECT_EQ(join(std::vector<std::string>{"a", "b", "c"}, ", "), "a, b, c");
     EXPECT_EQ(join(std::vector<std::string>{}, ", "), "");
     EXPECT_EQ(join(std::list<std::string>{"one"}, ", "), "one");
 }
 
-TEST(TextHelpers, NumberConversions)
-{
+TEST(TextHelpers, NumberConversions) {
     struct Case {
         const char* text;
         int asInt;
         double asDouble;
     };
     const Case cases[] = {
-        {" 42", 42, 42},     {"x1", 0, 0},      {"", 0, 0},       {"12abc", 12, 12},
-        {"2.5abc", 2, 2.5},  {"1e5", 1, 1e5},   {"-3", -3, -3},   {"+7", 7, 7},
-        {"\t-0.25", 0, -0.25}, {"   ", 0, 0},   {"-", 0, 0},      {"+-1", 0, 0},
+        {" 42", 42, 42},       {"x1", 0, 0},    {"", 0, 0},     {"12abc", 12, 12},
+        {"2.5abc", 2, 2.5},    {"1e5", 1, 1e5}, {"-3", -3, -3}, {"+7", 7, 7},
+        {"\t-0.25", 0, -0.25}, {"   ", 0, 0},   {"-", 0, 0},    {"+-1", 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(toInt(c.text), c.asInt) << c.text;
@@ -45,8 +42,7 @@ TEST(TextHelpers, NumberConversions)
     EXPECT_EQ(toString(1234, 2), "1234");
 }
 
-TEST(TextHelpers, CharTrimLower)
-{
+TEST(TextHelpers, CharTrimLower) {
     EXPECT_EQ(charFromString("  j"), 'j');
     EXPECT_EQ(charFromString(" \t"), '\0');
     EXPECT_EQ(Stage::fromLetter(charFromString("  j")), Stage::Juvenile);
@@ -57,8 +53,7 @@ TEST(TextHelpers, CharTrimLower)
     EXPECT_EQ(s, "abc\xC4z");
 }
 
-TEST(Codes, TypeAndStageLetters)
-{
+TEST(Codes, TypeAndStageLetters) {
     const char* letters = "HRSTUB";
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(EventType::fromLetter(letters[i]), i);
