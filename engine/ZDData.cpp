@@ -1,0 +1,337 @@
+#include "engine/ZDData.h"
+
+#include "config/DateTime.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <istream>
+#include <ostream>
+
+bool isTagId(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == '.'))
+            return false;
+    return true;
+}
+
+const std::string& missingValueMarker() {
+    static const std::string marker = "XX";
+    return marker;
+}
+
+namespace {
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int digitsAt(std::string_view text, std::size_t pos, std::size_t count, bool& good) {
+    int value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        if (!isDigit(text[i]))
+            good = false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// Proleptic Gregorian, as the date layouts count.
+int daysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
+        return 29;
+    return days[month - 1];
+}
+
+// Every date layout holds two like separators ("-", "." or "/"), which the layouts match
+// literally: a text without them is no date, and the costly layouts need not look at it.
+bool mayBeDate(std::string_view text) {
+    int dashes = 0, dots = 0, slashes = 0;
+    for (char c : text) {
+        dashes += c == '-';
+        dots += c == '.';
+        slashes += c == '/';
+    }
+    return dashes >= 2 || dots >= 2 || slashes >= 2;
+}
+
+// Every time layout holds a colon but "AP", which reads exactly two letters.
+bool mayBeTime(std::string_view text) {
+    return text.size() == 2 || text.find(':') != std::string_view::npos;
+}
+
+bool isTwoDigitYearLayout(const QString& layout) {
+    return layout.count(QLatin1Char('y')) == 2;
+}
+
+std::string_view bytesOf(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+} // namespace
+
+ZDData::ZDData(int fieldCount)
+    : fieldMap(static_cast<std::size_t>(fieldCount)), numFields(fieldCount),
+      dateFormats{QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd-MMM-yyyy"),
+                  QStringLiteral("yyyy.MM.dd"), QStringLiteral("MM/dd/yy"),
+                  QStringLiteral("M/d/yy"),     QStringLiteral("M/d/yyyy")},
+      timeFormats{QStringLiteral("hh:mm:ss"), QStringLiteral("hh:mm"),
+                  QStringLiteral("h:mm"),     QStringLiteral("h:m:ss"),
+                  QStringLiteral("AP"),       QStringLiteral("h:m:ss AP")} {
+    for (int f = 0; f < fieldCount; ++f)
+        fieldMap[static_cast<std::size_t>(f)] = f;
+}
+
+ZDData::~ZDData() = default;
+
+bool ZDData::readFastDate(std::string_view text, Date& date) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    bool good = true;
+    const int year = digitsAt(text, 0, 4, good);
+    const int month = digitsAt(text, 5, 2, good);
+    const int day = digitsAt(text, 8, 2, good);
+    if (!good || year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+        return false;
+    date = {year, month, day};
+    return true;
+}
+
+bool ZDData::readFastTime(std::string_view text, Time& time) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':')
+        return false;
+    bool good = true;
+    const int hour = digitsAt(text, 0, 2, good);
+    const int minute = digitsAt(text, 3, 2, good);
+    const int second = digitsAt(text, 6, 2, good);
+    if (!good || hour > 23 || minute > 59 || second > 59)
+        return false;
+    time = {hour, minute, second};
+    return true;
+}
+
+bool ZDData::readDateByLayouts(std::string_view text, Date& date, bool& twoDigitYear) {
+    if (!mayBeDate(text))
+        return false;
+    const QString q = latin1(text);
+    for (int i = 0; i < dateFormats.size(); ++i) {
+        const QDate d = QDate::fromString(q, dateFormats[i]);
+        if (!d.isValid())
+            continue;
+        date = {d.year(), d.month(), d.day()};
+        twoDigitYear = isTwoDigitYearLayout(dateFormats[i]);
+        // The layouts never give different dates for one text, so the first one that
+        // recognises a date may go first from now on.
+        if (!layoutMoved) {
+            layoutMoved = true;
+            dateFormats.move(i, 0);
+        }
+        return true;
+    }
+    // A two-digit year reads as 1900 plus the number, and 1900 had no 29 February; the
+    // year 00 stands for 2000, which had.
+    if (text.size() > 3 && text.substr(text.size() - 3) == "/00") {
+        const QString fourDigits = latin1(text.substr(0, text.size() - 2)) + QStringLiteral("2000");
+        for (const QString& layout : dateFormats) {
+            if (!isTwoDigitYearLayout(layout))
+                continue;
+            QString fourDigitLayout = layout;
+            fourDigitLayout.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+            const QDate d = QDate::fromString(fourDigits, fourDigitLayout);
+            if (d.isValid()) {
+                date = {d.year(), d.month(), d.day()};
+                twoDigitYear = true;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ZDData::readTimeByLayouts(std::string_view text, Time& time) {
+    if (!mayBeTime(text))
+        return false;
+    const QString q = latin1(text);
+    for (const QString& layout : timeFormats) {
+        const QTime t = QTime::fromString(q, layout);
+        if (t.isValid()) {
+            time = {t.hour(), t.minute(), t.second()};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZDData::readDate(std::string_view text, Date& date, bool& twoDigitYear) {
+    if (readFastDate(text, date)) {
+        twoDigitYear = false;
+        return true;
+    }
+    return readDateByLayouts(text, date, twoDigitYear);
+}
+
+bool ZDData::readTime(std::string_view text, Time& time) {
+    return readFastTime(text, time) || readTimeByLayouts(text, time);
+}
+
+bool ZDData::readDateTime(std::string_view text, Date& date, Time& time) {
+    const std::size_t blank = text.find(' ');
+    bool twoDigitYear = false;
+    if (!readDate(text.substr(0, blank), date, twoDigitYear))
+        return false;
+    // A two-digit year before 80 is of this century; a year written with four digits
+    // stands as written (1970-01-01 marks a missing release date).
+    if (twoDigitYear && date.year < 1980)
+        date.year += 100;
+    if (blank == std::string_view::npos) {
+        time = Time();
+        return true;
+    }
+    return readTime(text.substr(blank + 1), time);
+}
+
+double ZDData::julianDateTimeOf(std::string_view text) {
+    Date d;
+    Time t;
+    if (!readDateTime(text, d, t))
+        return -1;
+    return julianDateTime(d.year, d.month, d.day, t.hour, t.minute, t.second);
+}
+
+bool ZDData::isDate(const QString& text) {
+    const QByteArray latin1Text = text.toLatin1();
+    Date d;
+    bool twoDigitYear;
+    return readDate(bytesOf(latin1Text), d, twoDigitYear);
+}
+
+bool ZDData::isTime(const QString& text) {
+    const QByteArray latin1Text = text.toLatin1();
+    Time t;
+    return readTime(bytesOf(latin1Text), t);
+}
+
+QDateTime ZDData::parseDateTime(const QString& text) {
+    const QByteArray latin1Text = text.toLatin1();
+    Date d;
+    Time t;
+    if (!readDateTime(bytesOf(latin1Text), d, t))
+        return QDateTime();
+    // UTC: a local clock time could fall into a daylight-saving gap.
+    return QDateTime(QDate(d.year, d.month, d.day), QTime(t.hour, t.minute, t.second), Qt::UTC);
+}
+
+double ZDData::toJulianDay(const QString& text) {
+    const QByteArray latin1Text = text.toLatin1();
+    return julianDateTimeOf(bytesOf(latin1Text));
+}
+
+void ZDData::appendToken(std::string_view text, std::size_t& count) {
+    // Assigning into the strings of the last line keeps their buffers.
+    if (count < tokens.size())
+        tokens[count].assign(text.data(), text.size());
+    else
+        tokens.emplace_back(text);
+    ++count;
+}
+
+void ZDData::splitLine() {
+    const bool commaSeparated = lineBuffer.find_first_of(",\t") != std::string::npos;
+    const std::string_view line(lineBuffer);
+    // Every separator ends a field, so neighbouring separators give an empty field; a "|"
+    // ends a field and is a field of its own.
+    pieces.clear();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        const bool separator = c == '\t' || c == '\n' || c == (commaSeparated ? ',' : ' ');
+        if (separator || c == '|') {
+            pieces.push_back(line.substr(start, i - start));
+            if (c == '|')
+                pieces.push_back(line.substr(i, 1));
+            start = i + 1;
+        }
+    }
+    pieces.push_back(line.substr(start));
+
+    std::size_t count = 0;
+    if (commaSeparated) {
+        for (std::string_view piece : pieces)
+            appendToken(piece, count);
+        tokens.resize(count);
+        return;
+    }
+    // Blank-separated: a date and the times that follow it are one field.
+    bool hasPending = false;
+    Date date;
+    Time time;
+    bool twoDigitYear;
+    for (std::string_view piece : pieces) {
+        if (readDate(piece, date, twoDigitYear)) {
+            if (hasPending)
+                appendToken(pending, count);
+            pending.assign(piece.data(), piece.size());
+            hasPending = true;
+        } else if (hasPending) {
+            if (readTime(piece, time)) {
+                pending += ' ';
+                pending.append(piece.data(), piece.size());
+            } else {
+                appendToken(pending, count);
+                hasPending = false;
+                appendToken(piece, count);
+            }
+        } else {
+            appendToken(piece, count);
+        }
+    }
+    if (hasPending)
+        appendToken(pending, count);
+    tokens.resize(count);
+}
+
+bool ZDData::readLine(std::string_view line) {
+    isHeader = false;
+    ok = true;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (line.empty()) {
+        tokens.clear();
+        ok = false;
+        return ok;
+    }
+    lineBuffer.clear();
+    for (char c : line)
+        if (c != '"')
+            lineBuffer.push_back(c);
+    splitLine();
+    if (parse()) {
+        dataSeen = true;
+    } else if (!dataSeen) {
+        isHeader = true;
+    } else {
+        ok = false;
+    }
+    return ok;
+}
+
+std::istream& operator>>(std::istream& in, ZDData& record) {
+    if (!std::getline(in, record.inputLine)) {
+        record.isHeader = false;
+        record.ok = false;
+        record.tokens.clear();
+        return in;
+    }
+    record.readLine(record.inputLine);
+    return in;
+}
+
+std::ostream& operator<<(std::ostream& out, const ZDData& record) {
+    record.write(out);
+    return out;
+}
