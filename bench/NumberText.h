@@ -1,0 +1,21 @@
+#pragma once
+// Numbers as text for the benchmark's output lines, independent of the user's locale (the
+// toolkit sets the C library's locale from the environment at start-up).
+#include <charconv>
+#include <string>
+
+// Fixed notation with `decimals` decimals.
+inline std::string fixedText(double value, int decimals) {
+    char digits[64];
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    return std::string(digits, result.ptr);
+}
+
+// `significant` significant digits, as printf's %g writes them.
+inline std::string significantText(double value, int significant) {
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value,
+                                      std::chars_format::general, significant);
+    return std::string(digits, result.ptr);
+}

@@ -1,0 +1,154 @@
+#include "bench/RunCommand.h"
+
+#include "bench/NumberText.h"
+#include "bench/RunEventPrinter.h"
+#include "config/SitesConfig.h"
+#include "config/ZDSystemSettings.h"
+#include "config/ZandorSettings.h"
+#include "engine/ZDComputationThread.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void printLine(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string bytes(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    return std::string(name.constData(), static_cast<std::size_t>(name.size()));
+}
+
+} // namespace
+
+RunCommand::RunCommand(const QString& configPath, const QString& sitesPath)
+    : configPath(configPath), sitesPath(sitesPath) {}
+
+int RunCommand::execute() {
+    const QFileInfo config(configPath);
+    if (!config.isFile()) {
+        printLine("Unable to open run configuration \"" + bytes(configPath) + "\"");
+        return 2;
+    }
+    const QString sites = sitesPath.isEmpty()
+                              ? config.absoluteDir().filePath(QStringLiteral("sites_config.txt"))
+                              : QFileInfo(sitesPath).absoluteFilePath();
+
+    // The program's start-up: its identity names the settings store, and the system
+    // settings rewrite the version on every start.
+    QCoreApplication::setOrganizationName(QStringLiteral("WYM"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zandor"));
+    ZDSystemSettings& system = ZDSystemSettings::instance();
+
+    // Relative folders of the run configuration then keep their texts in the output files.
+    if (!QDir::setCurrent(config.absolutePath())) {
+        printLine("Unable to change into \"" + bytes(config.absolutePath()) + "\"");
+        return 2;
+    }
+    ZandorSettings& settings = ZandorSettings::instance();
+    settings.clearUnfixed();
+    settings.load(bytes(config.fileName()));
+    settings.setDefaults(false);
+    if (!SitesConfig::instance().load(sites)) {
+        printLine("Unable to open sites configuration \"" + bytes(sites) + "\"");
+        return 2;
+    }
+
+    if (settings.runCount() == 0) {
+        printLine("No runs defined!");
+        return 2;
+    }
+    if (!settings.validate()) {
+        printLine(settings.lastError);
+        return 2;
+    }
+
+    QElapsedTimer clock;
+    RunEventPrinter printer(stdout, clock);
+    ZDComputationThread worker(&printer, QStringLiteral("CaptHist"));
+    QObject::connect(&worker, &QThread::finished, QCoreApplication::instance(),
+                     &QCoreApplication::quit, Qt::QueuedConnection);
+    worker.setVersion(system.value(ZDSystemSettings::Version).toString());
+    worker.setStatus(ComputationThread::StatusOk);
+    clock.start();
+    worker.startComputation();
+    QCoreApplication::exec();
+    worker.wait();
+    // Events posted after the end of the run (a second Canceled one) are delivered here.
+    QCoreApplication::sendPostedEvents(&printer);
+    const double seconds =
+        printer.ended() ? printer.seconds() : double(clock.nsecsElapsed()) * 1e-9;
+
+    QStringList files;
+    for (const std::string& name : settings.obsFiles(-1)) {
+        const std::string path = settings.dataPath(name);
+        files << QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+    }
+    const long long rows = countLines(files);
+    const double wc = wcSeconds(files);
+    printLine("rows=" + std::to_string(rows) + " seconds=" + fixedText(seconds, 3) +
+              " rows_per_s=" + fixedText(seconds > 0 ? double(rows) / seconds : 0, 0) +
+              " peak_rss_mb=" + fixedText(peakResidentMegabytes(), 1) +
+              " wc_ratio=" + (wc > 0 ? fixedText(seconds / wc, 1) : std::string("nan")));
+    return printer.finished() ? 0 : 1;
+}
+
+long long RunCommand::countLines(const QStringList& files) {
+    long long lines = 0;
+    static char buffer[1 << 16];
+    for (const QString& name : files) {
+        std::FILE* file = std::fopen(QFile::encodeName(name).constData(), "rb");
+        if (!file)
+            continue;
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            lines += std::count(buffer, buffer + n, '\n');
+        std::fclose(file);
+    }
+    return lines;
+}
+
+double RunCommand::wcSeconds(const QStringList& files) {
+    QStringList arguments{QStringLiteral("-l"), QStringLiteral("--")};
+    for (const QString& name : files) {
+        if (QFileInfo::exists(name))
+            arguments << name;
+    }
+    if (arguments.size() == 2)
+        return -1;
+    double best = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess wc;
+        wc.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer clock;
+        clock.start();
+        wc.start(QStringLiteral("wc"), arguments);
+        if (!wc.waitForFinished(-1) || wc.exitStatus() != QProcess::NormalExit ||
+            wc.exitCode() != 0)
+            return -1;
+        const double seconds = double(clock.nsecsElapsed()) * 1e-9;
+        if (best < 0 || seconds < best)
+            best = seconds;
+    }
+    return best;
+}
+
+double RunCommand::peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}

@@ -1,0 +1,27 @@
+#pragma once
+// zandor-bench run: processes a run configuration in-process as the main window's Run
+// does, and measures it. The last line of its output is
+//   rows=<interrogation rows> seconds=<wall time> rows_per_s=<rate>
+//   peak_rss_mb=<peak resident memory> wc_ratio=<wall time / time of wc -l on the files>
+// (on one line). Exit status 0 after Finished, 1 after Canceled, 2 when the run cannot
+// start.
+#include <QString>
+
+class RunCommand {
+public:
+    // `sitesPath` empty: "sites_config.txt" beside the run configuration.
+    RunCommand(const QString& configPath, const QString& sitesPath);
+
+    int execute();
+
+private:
+    // Lines of the interrogation files of every run, as wc -l counts them.
+    static long long countLines(const QStringList& files);
+    // Seconds that wc -l takes over the files: the fastest of a few runs (warm cache);
+    // negative when wc cannot be run.
+    static double wcSeconds(const QStringList& files);
+    static double peakResidentMegabytes();
+
+    QString configPath;
+    QString sitesPath;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// Writes a fictional PIT-tag study whose true survival and detection probabilities are
+// known: one release group of juvenile fish, released above four project sites down one
+// river, detected on the coils of the sites' interrogation sites, a few sampled and removed
+// on a sample detector. Besides the input files, the sites configuration and the run
+// configuration it writes the truth: each fish's capture-history row as the engine should
+// write it. The same arguments always give the same bytes.
+#include "bench/SplitMix64.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+class StudyGenerator {
+public:
+    static constexpr int siteCount = 4;
+    // Project-site codes, upstream to downstream; the history sites of the run.
+    static const char* const siteCodes[siteCount];
+    // True survival of reach i: release to site 1, then site i to site i + 1.
+    static const double survival[siteCount];
+    // True chance that a fish alive at site i is detected there.
+    static const double detection[siteCount];
+    // Chance that a fish detected in a site's juvenile bypass is sampled and removed there.
+    static const double sampling[siteCount];
+
+    // File names inside the study folder, and the run's name.
+    static const char* const runName;
+    static const char* const sitesConfigName;
+    static const char* const runConfigName;
+    static const char* const truthName;
+
+    // A study of `fish` tagged fish with about `rows` interrogation rows.
+    StudyGenerator(long long fish, long long rows, std::uint64_t seed);
+
+    // Writes the study into the folder (made when missing): sites configuration, run
+    // configuration, data/<run>.tag, data/<run>.obs, an empty output folder and the truth.
+    // False with errorText() when a file cannot be written.
+    bool write(const QString& folder);
+    const QString& errorText() const { return error; }
+
+    // What the last write produced.
+    long long rowsWritten() const { return rowCount; }
+    long long fishDetected() const { return detectedCount; }
+    long long fishSampled() const { return sampledCount; }
+
+    // The text of the sites configuration as the generator designs it (before it goes
+    // through the program's reader and writer).
+    static std::string sitesConfigText();
+
+private:
+    bool writeSitesConfig(const QString& path);
+    bool writeRunConfig(const QString& path);
+    bool writeFishFiles(const QString& dataFolder, const QString& truthPath);
+    // Mean coil hits per detected visit that makes the file come out at about `rows` rows.
+    double hitsPerVisit() const;
+
+    long long fishCount;
+    long long targetRows;
+    std::uint64_t seed;
+    QString error;
+    long long rowCount = 0;
+    long long detectedCount = 0;
+    long long sampledCount = 0;
+};
