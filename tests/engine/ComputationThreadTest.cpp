@@ -2,6 +2,7 @@
 #include "engine/ComputationEvent.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <gtest/gtest.h>
 
@@ -160,9 +161,9 @@ TEST(ComputationThreadTest, AQuickSecondStartAlwaysRuns) {
         thread.startComputation();
         // Wait only for the event, as the window does, not for the thread.
         // (bounded, so that a start that never happens fails instead of hanging)
-        for (int tries = 0; tries < 200 && receiver.events.size() < static_cast<size_t>(i + 1);
-             ++tries)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QDeadlineTimer deadline(10000);
+        while (receiver.events.size() < static_cast<size_t>(i + 1) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_EQ(receiver.events.size(), static_cast<size_t>(i + 1)) << "run " << i;
     }
     thread.wait();

@@ -1,0 +1,456 @@
+// The pass, the run data (tagging, mortality and recapture files) and the start of a fish.
+#include "engine/RunProcessor.h"
+
+#include "config/DateTime.h"
+#include "config/Site.h"
+#include "config/SitesConfig.h"
+#include "config/TextHelpers.h"
+#include "config/ZandorSettings.h"
+#include "engine/FishHistory.h"
+#include "engine/HistoryCodeTable.h"
+#include "engine/HistorySiteList.h"
+#include "engine/RunInfoDocument.h"
+#include "engine/TagTable.h"
+#include "engine/ZDDdOutput.h"
+#include "engine/ZDDravoOutput.h"
+#include "engine/ZDErrors.h"
+#include "engine/ZDErrorsOutput.h"
+#include "engine/ZDOutputMaker.h"
+#include "engine/ZDRecap.h"
+#include "engine/ZDSeqOutput.h"
+#include "engine/ZDTag.h"
+#include "engine/ZDTtOutput.h"
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::int64_t fileSize(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(fs::path(path), ec);
+    return ec ? 0 : static_cast<std::int64_t>(size);
+}
+
+// A release date of exactly 1970-01-01 00:00:00 stands for none in the tagging files.
+double releaseDateOf(double recorded) {
+    return recorded == DateTime::epoch().value() ? -1 : recorded;
+}
+
+// A filter passes "All", the letter 'A' (not given) and exactly its own text.
+bool filterFails(const std::string& setting, char letter) {
+    const std::string text = toString(letter, -1);
+    return setting != "All" && text != "A" && setting != text;
+}
+} // namespace
+
+std::string toString(char c, int width, char fill) {
+    std::string text(1, c);
+    if (width > 0 && static_cast<int>(text.size()) < width)
+        text.insert(text.begin(), static_cast<std::size_t>(width) - text.size(), fill);
+    return text;
+}
+
+void ByteProgress::start(ZDOutputMaker* outputSink, std::int64_t total) {
+    sink = outputSink;
+    shift = 0;
+    done = 0;
+    reported = 0;
+    if (total < 0)
+        total = 0;
+    while ((total >> shift) > INT_MAX)
+        ++shift;
+    if (sink)
+        sink->startProgress(static_cast<int>(total >> shift));
+}
+
+void ByteProgress::add(std::int64_t bytes) {
+    done += bytes;
+    const std::int64_t scaled = done >> shift;
+    const std::int64_t step = scaled - reported;
+    reported = scaled;
+    if (sink)
+        sink->addProgress(static_cast<int>(step));
+}
+
+RunProcessor::RunProcessor(ZDOutputMaker* sink)
+    : sink(sink), dravoOutput(new ZDDravoOutput(sink)), seqOutput(new ZDSeqOutput(sink)),
+      errorsOutput(new ZDErrorsOutput(sink)), cancelFlag(&ownCancelFlag) {
+    sequenceOutputs.push_back(new ZDDdOutput(sink));
+    sequenceOutputs.push_back(new ZDTtOutput(sink));
+    readSettings();
+}
+
+RunProcessor::~RunProcessor() {
+    for (ZDSequenceOutput* output : sequenceOutputs)
+        delete output;
+    delete dravoOutput;
+    delete seqOutput;
+    delete errorsOutput;
+}
+
+void RunProcessor::setCancelFlag(std::atomic<char>* flag) {
+    cancelFlag = flag ? flag : &ownCancelFlag;
+}
+
+bool RunProcessor::isCanceled() const {
+    return cancelFlag && cancelFlag->load() == 1;
+}
+
+bool RunProcessor::covariatesMissing() const {
+    return pass.withCovariates && covariatesMissingFlag;
+}
+
+void RunProcessor::raiseCancel(const std::string& reason) {
+    if (errorText.empty())
+        errorText = reason;
+    cancelFlag->store(1);
+}
+
+void RunProcessor::readSettings() {
+    const ZandorSettings& s = ZandorSettings::instance();
+    PassSettings p;
+    p.tallen = s.getString(ZandorSettings::OutputFormat) == "TALLEN";
+    p.withCovariates = s.getBool(ZandorSettings::LengthCovSwitch) && !p.tallen;
+    p.unknownSwitch = s.getBool(ZandorSettings::UnknownSwitch);
+    p.species = s.getString(ZandorSettings::Species);
+    p.run = s.getString(ZandorSettings::Run);
+    p.rearType = s.getString(ZandorSettings::RearType);
+    p.ignoreReRecap = s.getBool(ZandorSettings::IgnoreReRecap);
+    p.tagCheck = s.getBool(ZandorSettings::TagCheck);
+    p.altRelDate = s.getBool(ZandorSettings::AltRelDate);
+    p.relDate = s.getDouble(ZandorSettings::RelDate);
+
+    p.adultMode = s.getBool(ZandorSettings::AdultModeSwitch);
+    p.removeResidualizers = s.getBool(ZandorSettings::RemoveResidualizers);
+    p.useSteelheadYear = s.getBool(ZandorSettings::UseSteelheadYear);
+    const bool resCutoff = s.getBool(ZandorSettings::ResCutoffSwitch);
+    p.cutoffCheck = p.useSteelheadYear || resCutoff;
+    if (p.cutoffCheck) {
+        // With the steelhead year the cut-off is 1 July after the migration year.
+        const std::string text =
+            p.useSteelheadYear ? toString(s.getInt(ZandorSettings::MigrationYear) + 1) + "-07-01"
+                               : s.getString(ZandorSettings::ResCutoffDate);
+        p.residualCutoff = DateTime(text).value();
+    }
+    if (p.adultMode) {
+        const std::string juvenileDate = s.getString(ZandorSettings::JuvenileCutoffDate);
+        const std::string year = s.getString(ZandorSettings::MigrationYear);
+        if (s.getBool(ZandorSettings::JuvenileCutoffSwitch) && !juvenileDate.empty())
+            p.juvenileCutoff = DateTime(juvenileDate).value();
+        else if (s.getBool(ZandorSettings::MigrationYearSwitch) && year.size() == 4)
+            p.migrationYear = toInt(year);
+    }
+    p.removalTrumps = s.getBool(ZandorSettings::RemovalTrumpsSwitch);
+    p.singleCoil = s.getBool(ZandorSettings::SingleCoilSwitch);
+    p.anyRoute = s.getBool(ZandorSettings::AnyRouteSwitch);
+    p.siteRel = s.getBool(ZandorSettings::SiteRel);
+    p.nullCovariate = s.getBool(ZandorSettings::NullCovariateSwitch);
+    p.zeroCovariate = s.getBool(ZandorSettings::ZeroCovariateSwitch);
+    p.releaseDataCheck = s.getBool(ZandorSettings::ReleaseDataCheck);
+    p.removeJacks = s.getBool(ZandorSettings::RemoveJacks);
+    p.sampTrans = s.getBool(ZandorSettings::SampTransSwitch);
+    p.transSites = s.getList(ZandorSettings::TransSite);
+    pass = std::move(p);
+}
+
+void RunProcessor::removePassOutputs(bool withRunFiles) {
+    if (withRunFiles) {
+        for (ZDSequenceOutput* output : sequenceOutputs)
+            output->closeAndRemove();
+        seqOutput->closeAndRemove();
+    }
+    dravoOutput->closeAndRemove();
+    if (withRunFiles)
+        errorsOutput->closeAndRemove();
+    // A run-info file left by an earlier pass of this name would describe files that are gone.
+    std::error_code ec;
+    const fs::path info(runInfoPath(passName_));
+    if (fs::is_regular_file(info, ec))
+        fs::remove(info, ec);
+}
+
+void RunProcessor::processRun(const std::string& passName, const std::vector<RunRecord>& runs) {
+    readSettings();
+    passName_ = passName;
+    covariatesMissingFlag = false;
+    const ZandorSettings& settings = ZandorSettings::instance();
+
+    HistoryCodeTable& codes = HistoryCodeTable::instance();
+    codes.setCode(EventType::U, pass.unknownSwitch ? "U" : "");
+    codes.setAdultCoding(pass.tallen);
+
+    HistorySiteList sites;
+    const std::vector<std::string> juvenileCodes = settings.histSites();
+    for (const std::string& code : juvenileCodes)
+        sites.addSiteByName(code);
+    for (const std::string& code : settings.adultSites())
+        sites.addSiteByName(code);
+    sites.numJuvenile = static_cast<int>(juvenileCodes.size());
+    sites.numMainSites = settings.getInt(ZandorSettings::NumMainSites);
+    sites.skipFirst = pass.siteRel;
+
+    if (!dravoOutput->open(passName)) {
+        raiseCancel(dravoOutput->errorText());
+        removePassOutputs(false);
+        return;
+    }
+
+    std::vector<int> counts;
+    for (const RunRecord& run : runs) {
+        sink->message("Group \"" + run.name + "\"", ZDOutputMaker::Info);
+
+        bool opened = true;
+        std::string failure;
+        for (ZDSequenceOutput* output : sequenceOutputs)
+            if (!output->open(run.name) && opened) {
+                opened = false;
+                failure = output->errorText();
+            }
+        if (!seqOutput->open(run.name) && opened) {
+            opened = false;
+            failure = seqOutput->errorText();
+        }
+        if (!errorsOutput->open(run.name) && opened) {
+            opened = false;
+            failure = errorsOutput->errorText();
+        }
+        if (!opened) {
+            raiseCancel(failure);
+            removePassOutputs(true);
+            return;
+        }
+
+        for (ZDSequenceOutput* output : sequenceOutputs)
+            output->writeHeader(sites);
+        errorsOutput->writeHeader();
+
+        TagTable table;
+        readRunData(table, run);
+        // A cancel while the run data were read stops the pass as well.
+        if (isCanceled()) {
+            removePassOutputs(true);
+            return;
+        }
+
+        int count = 0;
+        const std::string obsPath = settings.dataPath(run.obsFile);
+        std::ifstream obs(obsPath, std::ios::in | std::ios::binary);
+        if (!obs.is_open()) {
+            sink->message("Error. Unable to open file \"" + obsPath + "\".", ZDOutputMaker::Info);
+        } else {
+            const std::string label = "Processing obs data for \"" + run.name + "\"...";
+            fileProgress.start(sink, fileSize(obsPath));
+            sink->message(label, ZDOutputMaker::Info);
+            sink->setLabel(label);
+            count = processObservations(obs, table, sites);
+            if (isCanceled()) {
+                removePassOutputs(true);
+                return;
+            }
+        }
+
+        counts.push_back(count);
+        bool closed = true;
+        failure.clear();
+        auto closeOutput = [&](auto* output) {
+            if (!output->close() && closed) {
+                closed = false;
+                failure = output->errorText();
+            }
+        };
+        for (ZDSequenceOutput* output : sequenceOutputs)
+            closeOutput(output);
+        closeOutput(seqOutput);
+        closeOutput(errorsOutput);
+        if (!closed) {
+            raiseCancel(failure);
+            removePassOutputs(true);
+            return;
+        }
+    }
+
+    if (!dravoOutput->finish(passName, sites, runs, counts, pass.withCovariates, version)) {
+        raiseCancel(dravoOutput->errorText());
+        removePassOutputs(false);
+        return;
+    }
+    // Rows that lacked covariates were given "NA": the user must hear of it.
+    if (dravoOutput->covariatesPadded())
+        covariatesMissingFlag = true;
+    if (!dravoOutput->close()) {
+        raiseCancel(dravoOutput->errorText());
+        removePassOutputs(false);
+        return;
+    }
+
+    if (!RunInfoDocument::writeFile(passName, makeRunInfoXml(passName, runs, version), sink)) {
+        // Without its run-info file the results pages cannot find the pass.
+        raiseCancel(writeFailureText(runInfoPath(passName)));
+        removePassOutputs(false);
+    }
+}
+
+void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
+    const ZandorSettings& settings = ZandorSettings::instance();
+    auto announce = [this](const std::string& text) {
+        sink->message(text, ZDOutputMaker::Info);
+        sink->setLabel(text);
+    };
+
+    announce("Reading tag data for \"" + run.name + "\"...");
+    readTagFile(table, settings.dataPath(run.tagFile));
+
+    if (run.mortFile != "none") {
+        announce("Reading mortality data for \"" + run.name + "\"...");
+        readRecapFile(table, settings.dataPath(run.mortFile), false);
+    }
+    if (run.recapFile != "none") {
+        announce("Reading recapture data for \"" + run.name + "\"...");
+        readRecapFile(table, settings.dataPath(run.recapFile), true);
+    }
+}
+
+void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (!file.is_open()) {
+        sink->message("Error. Unable to open file \"" + path + "\"...", ZDOutputMaker::Error);
+        return;
+    }
+    fileProgress.start(sink, fileSize(path));
+    numCovariates = -1;
+    ZDTag row;
+    ZDErrors errors;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (isCanceled())
+            return;
+        fileProgress.add(static_cast<std::int64_t>(line.size()) + 1);
+        if (!row.readLine(line) || row.isHeader)
+            continue;
+
+        errors.reset(row.tagId);
+        // The first good row decides the covariate count, filtered out or not.
+        if (numCovariates == -1) {
+            numCovariates = row.covariateCount();
+            dravoOutput->numCovariates = numCovariates;
+        }
+        if (filterFails(pass.species, row.species))
+            errors.set(ZDErrors::WrongSpecies);
+        if (filterFails(pass.run, row.run))
+            errors.set(ZDErrors::WrongRun);
+        if (filterFails(pass.rearType, row.rearType))
+            errors.set(ZDErrors::WrongRearType);
+
+        if (!errors.none())
+            errorsOutput->writeErrors(errors);
+        else
+            table.addTag(row.tagId, row.releaseDate, row.releaseSite, row.covariates);
+    }
+}
+
+void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool recapture) {
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (!file.is_open()) {
+        sink->message("Unable to open file \"" + path + "\"...", ZDOutputMaker::Warning);
+        return;
+    }
+    fileProgress.start(sink, fileSize(path));
+    const ZandorSettings& settings = ZandorSettings::instance();
+    const SitesConfig& config = SitesConfig::instance();
+    ZDRecap row;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (isCanceled())
+            break;
+        fileProgress.add(static_cast<std::int64_t>(line.size()) + 1);
+        if (!row.readLine(line) || row.isHeader)
+            continue;
+
+        if (settings.isRecapToIgnore(row.site))
+            continue;
+        if (!table.find(row.tagId))
+            continue; // not a tag of the tagging file
+        const Site* site = config.findReleaseSite(row.site);
+        if (!site) {
+            sink->message("Unable to find site information for \"" + row.site + "\"",
+                          ZDOutputMaker::Error);
+            continue;
+        }
+        if (row.riverKm.empty() && !site->hasRiverKm()) {
+            sink->message("Invalid river km data for \"" + row.site + "\": " + site->riverk,
+                          ZDOutputMaker::Warning);
+            continue;
+        }
+        // A recapture at the release site in the release year is the release itself.
+        if (recapture && pass.ignoreReRecap) {
+            const std::string& releaseSite = table.currentReleaseSite();
+            if (!releaseSite.empty() && !row.site.empty() && releaseSite == row.site &&
+                DateTime(table.currentReleaseDate()).year() == DateTime(row.date).year())
+                continue;
+        }
+        table.addRecapture(row.tagId, row.date, site, row.riverKm);
+    }
+}
+
+void RunProcessor::takeTagRecord(FishHistory& history, const TagTable& table) const {
+    if (pass.withCovariates) {
+        history.covariates = table.currentCovariates();
+        history.withCovariates = true;
+    } else {
+        history.covariates.clear();
+        history.withCovariates = false;
+    }
+    history.releaseDate =
+        pass.altRelDate ? pass.relDate : releaseDateOf(table.currentReleaseDate());
+    if (table.currentRecaptureDate() != -1 && table.currentRecaptureSite())
+        history.addRemovalEvent(table.currentRecaptureSite(), table.currentRecaptureDate(),
+                                table.currentRecaptureRkm());
+}
+
+void RunProcessor::startFish(FishHistory& history, const std::string& tagId, TagTable& table,
+                             ZDErrors& errors) {
+    history.setTagId(tagId);
+    errors.reset(tagId);
+    if (table.find(tagId)) {
+        takeTagRecord(history, table);
+        return;
+    }
+    history.covariates.clear();
+    history.withCovariates = false;
+    if (pass.tagCheck) {
+        errors.set(ZDErrors::TagNotFound);
+        history.releaseDate = -1;
+    } else {
+        history.releaseDate = pass.altRelDate ? pass.relDate : -1;
+    }
+}
+
+int RunProcessor::processTagsWithoutObservations(TagTable& table, const HistorySiteList& sites) {
+    if (table.size() == 0)
+        return 0;
+    const std::string label = "Processing tags with no observations...";
+    sink->message(label, ZDOutputMaker::Info);
+    sink->setLabel(label);
+    sink->setProgressRange(table.size());
+
+    int count = 0;
+    int number = 0;
+    table.first();
+    while (!isCanceled()) {
+        sink->setProgress(++number);
+        FishHistory history;
+        history.setTagId(table.current().tagId);
+        takeTagRecord(history, table);
+        ZDErrors errors;
+        errors.reset(history.tagId);
+        if (finishFish(history, sites, errors))
+            ++count;
+        if (!table.next())
+            break;
+    }
+    return count;
+}

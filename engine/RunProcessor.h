@@ -1,0 +1,146 @@
+#pragma once
+// Turns the input files of one pass into its output files. A pass is a name and its runs
+// (one run, or all runs when they are combined). For the pass the processor opens one
+// capture-history output; for each run it opens the run's errors, detection-date,
+// travel-time and sequence files, loads the tagging, mortality and recapture files into a
+// tag table, reads the interrogation file fish by fish and screens each fish. At the end
+// of a pass that was not cancelled it completes the capture-history file and writes the
+// pass's run-info file.
+//
+// It runs in the worker thread and reports only through its sink and the cancel flag. A
+// pass whose outputs fail ends as cancelled, with the failure as errorText, so that no
+// run ends as finished over a broken file.
+#include "config/RunRecord.h"
+
+#include <atomic>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+class FishHistory;
+class HistorySiteList;
+class TagTable;
+class ZDDravoOutput;
+class ZDErrors;
+class ZDErrorsOutput;
+class ZDObs;
+class ZDOutputMaker;
+class ZDSeqOutput;
+class ZDSequenceOutput;
+
+// The character as a text; right-aligned and filled on the left up to `width` when that
+// is greater than 0.
+std::string toString(char c, int width, char fill = ' ');
+
+// Byte progress over the sink's int counters: a file larger than an int can count is
+// reported in coarser units, so its percentages stay right.
+class ByteProgress {
+public:
+    // Starts the sink's byte progress for a file of `total` bytes.
+    void start(ZDOutputMaker* outputSink, std::int64_t total);
+    // Adds bytes read; the sink gets the change in its own units.
+    void add(std::int64_t bytes);
+
+private:
+    ZDOutputMaker* sink = nullptr;
+    int shift = 0;
+    std::int64_t done = 0;
+    std::int64_t reported = 0;
+};
+
+class RunProcessor {
+public:
+    explicit RunProcessor(ZDOutputMaker* sink);
+    ~RunProcessor();
+    RunProcessor(const RunProcessor&) = delete;
+    RunProcessor& operator=(const RunProcessor&) = delete;
+
+    // Processes one pass.
+    void processRun(const std::string& passName, const std::vector<RunRecord>& runs);
+    bool isCanceled() const;
+    // Some fish written in the last pass lacked a covariate while covariates are used.
+    bool covariatesMissing() const;
+
+    // The worker's cancel flag (1: cancel). Without one the processor uses a flag of its
+    // own, so that it can still stop a pass itself.
+    void setCancelFlag(std::atomic<char>* flag);
+    // The program version for the capture-history and run-info files. The settings store
+    // is not read from the worker thread, so the version is handed in.
+    void setVersion(const std::string& text) { version = text; }
+
+    // Reads the run settings that shape a pass into plain values; processRun does so at
+    // its start (the run settings do not change during a run).
+    void readSettings();
+
+    // Run data.
+    void readRunData(TagTable& table, const RunRecord& run);
+    void readTagFile(TagTable& table, const std::string& path);
+    void readRecapFile(TagTable& table, const std::string& path, bool recapture);
+    void startFish(FishHistory& history, const std::string& tagId, TagTable& table,
+                   ZDErrors& errors);
+    int processTagsWithoutObservations(TagTable& table, const HistorySiteList& sites);
+
+    // Observations and the screening of a fish.
+    int processObservations(std::istream& file, TagTable& table, const HistorySiteList& sites);
+    void addObservation(FishHistory& history, const ZDObs& row, int lineNumber);
+    bool finishFish(FishHistory& history, const HistorySiteList& sites, ZDErrors& errors);
+    void initCutoffs();
+
+    ZDOutputMaker* sink;                            // not owned
+    std::vector<ZDSequenceOutput*> sequenceOutputs; // detection dates, then travel times
+    ZDDravoOutput* dravoOutput;
+    ZDSeqOutput* seqOutput;
+    ZDErrorsOutput* errorsOutput;
+    std::string errorText; // reason of a cancel raised by the processor; "" when none
+    std::atomic<char>* cancelFlag;
+    bool covariatesMissingFlag = false;
+    int numCovariates = -1; // of the first good row of the tagging file being read
+
+private:
+    // The run settings of a pass as plain values.
+    struct PassSettings {
+        bool withCovariates = false;
+        bool unknownSwitch = false;
+        bool tallen = false;
+        std::string species;
+        std::string run;
+        std::string rearType;
+        bool ignoreReRecap = false;
+        bool tagCheck = false;
+        bool altRelDate = false;
+        double relDate = 0;
+        bool adultMode = false;
+        bool removeResidualizers = false;
+        bool cutoffCheck = false; // useSteelheadYear or resCutoffSwitch
+        double residualCutoff = 0;
+        bool useSteelheadYear = false;
+        double juvenileCutoff = -1;
+        int migrationYear = -1;
+        bool removalTrumps = false;
+        bool singleCoil = false;
+        bool anyRoute = false;
+        bool siteRel = false;
+        bool nullCovariate = false;
+        bool zeroCovariate = false;
+        bool releaseDataCheck = false;
+        bool removeJacks = false;
+        bool sampTrans = false;
+        std::vector<std::string> transSites;
+    };
+
+    // Covariates, release date and removal event of a tag found in the table.
+    void takeTagRecord(FishHistory& history, const TagTable& table) const;
+    // Raises the cancel flag with a reason (the first reason given stays).
+    void raiseCancel(const std::string& reason);
+    // Removes what the pass wrote: the capture history and any run-info file of the pass,
+    // and, when the current run's files were opened in this pass, those too.
+    void removePassOutputs(bool withRunFiles);
+    bool isTransportSite(const std::string& code) const;
+
+    PassSettings pass;
+    std::string passName_;     // of the pass under way
+    ByteProgress fileProgress; // of the input file being read
+    std::atomic<char> ownCancelFlag{0};
+    std::string version;
+};

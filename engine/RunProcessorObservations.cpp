@@ -1,0 +1,184 @@
+// The interrogation file, read fish by fish, and the screening of each fish.
+#include "engine/RunProcessor.h"
+
+#include "config/DateTime.h"
+#include "config/DetectorSpec.h"
+#include "config/Site.h"
+#include "config/SitesConfig.h"
+#include "config/TextHelpers.h"
+#include "engine/FishHistory.h"
+#include "engine/HistorySiteList.h"
+#include "engine/TagTable.h"
+#include "engine/ZDDravoOutput.h"
+#include "engine/ZDErrors.h"
+#include "engine/ZDErrorsOutput.h"
+#include "engine/ZDObs.h"
+#include "engine/ZDOutputMaker.h"
+#include "engine/ZDSeqOutput.h"
+#include "engine/ZDSequenceOutput.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+std::string dateTimeText(double value) {
+    std::ostringstream text;
+    text << DateTime(value);
+    return text.str();
+}
+} // namespace
+
+bool RunProcessor::isTransportSite(const std::string& code) const {
+    return std::find(pass.transSites.begin(), pass.transSites.end(), code) != pass.transSites.end();
+}
+
+void RunProcessor::initCutoffs() {
+    FishHistory::juvenileCutoff = -1;
+    FishHistory::migrationYear = -1;
+    FishHistory::useSteelheadYear = pass.useSteelheadYear;
+    // Both are read only in adult mode, and at most one of them is set.
+    if (pass.adultMode) {
+        FishHistory::juvenileCutoff = pass.juvenileCutoff;
+        FishHistory::migrationYear = pass.migrationYear;
+    }
+}
+
+int RunProcessor::processObservations(std::istream& file, TagTable& table,
+                                      const HistorySiteList& sites) {
+    initCutoffs();
+    ZDObs row;
+    FishHistory history;
+    ZDErrors errors;
+    int count = 0;
+    int lineNumber = 0;
+    std::string line;
+    while (std::getline(file, line)) {
+        ++lineNumber;
+        if (isCanceled())
+            return 0;
+        fileProgress.add(static_cast<std::int64_t>(line.size()) + 1);
+        if (!row.readLine(line)) {
+            sink->message("Bad line: row " + toString(lineNumber), ZDOutputMaker::Warning);
+            continue;
+        }
+        if (row.isHeader)
+            continue;
+
+        const bool holdsFish = !history.tagId.empty();
+        if (holdsFish && row.tagId == history.tagId) {
+            addObservation(history, row, lineNumber);
+            continue;
+        }
+        if (holdsFish && history.tagId > row.tagId) {
+            errorText = "Observation data must be sorted by tag id.";
+            cancelFlag->store(1);
+            return 0;
+        }
+        if (holdsFish) {
+            if (finishFish(history, sites, errors))
+                ++count;
+            table.eraseCurrent();
+        }
+        startFish(history, row.tagId, table, errors);
+        addObservation(history, row, lineNumber);
+    }
+    if (!history.tagId.empty()) {
+        if (finishFish(history, sites, errors))
+            ++count;
+        table.eraseCurrent();
+    }
+    return count + processTagsWithoutObservations(table, sites);
+}
+
+void RunProcessor::addObservation(FishHistory& history, const ZDObs& row, int lineNumber) {
+    const SitesConfig& config = SitesConfig::instance();
+    const DetectorSpec* detector = config.findDetector(row.site, row.coils(), row.time);
+    if (!detector) {
+        sink->message("Unable to find detector for observation (line " + toString(lineNumber) +
+                          "): " + row.site + ", " + row.coils() + ", " + dateTimeText(row.time),
+                      ZDOutputMaker::Warning);
+        return;
+    }
+    const Site* site = config.findSite(row.site, false);
+    if (!site) {
+        sink->message("Unable to find site for \"" + row.site + "\"", ZDOutputMaker::Error);
+        return;
+    }
+    int type = detector->type;
+    if (type == EventType::S && isTransportSite(site->code)) {
+        if (pass.sampTrans)
+            type = EventType::T;
+    } else if (type == EventType::T && !isTransportSite(site->code)) {
+        type = EventType::U;
+    }
+    history.addDetection(site, detector->stage, type, row.time, row.time, 1);
+}
+
+bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites,
+                              ZDErrors& errors) {
+    seqOutput->writeStage(history, 'r');
+    history.sortEvents();
+    history.truncateAfterRemoval();
+
+    if (pass.adultMode) {
+        if (pass.removeResidualizers && history.hasJuvenileAfterMigrationYear())
+            errors.set(ZDErrors::JuvenileAfterMigrationYear);
+        if (pass.cutoffCheck && history.hasEventBeforeCutoffNextYear(pass.residualCutoff))
+            errors.set(ZDErrors::BeforeResidualizationCutoff);
+    }
+    history.assignStages(pass.adultMode ? 2 : Stage::Juvenile);
+    if (!history.allStagesKnown())
+        errors.set(ZDErrors::StageUnknown);
+    seqOutput->writeStage(history, 's');
+
+    history.mergeEvents(pass.removalTrumps);
+    seqOutput->writeStage(history, 'c');
+
+    if (!pass.singleCoil)
+        history.removeSingleHits();
+    if (history.censorTransported() && history.transportMark &&
+        *history.transportMark < history.events.size()) {
+        const HistoryEvent& transport = history.events[*history.transportMark];
+        sink->message("Censoring transported fish for detection downstream: " + history.tagId +
+                          " " + (transport.site ? transport.site->shortName : std::string()) + " " +
+                          dateTimeText(transport.last),
+                      ZDOutputMaker::Warning);
+    }
+    if (pass.adultMode) {
+        history.applyAdultCleanup(pass.anyRoute ? 2 : 0);
+        seqOutput->writeStage(history, 't');
+    }
+
+    if (history.seenBeforeRelease())
+        errors.set(ZDErrors::ObservedBeforeRelease);
+    if (history.isOutOfSequence())
+        errors.set(ZDErrors::OutOfSequence);
+    if (pass.siteRel && !history.releasedToRiverAtFirstSite(sites))
+        errors.set(ZDErrors::NotReturnedToRiver);
+    for (const std::string& covariate : history.covariates) {
+        if (pass.nullCovariate && covariate.empty())
+            errors.set(ZDErrors::ZeroOrNullCovariate);
+        if (pass.zeroCovariate && (covariate.empty() || toInt(covariate) == 0))
+            errors.set(ZDErrors::ZeroOrNullCovariate);
+    }
+    if (pass.releaseDataCheck && history.releaseDate == -1)
+        errors.set(ZDErrors::NoReleaseData);
+    if (history.removedBeforeFirstSite(sites))
+        errors.set(ZDErrors::RemovedBeforeFirstSite);
+    if (pass.removeJacks && history.hasMinijack())
+        errors.set(ZDErrors::Minijack);
+
+    if (!errors.none()) {
+        errorsOutput->writeErrors(errors);
+        return false;
+    }
+
+    for (ZDSequenceOutput* output : sequenceOutputs)
+        output->writeFish(history, sites);
+    history.buildColumns(sites);
+    seqOutput->writeStage(history, 'm');
+    if (history.hasEmptyCovariate())
+        covariatesMissingFlag = true;
+    dravoOutput->writeFish(history, sites);
+    return true;
+}

@@ -1,0 +1,143 @@
+#include "engine/ZDComputationThread.h"
+
+#include "config/ZandorSettings.h"
+#include "engine/RunProcessor.h"
+#include "engine/ZDDravoOutput.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+QString latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+} // namespace
+
+ZDComputationThread::ZDComputationThread(QObject* receiver, const QString& name)
+    : ComputationThread(receiver, name), versionText(versionString()) {}
+
+ZDComputationThread::~ZDComputationThread() {
+    if (isRunning()) {
+        setStatus(StatusCanceled);
+        wait();
+    }
+}
+
+void ZDComputationThread::setVersion(const QString& version) {
+    versionText = version.toLatin1().toStdString();
+}
+
+QString ZDComputationThread::version() const {
+    return latin1(versionText);
+}
+
+void ZDComputationThread::setStatus(int s) {
+    ComputationThread::setStatus(s);
+    if (s == StatusCanceled)
+        cancelFlag.store(1);
+}
+
+void ZDComputationThread::startProgress(int total) {
+    totalBytes = total;
+    doneBytes = 0;
+    postProgressRange(100);
+    percentCounter = 0;
+}
+
+void ZDComputationThread::addProgress(int n) {
+    doneBytes += n;
+    if (static_cast<double>(doneBytes) > static_cast<double>(totalBytes) / 100.0 * percentCounter) {
+        postProgress(percentCounter);
+        ++percentCounter;
+    }
+}
+
+void ZDComputationThread::setProgressRange(int n) {
+    postProgressRange(n);
+}
+
+void ZDComputationThread::setProgress(int n) {
+    postProgress(n);
+}
+
+void ZDComputationThread::setLabel(const std::string& text) {
+    postLabel(latin1(text));
+}
+
+void ZDComputationThread::message(const std::string& text, int level) {
+    if (level == Warning) {
+        if (!showWarnings)
+            return;
+        postMessage(latin1("Warning: " + text));
+    } else if (level == Error) {
+        postMessage(latin1("Error: " + text));
+    } else {
+        postMessage(latin1(text));
+    }
+}
+
+std::int64_t ZDComputationThread::totalInputSize() const {
+    const ZandorSettings& settings = ZandorSettings::instance();
+    std::int64_t total = 0;
+    for (const std::string& name : settings.obsFiles(-1)) {
+        std::error_code ec;
+        const auto size =
+            std::filesystem::file_size(std::filesystem::path(settings.dataPath(name)), ec);
+        if (!ec)
+            total += static_cast<std::int64_t>(size);
+    }
+    return total;
+}
+
+void ZDComputationThread::compute() {
+    ZandorSettings& settings = ZandorSettings::instance();
+    showWarnings = settings.getBool(ZandorSettings::Warnings);
+    const bool combined = settings.getBool(ZandorSettings::GroupRuns) &&
+                          settings.getString(ZandorSettings::OutputFormat) != "TALLEN";
+    const int runCount = settings.runCount();
+    const int passCount = combined ? 1 : runCount;
+
+    RunProcessor processor(this);
+    processor.setVersion(versionText);
+    ByteProgress total;
+    total.start(this, totalInputSize());
+    cancelFlag.store(0);
+    processor.setCancelFlag(&cancelFlag);
+
+    for (int i = 0; i < passCount; ++i) {
+        std::vector<RunRecord> runs;
+        std::string passName;
+        const std::string prefix = settings.getString(ZandorSettings::OutPrefix);
+        if (combined && runCount > 1) {
+            settings.allRuns(runs);
+            passName = prefix.empty() ? "composite" : prefix;
+        } else {
+            settings.runRecord(runs, i);
+            passName = combined && !prefix.empty() ? prefix : runs.front().name;
+            message("Processing group \"" + runs.front().name + "\"...", Info);
+        }
+        settings.set(ZandorSettings::OutPrefix, passName);
+
+        processor.processRun(passName, runs);
+
+        if (processor.isCanceled() || status() == StatusCanceled) {
+            ComputationThread::setStatus(StatusCanceled);
+            postError(processor.errorText.empty()
+                          ? QString("Run canceled")
+                          : "Run canceled" + QString(": ") + latin1(processor.errorText));
+            postCanceled();
+            break;
+        }
+    }
+
+    message("Done", Info);
+    if (processor.covariatesMissing()) {
+        postError("Some individual covariates were missing, which is not compatible with "
+                  "DRAVO. Please re-run with <strong>Remove null valued covariates</strong> "
+                  "checked.");
+        postCanceled();
+    } else if (status() == StatusOk) {
+        postFinished();
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The capture-history worker: decides the passes of a run, drives the run processor and
+// turns its messages and progress into posted events for the main window.
+//
+// Use from the window (GUI thread):
+//   worker.setVersion(version);                 // system setting "version", read here
+//   worker.setStatus(ComputationThread::StatusOk);
+//   worker.startComputation();                  // waits for a thread still returning
+//   ... worker.setStatus(ComputationThread::StatusCanceled) to cancel ...
+// The window receives ComputationEvents whose source is the worker's name. A run ends with
+// one Finished or Canceled event; an Error event, when any, comes before its Canceled one.
+#include "engine/ComputationThread.h"
+#include "engine/ZDOutputMaker.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class ZDComputationThread : public ComputationThread, public ZDOutputMaker {
+    Q_OBJECT
+public:
+    // Build it in the GUI thread: it takes the current program version from the system
+    // settings (setVersion replaces it).
+    ZDComputationThread(QObject* receiver, const QString& name);
+    // Cancels a computation still under way and waits for it to end.
+    ~ZDComputationThread() override;
+
+    // The program version written into the output headers. The settings store is not safe
+    // across threads, so the window hands the version over before each start.
+    void setVersion(const QString& version);
+    QString version() const;
+
+    // Sizes of the interrogation files of every run that exist, in bytes.
+    std::int64_t totalInputSize() const;
+
+    // ZDOutputMaker: every report becomes a posted event.
+    void setProgressRange(int n) override;
+    void setProgress(int n) override;
+    void setLabel(const std::string& text) override;
+    void startProgress(int total) override;
+    void addProgress(int n) override;
+    void message(const std::string& text, int level) override;
+
+public slots:
+    // StatusCanceled also raises the cancel flag that the run processor tests.
+    void setStatus(int s) override;
+
+protected:
+    void compute() override;
+
+private:
+    std::atomic<char> cancelFlag{0};
+    int percentCounter = 0;
+    std::string versionText;   // Latin-1
+    bool showWarnings = false; // run setting "warnings", read once per computation
+};

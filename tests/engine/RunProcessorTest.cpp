@@ -1,0 +1,651 @@
+#include "common/TestSupport.h"
+
+#include "config/SitesConfig.h"
+#include "config/ZandorSettings.h"
+#include "engine/RunProcessor.h"
+#include "engine/TagTable.h"
+#include "engine/ZDErrors.h"
+#include "engine/ZDOutputMaker.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Message {
+    std::string text;
+    int level;
+};
+
+// Keeps every report of the processor; hooks let a test act at a given moment.
+class RecordingSink : public ZDOutputMaker {
+public:
+    std::vector<Message> messages;
+    std::vector<std::string> labels;
+    std::function<void(const std::string&)> onLabel;
+    std::function<void()> onAddProgress;
+
+    void message(const std::string& text, int level) override { messages.push_back({text, level}); }
+    void setLabel(const std::string& text) override {
+        ZDOutputMaker::setLabel(text);
+        labels.push_back(text);
+        if (onLabel)
+            onLabel(text);
+    }
+    void addProgress(int n) override {
+        ZDOutputMaker::addProgress(n);
+        if (onAddProgress)
+            onAddProgress();
+    }
+    bool has(const std::string& text, int level) const {
+        return std::any_of(messages.begin(), messages.end(),
+                           [&](const Message& m) { return m.text == text && m.level == level; });
+    }
+    bool hasContaining(const std::string& part, int level) const {
+        return std::any_of(messages.begin(), messages.end(), [&](const Message& m) {
+            return m.text.find(part) != std::string::npos && m.level == level;
+        });
+    }
+};
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
+        text.replace(pos, from.size(), to);
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// The errors row of a tag, split into its fourteen flags; empty when the tag has none.
+std::vector<int> errorFlags(const std::string& errPath, const std::string& tag) {
+    for (const std::string& line : readLines(errPath)) {
+        std::istringstream in(line);
+        ZDErrors record;
+        if (record.read(in) && record.tagId == tag) {
+            std::vector<int> flags;
+            for (int i = 0; i < ZDErrors::NumCodes; ++i)
+                flags.push_back(record.test(i) ? 1 : 0);
+            return flags;
+        }
+    }
+    return {};
+}
+
+// The line of a file that starts with the tag id; "" when none.
+std::string lineOf(const std::string& path, const std::string& tag) {
+    for (const std::string& line : readLines(path))
+        if (line.compare(0, tag.size() + 1, tag + " ") == 0)
+            return line;
+    return "";
+}
+
+class RunProcessorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int folderNumber = 0;
+        const std::string base = QFile::encodeName(zandor_test::scratchFolder()).toStdString() +
+                                 "/processor" + std::to_string(++folderNumber);
+        outDir = base + "/out";
+        dataDir = base + "/data";
+        fs::create_directories(outDir);
+        fs::create_directories(dataDir);
+        // The fixture's input files, copied so that a test may add its own beside them.
+        for (const char* name : {"run1.tag", "run1.obs", "run1.rcp", "run1.mrt"})
+            fs::copy_file(zandor_test::dataPath(std::string("run/") + name), dataDir + "/" + name);
+
+        ASSERT_TRUE(SitesConfig::instance().load(
+            QFile::decodeName(zandor_test::dataPath("run/sites_config.txt").c_str())));
+
+        ZandorSettings& s = ZandorSettings::instance();
+        s.setDefaults(true);
+        s.set(ZandorSettings::DataDir, dataDir);
+        s.set(ZandorSettings::OutputDir, outDir);
+        setList(ZandorSettings::HistField, {"aa", "bb", "cc", "dd"});
+        setList(ZandorSettings::TransSite, {"bb"});
+        setRuns({{"run1", "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"}});
+        s.setBool(ZandorSettings::LengthCovSwitch, true);
+        s.setBool(ZandorSettings::TtFileSwitch, true);
+        s.setBool(ZandorSettings::SequenceFileSwitch, true);
+        s.setBool(ZandorSettings::Warnings, true);
+        s.set(ZandorSettings::Species, "1");
+    }
+
+    void TearDown() override { ZandorSettings::instance().setDefaults(true); }
+
+    static void setList(int key, const std::vector<std::string>& values) {
+        ZandorSettings& s = ZandorSettings::instance();
+        s.remove(key);
+        for (const std::string& v : values)
+            s.add(key, v);
+    }
+
+    static void setRuns(const std::vector<std::vector<std::string>>& runs) {
+        std::vector<std::string> values;
+        for (const auto& run : runs)
+            values.insert(values.end(), run.begin(), run.end());
+        setList(ZandorSettings::RunsTable, values);
+    }
+
+    static std::vector<RunRecord> allRuns() {
+        std::vector<RunRecord> runs;
+        ZandorSettings::instance().allRuns(runs);
+        return runs;
+    }
+
+    // Runs one pass over the runs of the settings.
+    void process(const std::string& passName) {
+        processor.setVersion("4.19.8");
+        processor.processRun(passName, allRuns());
+    }
+
+    std::string out(const std::string& name) const { return outDir + "/" + name; }
+    std::string data(const std::string& name) const { return dataDir + "/" + name; }
+
+    // Compares a written file with its expected form line by line; the folders stand as
+    // @DATA@ and @OUT@ in the expected file, and the generation date line is masked.
+    void expectSameLines(const std::string& name) {
+        std::string expected = readAll(zandor_test::dataPath("run/expected/" + name));
+        replaceAll(expected, "@DATA@", dataDir);
+        replaceAll(expected, "@OUT@", outDir);
+        std::vector<std::string> want;
+        std::istringstream in(expected);
+        for (std::string line; std::getline(in, line);)
+            want.push_back(line);
+        std::vector<std::string> got = readLines(out(name));
+        const std::string dateLine = "# Generated by Zandor on ";
+        for (std::string& line : got)
+            if (line.compare(0, dateLine.size(), dateLine) == 0)
+                line = dateLine + "@DATE@";
+        ASSERT_EQ(got.size(), want.size()) << name;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(got[i], want[i]) << name << " line " << i + 1;
+    }
+
+    RecordingSink sink;
+    RunProcessor processor{&sink};
+    std::string outDir;
+    std::string dataDir;
+};
+
+const char* const allOutputs[] = {"run1.ch", "run1_tmp.txt", "run1.err", "run1.dd",
+                                  "run1.tt", "run1.seq",     "run1.cfg"};
+
+TEST_F(RunProcessorTest, FixtureRunWritesEveryOutputFile) {
+    process("run1");
+
+    EXPECT_FALSE(processor.isCanceled());
+    EXPECT_EQ(processor.errorText, "");
+    for (const char* name : {"run1.ch", "run1.err", "run1.dd", "run1.tt", "run1.seq"})
+        expectSameLines(name);
+    EXPECT_FALSE(fs::exists(out("run1_tmp.txt")));
+
+    // The run-info file, its final NUL included.
+    std::string expectedInfo = readAll(zandor_test::dataPath("run/expected/run1.cfg"));
+    replaceAll(expectedInfo, "@DATA@", dataDir);
+    replaceAll(expectedInfo, "@OUT@", outDir);
+    EXPECT_EQ(readAll(out("run1.cfg")), expectedInfo);
+
+    // The fish with an empty length was written with "NA".
+    EXPECT_TRUE(processor.covariatesMissing());
+
+    using M = ZDOutputMaker;
+    EXPECT_TRUE(sink.has("Group \"run1\"", M::Info));
+    EXPECT_TRUE(sink.has("Reading tag data for \"run1\"...", M::Info));
+    EXPECT_TRUE(sink.has("Reading mortality data for \"run1\"...", M::Info));
+    EXPECT_TRUE(sink.has("Reading recapture data for \"run1\"...", M::Info));
+    EXPECT_TRUE(sink.has("Processing obs data for \"run1\"...", M::Info));
+    EXPECT_TRUE(sink.has("Processing tags with no observations...", M::Info));
+    EXPECT_TRUE(sink.has("Bad line: row 18", M::Warning));
+    EXPECT_TRUE(
+        sink.has("Unable to find detector for observation (line 20): OBSA, 99, 04/25/2012 11:00:30",
+                 M::Warning));
+    EXPECT_TRUE(sink.has("Unable to find site for \"OBSX\"", M::Error));
+    EXPECT_TRUE(sink.has("Unable to find site information for \"NOSUCH\"", M::Error));
+    EXPECT_TRUE(sink.has("Invalid river km data for \"NOKM\": ", M::Warning));
+    EXPECT_TRUE(sink.has("Censoring transported fish for detection downstream: "
+                         "3D9.1BF0000004 MDD 04/27/2012 10:00:00",
+                         M::Warning));
+    const std::vector<std::string> labels = {
+        "Reading tag data for \"run1\"...", "Reading mortality data for \"run1\"...",
+        "Reading recapture data for \"run1\"...", "Processing obs data for \"run1\"...",
+        "Processing tags with no observations..."};
+    EXPECT_EQ(sink.labels, labels);
+    // The interrogation file was the last one read, to its last byte; then the two tags
+    // without detections were counted as items.
+    EXPECT_EQ(sink.totalBytes, static_cast<int>(fs::file_size(data("run1.obs"))));
+    EXPECT_EQ(sink.doneBytes, sink.totalBytes);
+    EXPECT_EQ(sink.range, 2);
+    EXPECT_EQ(sink.value, 2);
+}
+
+TEST_F(RunProcessorTest, UnsortedInterrogationFileCancelsThePassAndRemovesItsFiles) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"3D9.1BF0000002", "3D9.1BF0000001"},
+        {"3D9.1BF0000001", "3D9.1BF0000001", "3D9.1BF0000002", "3D9.1BF0000001"},
+    };
+    for (const auto& tags : cases) {
+        std::string obs;
+        for (const std::string& tag : tags)
+            obs += tag + ",OBSA,2012-04-25 08:00:00,01\n";
+        writeFile(data("run1.obs"), obs);
+        // Files of an earlier pass of this name must go as well.
+        for (const char* name : allOutputs)
+            writeFile(out(name), "old\n");
+
+        RecordingSink caseSink;
+        RunProcessor caseProcessor(&caseSink);
+        caseProcessor.processRun("run1", allRuns());
+
+        EXPECT_TRUE(caseProcessor.isCanceled()) << tags.size();
+        EXPECT_EQ(caseProcessor.errorText, "Observation data must be sorted by tag id.");
+        for (const char* name : allOutputs)
+            EXPECT_FALSE(fs::exists(out(name))) << name;
+    }
+}
+
+TEST_F(RunProcessorTest, CancelWhileTheRunDataAreReadStopsThePass) {
+    std::atomic<char> flag{0};
+    processor.setCancelFlag(&flag);
+    // The user cancels while the tagging file is read.
+    sink.onAddProgress = [&] { flag.store(1); };
+    process("run1");
+
+    EXPECT_TRUE(processor.isCanceled());
+    EXPECT_EQ(processor.errorText, "");
+    EXPECT_FALSE(sink.has("Processing obs data for \"run1\"...", ZDOutputMaker::Info));
+    for (const char* name : allOutputs)
+        EXPECT_FALSE(fs::exists(out(name))) << name;
+}
+
+TEST_F(RunProcessorTest, CombinedPassListsEveryRunWithItsCount) {
+    // Three runs; the second one's interrogation file is missing.
+    setRuns({{"spring run", "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"},
+             {"late", "run1.tag", "missing.obs", "none", "none"},
+             {"fall", "run1.tag", "run1.obs", "none", "none"}});
+    process("composite");
+
+    ASSERT_FALSE(processor.isCanceled());
+    EXPECT_TRUE(sink.has("Error. Unable to open file \"" + data("missing.obs") + "\".",
+                         ZDOutputMaker::Info));
+    EXPECT_FALSE(sink.has("Reading recapture data for \"late\"...", ZDOutputMaker::Info));
+    const std::vector<std::string> ch = readLines(out("composite.ch"));
+    auto contains = [&](const std::string& line) {
+        return std::find(ch.begin(), ch.end(), line) != ch.end();
+    };
+    EXPECT_TRUE(contains("npop 3"));
+    EXPECT_TRUE(contains("ntag 8 0 8"));
+    EXPECT_TRUE(contains("#   name:  spring run"));
+    EXPECT_TRUE(contains("#   obs:   missing.obs"));
+    EXPECT_TRUE(contains("#   recap: none"));
+    const auto names = std::find(ch.begin(), ch.end(), "population_names");
+    ASSERT_NE(names, ch.end());
+    ASSERT_GE(ch.end() - names, 4);
+    EXPECT_EQ(*(names + 1), "spring_run");
+    EXPECT_EQ(*(names + 2), "late");
+    EXPECT_EQ(*(names + 3), "fall");
+    // 8 rows of each run that was read; without its recaptures the third run has one fish
+    // fewer truncated: its fish 7 reaches the combined column.
+    EXPECT_EQ(std::count_if(ch.begin(), ch.end(),
+                            [](const std::string& l) { return l.rfind("3D9.", 0) == 0; }),
+              16);
+    EXPECT_TRUE(contains("3D9.1BF0000007 1 1 0 1 127"));
+    // Per-run files under each run's name; the missing run keeps its headers only.
+    EXPECT_EQ(readLines(out("late.dd")).size(), 1u);
+    EXPECT_EQ(readLines(out("late.err")).size(), 20u); // header and the filtered tag
+    EXPECT_EQ(readLines(out("spring run.dd")).size(), 8u);
+    EXPECT_EQ(readLines(out("fall.dd")).size(), 7u);
+    const std::string info = readAll(out("composite.cfg"));
+    EXPECT_NE(info.find("<name>late</name>\n<obs>missing.obs</obs>"), std::string::npos);
+}
+
+TEST_F(RunProcessorTest, OtherLayouts) {
+    ZandorSettings& s = ZandorSettings::instance();
+    s.set(ZandorSettings::OutputFormat, "DRAVO1");
+    process("run1");
+    std::vector<std::string> ch = readLines(out("run1.ch"));
+    ASSERT_FALSE(ch.empty());
+    auto from = [&](const std::string& line) { return std::find(ch.begin(), ch.end(), line); };
+    auto block = [&](const std::string& first, std::size_t n) {
+        auto at = from(first);
+        return at == ch.end() || static_cast<std::size_t>(ch.end() - at) < n
+                   ? std::vector<std::string>()
+                   : std::vector<std::string>(at, at + static_cast<long>(n));
+    };
+    EXPECT_EQ(block("Data", 7),
+              (std::vector<std::string>{"Data", "run1", "", "npop 1", "nper 3", "", "icov icov1"}));
+    EXPECT_EQ(block("ntag", 2), (std::vector<std::string>{"ntag", "8 0 0"}));
+    EXPECT_NE(from("3D9.1BF0000003 1 1 2 0 122"), ch.end());
+    EXPECT_EQ(ch.back(), "enddata");
+
+    // "TALLEN": no covariates, no release column, T coded "3".
+    s.set(ZandorSettings::OutputFormat, "TALLEN");
+    process("run1");
+    ch = readLines(out("run1.ch"));
+    EXPECT_EQ(from("Dravo2"), ch.end());
+    EXPECT_EQ(from("#  2: Release Site"), ch.end());
+    EXPECT_NE(from("#  2: Upper Dam (J)"), ch.end());
+    EXPECT_EQ(from("#  5: Length"), ch.end());
+    EXPECT_NE(from("3D9.1BF0000003 1 3 0"), ch.end());
+    EXPECT_NE(from("3D9.1BF0000009 1 0 1"), ch.end());
+    EXPECT_EQ(ch.back(), "3D9.1BF0000011 2 0 0");
+    EXPECT_FALSE(processor.covariatesMissing());
+}
+
+TEST_F(RunProcessorTest, UnwritableOutputFolderCancelsThePassNamingTheFile) {
+    const std::string missing = outDir + "/no/such/folder";
+    ZandorSettings::instance().set(ZandorSettings::OutputDir, missing);
+    process("run1");
+
+    EXPECT_TRUE(processor.isCanceled());
+    EXPECT_NE(processor.errorText.find(missing + "/run1.ch"), std::string::npos)
+        << processor.errorText;
+    EXPECT_TRUE(sink.hasContaining(missing + "/run1.ch", ZDOutputMaker::Error));
+    EXPECT_FALSE(sink.has("Group \"run1\"", ZDOutputMaker::Info));
+}
+
+TEST_F(RunProcessorTest, PerRunOutputThatCannotBeCreatedCancelsThePass) {
+    // A folder where the detection-date file should be created.
+    fs::create_directories(out("run1.dd"));
+    process("run1");
+
+    EXPECT_TRUE(processor.isCanceled());
+    EXPECT_NE(processor.errorText.find(out("run1.dd")), std::string::npos) << processor.errorText;
+    for (const char* name : {"run1.ch", "run1_tmp.txt", "run1.err", "run1.cfg"})
+        EXPECT_FALSE(fs::exists(out(name))) << name;
+}
+
+TEST_F(RunProcessorTest, RowsThatCannotBeCopiedBackCancelThePass) {
+    // The row file disappears while the fish are written.
+    sink.onLabel = [&](const std::string& label) {
+        if (label == "Processing tags with no observations...")
+            fs::remove(out("run1_tmp.txt"));
+    };
+    process("run1");
+
+    EXPECT_TRUE(processor.isCanceled());
+    EXPECT_NE(processor.errorText.find(out("run1.ch")), std::string::npos) << processor.errorText;
+    EXPECT_FALSE(fs::exists(out("run1.ch")));
+    EXPECT_FALSE(fs::exists(out("run1.cfg")));
+}
+
+TEST_F(RunProcessorTest, TagFileFilters) {
+    struct Case {
+        std::string species, run, rearType;
+        std::string letters; // species, run, rearing type of the row
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"3", "All", "All", "3,1,H", true},   {"2", "All", "All", "3,1,H", false},
+        {"2", "All", "All", "A,1,H", true},   {"2", "All", "All", ",1,H", true},
+        {"All", "All", "All", "9,9,9", true}, {"All", "1", "All", "1,2,H", false},
+        {"All", "All", "H", "1,1,H", true},   {"All", "All", "h", "1,1,H", false},
+        {"All", "All", "h", "1,1,h", true},
+    };
+    ZandorSettings& s = ZandorSettings::instance();
+    for (const Case& c : cases) {
+        s.set(ZandorSettings::Species, c.species);
+        s.set(ZandorSettings::Run, c.run);
+        s.set(ZandorSettings::RearType, c.rearType);
+        processor.readSettings();
+        const std::string path = data("filter.tag");
+        writeFile(path, "3D9.1BF0000001,2012-04-20 10:00:00,REL1," + c.letters + ",120\n");
+        TagTable table;
+        processor.readTagFile(table, path);
+        EXPECT_EQ(table.find("3D9.1BF0000001"), c.kept)
+            << c.species << " " << c.run << " " << c.rearType << " / " << c.letters;
+    }
+
+    // The flags of a filtered row go to the errors file before any fish.
+    s.set(ZandorSettings::Species, "2");
+    s.set(ZandorSettings::Run, "2");
+    s.set(ZandorSettings::RearType, "W");
+    process("run1");
+    EXPECT_EQ(errorFlags(out("run1.err"), "3D9.1BF0000001"),
+              (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0}));
+    EXPECT_EQ(readLines(out("run1.err"))[19].substr(0, 14), "3D9.1BF0000001");
+}
+
+TEST_F(RunProcessorTest, RecaptureAndMortalityRules) {
+    // A removal upstream of the first site sets flag 7, which shows which events were kept.
+    const std::string tag = "3D9.1BF0000010";
+    const std::string atRelease = tag + ",2012-05-03 09:00:00,REL1,700\n";
+    struct Case {
+        std::string mort, recap;
+        bool ignoreReRecap;
+        bool flagged;
+    };
+    const std::vector<Case> cases = {
+        {"", atRelease, true, false},                                  // release site and year
+        {atRelease, "", true, true},                                   // mortality: kept
+        {"", atRelease, false, true},                                  // switch off: kept
+        {"", tag + ",2013-05-03 09:00:00,REL1,700\n", true, true},     // another year
+        {"", tag + ",2012-05-03 09:00:00,RICEIS,700\n", false, false}, // site to ignore
+    };
+    for (const Case& c : cases) {
+        writeFile(data("run1.mrt"), c.mort);
+        writeFile(data("run1.rcp"), c.recap);
+        ZandorSettings::instance().setBool(ZandorSettings::IgnoreReRecap, c.ignoreReRecap);
+        process("run1");
+        EXPECT_EQ(errorFlags(out("run1.err"), tag).size() == 14 &&
+                      errorFlags(out("run1.err"), tag)[ZDErrors::RemovedBeforeFirstSite] == 1,
+                  c.flagged)
+            << c.mort << c.recap;
+    }
+
+    // The earliest event wins over both files: a mortality at km 450 (column bb) before a
+    // recapture at km 550 (column aa).
+    writeFile(data("run1.mrt"), tag + ",2012-05-01 09:00:00,RCP1,450\n");
+    writeFile(data("run1.rcp"), tag + ",2012-05-03 09:00:00,RCP1,550\n");
+    process("run1");
+    EXPECT_EQ(lineOf(out("run1.ch"), tag), tag + " 1 0 2 0 130");
+    // The other way round, the recapture is the removal.
+    writeFile(data("run1.mrt"), tag + ",2012-05-03 09:00:00,RCP1,450\n");
+    writeFile(data("run1.rcp"), tag + ",2012-05-01 09:00:00,RCP1,550\n");
+    process("run1");
+    EXPECT_EQ(lineOf(out("run1.ch"), tag), tag + " 1 2 0 0 130");
+}
+
+TEST_F(RunProcessorTest, ReleaseDatesAndUnknownTags) {
+    ZandorSettings& s = ZandorSettings::instance();
+    s.setBool(ZandorSettings::LengthCovSwitch, false);
+    // An epoch release date counts as none.
+    writeFile(data("run1.tag"), "3D9.1BF0000001,1970-01-01 00:00:00,REL1,1,1,H,120\n");
+    writeFile(data("run1.obs"), "3D9.1BF0000001,OBSA,2012-04-25 12:00:00,01\n"
+                                "3D9.1BF0000005,OBSA,2012-04-25 12:00:00,01\n");
+
+    // tagCheck off: the unknown tag is processed without a release date.
+    s.setBool(ZandorSettings::TagCheck, false);
+    process("run1");
+    EXPECT_EQ(lineOf(out("run1.tt"), "3D9.1BF0000001"),
+              "3D9.1BF0000001 -999.000000 -999.000000 0.000000 0.000000 0.000000 0.000000 "
+              "0.000000 0.000000");
+    EXPECT_EQ(lineOf(out("run1.dd"), "3D9.1BF0000005").substr(0, 24), "3D9.1BF0000005 0.000000 ");
+    EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000005"), "3D9.1BF0000005 1 1 0 0");
+
+    // altRelDate: every fish, known or not, gets relDate.
+    s.setBool(ZandorSettings::AltRelDate, true);
+    s.set(ZandorSettings::RelDate, "2456037.5");
+    process("run1");
+    for (const char* tag : {"3D9.1BF0000001", "3D9.1BF0000005"})
+        EXPECT_EQ(lineOf(out("run1.tt"), tag).substr(15, 8), "5.500000") << tag;
+    s.setBool(ZandorSettings::AltRelDate, false);
+
+    // releaseDataCheck: no release date is flag 2.
+    s.setBool(ZandorSettings::ReleaseDataCheck, true);
+    process("run1");
+    EXPECT_EQ(errorFlags(out("run1.err"), "3D9.1BF0000001")[ZDErrors::NoReleaseData], 1);
+    s.setBool(ZandorSettings::ReleaseDataCheck, false);
+
+    // An empty tagging file with tagCheck on: every detected fish is an unknown tag.
+    writeFile(data("run1.tag"), "");
+    s.setBool(ZandorSettings::TagCheck, true);
+    process("run1");
+    for (const char* tag : {"3D9.1BF0000001", "3D9.1BF0000005"})
+        EXPECT_EQ(errorFlags(out("run1.err"), tag),
+                  (std::vector<int>{0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
+            << tag;
+}
+
+TEST_F(RunProcessorTest, CovariateChecks) {
+    ZandorSettings& s = ZandorSettings::instance();
+    std::string tags;
+    const std::vector<std::string> lengths = {"0", "00", "0.5", "x", "12", ""};
+    std::string obs;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const std::string tag = "3D9.1BF000000" + std::to_string(i + 1);
+        tags += tag + ",2012-04-20 10:00:00,REL1,1,1,H," + lengths[i] + "\n";
+        obs += tag + ",OBSA,2012-04-25 12:00:00,01\n";
+    }
+    writeFile(data("run1.tag"), tags);
+    writeFile(data("run1.obs"), obs);
+    writeFile(data("run1.rcp"), "");
+
+    auto flagged = [&](std::size_t i) {
+        const std::vector<int> flags =
+            errorFlags(out("run1.err"), "3D9.1BF000000" + std::to_string(i + 1));
+        return !flags.empty() && flags[ZDErrors::ZeroOrNullCovariate] == 1;
+    };
+    s.setBool(ZandorSettings::ZeroCovariateSwitch, true);
+    process("run1");
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        EXPECT_EQ(flagged(i), lengths[i] != "12") << lengths[i];
+    EXPECT_FALSE(processor.covariatesMissing());
+
+    s.setBool(ZandorSettings::ZeroCovariateSwitch, false);
+    s.setBool(ZandorSettings::NullCovariateSwitch, true);
+    process("run1");
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        EXPECT_EQ(flagged(i), lengths[i].empty()) << lengths[i];
+
+    // Unchecked, the empty length is written as "NA" and noted; the next pass without
+    // such a fish clears the note.
+    s.setBool(ZandorSettings::NullCovariateSwitch, false);
+    process("run1");
+    EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000006"), "3D9.1BF0000006 1 1 0 0 NA");
+    EXPECT_TRUE(processor.covariatesMissing());
+    writeFile(data("run1.obs"), "3D9.1BF0000001,OBSA,2012-04-25 12:00:00,01\n");
+    writeFile(data("run1.tag"), "3D9.1BF0000001,2012-04-20 10:00:00,REL1,1,1,H,14\n");
+    process("run1");
+    EXPECT_FALSE(processor.covariatesMissing());
+}
+
+TEST_F(RunProcessorTest, RowsHoldExactlyTheCovariatesOfTheHeader) {
+    // The first good row names two covariates; a later row has one, another three.
+    writeFile(data("run1.tag"), "3D9.1BF0000001,2012-04-20 10:00:00,REL1,1,1,H,120,7\n"
+                                "3D9.1BF0000002,2012-04-20 10:00:00,REL1,1,1,H,121\n"
+                                "3D9.1BF0000003,2012-04-20 10:00:00,REL1,1,1,H,122,8,9\n");
+    writeFile(data("run1.obs"), "");
+    writeFile(data("run1.rcp"), "");
+    writeFile(data("run1.mrt"), "");
+    process("run1");
+    EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000001"), "3D9.1BF0000001 1 0 0 0 120 7");
+    EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000002"), "3D9.1BF0000002 1 0 0 0 121 NA");
+    EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000003"), "3D9.1BF0000003 1 0 0 0 122 8");
+    const std::vector<std::string> ch = readLines(out("run1.ch"));
+    EXPECT_NE(std::find(ch.begin(), ch.end(), "individual_covariate icov2"), ch.end());
+    EXPECT_TRUE(processor.covariatesMissing());
+    EXPECT_TRUE(sink.hasContaining("3D9.1BF0000003", ZDOutputMaker::Warning));
+}
+
+TEST_F(RunProcessorTest, DetectionTypesAtTransportSites) {
+    writeFile(data("run1.obs"), "3D9.1BF0000001,OBSB,2012-04-27 09:00:00,03\n"
+                                "3D9.1BF0000002,OBSC,2012-04-27 09:00:00,03\n"
+                                "3D9.1BF0000003,OBSC,2012-04-27 09:00:00,04\n");
+    ZandorSettings::instance().setBool(ZandorSettings::SampTransSwitch, true);
+    process("run1");
+    const std::string seq = out("run1.seq");
+    EXPECT_EQ(readLines(seq)[0], "r 0 3D9.1BF0000001 bb.J.T"); // sampled at a transport site
+    EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000002"), "3D9.1BF0000002 1 0 0 1 121");
+    EXPECT_EQ(readLines(seq)[8], "r 0 3D9.1BF0000003 cc.J.U"); // no transport at cc
+
+    ZandorSettings::instance().setBool(ZandorSettings::SampTransSwitch, false);
+    process("run1");
+    EXPECT_EQ(readLines(seq)[0], "r 0 3D9.1BF0000001 bb.J.S");
+}
+
+TEST_F(RunProcessorTest, AdultModeCutoffs) {
+    // Adult detections on the ladder of the upper dam, either side of 1 July 2012.
+    ZandorSettings& s = ZandorSettings::instance();
+    s.setBool(ZandorSettings::AdultModeSwitch, true);
+    s.setBool(ZandorSettings::UseSteelheadYear, true);
+    s.set(ZandorSettings::MigrationYear, "2011");
+    s.setBool(ZandorSettings::RemoveJacks, false);
+    writeFile(data("run1.obs"), "3D9.1BF0000001,OBSA,2012-06-30 23:00:00,05\n"
+                                "3D9.1BF0000002,OBSA,2012-07-01 00:00:00,05\n"
+                                "3D9.1BF0000003,OBSA,2012-05-01 00:00:00,01\n");
+    process("run1");
+    auto flag = [&](const char* tag, int code) {
+        const std::vector<int> flags = errorFlags(out("run1.err"), tag);
+        return !flags.empty() && flags[code] == 1;
+    };
+    EXPECT_TRUE(flag("3D9.1BF0000001", ZDErrors::BeforeResidualizationCutoff));
+    EXPECT_FALSE(flag("3D9.1BF0000002", ZDErrors::BeforeResidualizationCutoff));
+    // A juvenile detection in the year after the migration year.
+    EXPECT_TRUE(flag("3D9.1BF0000003", ZDErrors::JuvenileAfterMigrationYear));
+    EXPECT_EQ(readLines(out("run1.seq"))[3], "t 0 3D9.1BF0000001 aa.A.R");
+
+    // The same fish outside adult mode: neither flag, and every stage juvenile.
+    s.setBool(ZandorSettings::AdultModeSwitch, false);
+    process("run1");
+    for (const char* tag : {"3D9.1BF0000001", "3D9.1BF0000002", "3D9.1BF0000003"}) {
+        EXPECT_FALSE(flag(tag, ZDErrors::BeforeResidualizationCutoff)) << tag;
+        EXPECT_FALSE(flag(tag, ZDErrors::JuvenileAfterMigrationYear)) << tag;
+    }
+    EXPECT_EQ(readLines(out("run1.seq"))[1], "s 0 3D9.1BF0000001 aa.J.R");
+}
+
+TEST_F(RunProcessorTest, ByteProgressOverLargeFiles) {
+    RecordingSink bytes;
+    ByteProgress progress;
+    const std::int64_t total = 5LL * 1024 * 1024 * 1024; // 5 GiB
+    progress.start(&bytes, total);
+    EXPECT_GT(bytes.totalBytes, 0);
+    EXPECT_LE(bytes.totalBytes, INT_MAX);
+    for (int i = 0; i < 1024; ++i)
+        progress.add(total / 1024);
+    EXPECT_EQ(bytes.doneBytes, bytes.totalBytes);
+
+    // Small files are counted in bytes.
+    progress.start(&bytes, 1000);
+    progress.add(10);
+    EXPECT_EQ(bytes.totalBytes, 1000);
+    EXPECT_EQ(bytes.doneBytes, 10);
+}
+
+TEST(RunProcessorTextTest, CharacterToString) {
+    EXPECT_EQ(toString('H', -1), "H");
+    EXPECT_EQ(toString('H', 0), "H");
+    EXPECT_EQ(toString('H', 3, '*'), "**H");
+}
+
+} // namespace
