@@ -1,0 +1,71 @@
+#pragma once
+// The run-info file of a pass ("<pass>.cfg"): how the pass was produced (version, folders,
+// runs and their input files, history sites, layout, the outputs written). The worker
+// writes it at the end of a pass; the results pages read a group's files only through it.
+#include "config/RunRecord.h"
+
+#include <QDomDocument>
+
+#include <string>
+#include <vector>
+
+class ZDOutputMaker;
+
+// "&" first, then ">", "<", the double quote and the apostrophe become entities.
+std::string escapeXml(const std::string& text);
+// The inverse: "&amp;" first, then the other four entities.
+std::string unescapeXml(const std::string& text);
+
+// Path of the run-info file of a pass: the output folder and "<prefix>.cfg".
+std::string runInfoPath(const std::string& prefix);
+
+// The file text for a pass, from the run settings; it ends with one NUL character.
+// `version` is the program version, read in the GUI thread.
+std::string makeRunInfoXml(const std::string& prefix, const std::vector<RunRecord>& runs,
+                           const std::string& version);
+
+class RunInfoDocument {
+public:
+    // The one document of the process, built on first use. GUI thread only.
+    static RunInfoDocument& instance();
+
+    // Writes the text unchanged as the run-info file of the pass; touches no document
+    // state, so the worker may call it. False when the file cannot be created or not all
+    // of the text reached it; with a sink, an Error message names the file.
+    static bool writeFile(const std::string& prefix, const std::string& text,
+                          ZDOutputMaker* sink = nullptr);
+    // The lines of the file joined without line ends; "" when it cannot be opened.
+    static std::string readFile(const std::string& prefix);
+
+    // readFile, then parse; true when a run-info document was read.
+    bool load(const std::string& prefix);
+    // Replaces the document by the text up to its first NUL. A bare "&" in a name is kept
+    // as text, and entities come through as their literal text. True when the text is a
+    // document with the root "zandor_run_info".
+    bool parse(const std::string& text);
+
+    // Text of the first element with that tag name; "" when there is none.
+    std::string elementText(const std::string& tag) const;
+    bool isCombined() const;
+    std::string dataDir() const;
+    std::string outDir() const;
+    int numMainSites() const;
+    std::string outputFormat() const;
+    bool siteRel() const;
+    // One record per "run" element, with both folders of the document.
+    std::vector<RunRecord> runs() const;
+    // Texts of all elements of that tag name in document order, each text once.
+    std::vector<std::string> distinctTexts(const std::string& tag) const;
+    std::vector<std::string> runNames() const { return distinctTexts("name"); }
+    std::vector<std::string> obsFiles() const { return distinctTexts("obs"); }
+    std::vector<std::string> tagFiles() const { return distinctTexts("tag"); }
+    std::vector<std::string> recapFiles() const { return distinctTexts("recap"); }
+    std::vector<std::string> mortFiles() const { return distinctTexts("mort"); }
+    std::vector<std::string> juvenileSites() const { return distinctTexts("juvenileSite"); }
+    std::vector<std::string> adultSites() const { return distinctTexts("adultSite"); }
+    // Juvenile sites, then adult sites; a code in both lists appears twice.
+    std::vector<std::string> allSites() const;
+
+private:
+    QDomDocument document;
+};
