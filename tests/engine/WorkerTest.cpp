@@ -1,0 +1,389 @@
+#include "common/TestSupport.h"
+
+#include "config/SitesConfig.h"
+#include "config/ZandorSettings.h"
+#include "engine/ComputationEvent.h"
+#include "engine/RunProcessor.h"
+#include "engine/ZDComputationThread.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Recorded {
+    int type;
+    QString text;
+    QString source;
+    int maximum;
+    int value;
+};
+
+// Stands in for the main window: keeps every worker event in the order of delivery.
+class RecordingReceiver : public QObject {
+public:
+    std::vector<Recorded> events;
+
+    bool event(QEvent* e) override {
+        if (!ComputationEvent::isComputationEvent(e))
+            return QObject::event(e);
+        auto* c = static_cast<ComputationEvent*>(e);
+        events.push_back({c->type(), c->text, c->source, c->progressMaximum, c->progressValue});
+        return true;
+    }
+
+    // Every event but progress and labels, as "kind:text".
+    std::vector<std::string> outline() const {
+        std::vector<std::string> lines;
+        for (const Recorded& r : events) {
+            switch (r.type) {
+            case ComputationEvent::Finished:
+                lines.push_back("Finished");
+                break;
+            case ComputationEvent::Canceled:
+                lines.push_back("Canceled");
+                break;
+            case ComputationEvent::Error:
+                lines.push_back("Error:" + r.text.toLatin1().toStdString());
+                break;
+            case ComputationEvent::Message:
+                lines.push_back("Message:" + r.text.toLatin1().toStdString());
+                break;
+            default:
+                break;
+            }
+        }
+        return lines;
+    }
+
+    bool hasMessage(const std::string& text) const {
+        const std::vector<std::string> lines = outline();
+        return std::find(lines.begin(), lines.end(), "Message:" + text) != lines.end();
+    }
+
+    int count(int type) const {
+        return static_cast<int>(std::count_if(
+            events.begin(), events.end(), [type](const Recorded& r) { return r.type == type; }));
+    }
+};
+
+// The tail of an outline from its "Message:Done" on.
+std::vector<std::string> fromDone(const std::vector<std::string>& lines) {
+    const auto done = std::find(lines.begin(), lines.end(), "Message:Done");
+    return std::vector<std::string>(done, lines.end());
+}
+
+class WorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int folderNumber = 0;
+        const std::string base = QFile::encodeName(zandor_test::scratchFolder()).toStdString() +
+                                 "/worker" + std::to_string(++folderNumber);
+        outDir = base + "/out";
+        dataDir = base + "/data";
+        fs::create_directories(outDir);
+        fs::create_directories(dataDir);
+        for (const char* name : {"run1.tag", "run1.obs", "run1.rcp", "run1.mrt"})
+            fs::copy_file(zandor_test::dataPath(std::string("run/") + name), dataDir + "/" + name);
+        ASSERT_TRUE(SitesConfig::instance().load(
+            QFile::decodeName(zandor_test::dataPath("run/sites_config.txt").c_str())));
+
+        ZandorSettings& s = ZandorSettings::instance();
+        s.setDefaults(true);
+        s.set(ZandorSettings::DataDir, dataDir);
+        s.set(ZandorSettings::OutputDir, outDir);
+        setList(ZandorSettings::HistField, {"aa", "bb", "cc", "dd"});
+        setList(ZandorSettings::TransSite, {"bb"});
+        setRuns(1);
+        s.setBool(ZandorSettings::Warnings, true);
+        s.set(ZandorSettings::Species, "1");
+    }
+
+    void TearDown() override { ZandorSettings::instance().setDefaults(true); }
+
+    static void setList(int key, const std::vector<std::string>& values) {
+        ZandorSettings& s = ZandorSettings::instance();
+        s.remove(key);
+        for (const std::string& v : values)
+            s.add(key, v);
+    }
+
+    // Runs R1, R2, ... over the fixture's files.
+    static void setRuns(int n) {
+        std::vector<std::string> values;
+        for (int i = 1; i <= n; ++i) {
+            for (const std::string& v :
+                 {"R" + std::to_string(i), std::string("run1.tag"), std::string("run1.obs"),
+                  std::string("run1.rcp"), std::string("run1.mrt")})
+                values.push_back(v);
+        }
+        setList(ZandorSettings::RunsTable, values);
+    }
+
+    // Runs the worker as the main window does and delivers its events.
+    static void runWorker(ZDComputationThread& worker, RecordingReceiver& receiver) {
+        worker.setStatus(ComputationThread::StatusOk);
+        worker.startComputation();
+        ASSERT_TRUE(worker.wait());
+        QCoreApplication::sendPostedEvents(&receiver, 0);
+    }
+
+    std::string out(const std::string& name) const { return outDir + "/" + name; }
+
+    std::string outDir;
+    std::string dataDir;
+};
+
+TEST_F(WorkerTest, PassesAreNamedAndAnnounced) {
+    struct Case {
+        bool groupRuns;
+        std::string format;
+        int runs;
+        std::string outPrefix;
+        std::vector<std::string> passes; // pass names, by their run-info files
+        std::vector<std::string> announced;
+    };
+    const std::vector<Case> cases = {
+        {true, "DRAVO2", 3, "", {"composite"}, {}},
+        {true, "DRAVO2", 1, "X", {"X"}, {"R1"}},
+        {true, "DRAVO2", 1, "", {"R1"}, {"R1"}},
+        {true, "TALLEN", 3, "", {"R1", "R2", "R3"}, {"R1", "R2", "R3"}},
+        {false, "DRAVO2", 2, "Y", {"R1", "R2"}, {"R1", "R2"}},
+    };
+    ZandorSettings& s = ZandorSettings::instance();
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string folder = outDir + "/case" + std::to_string(++number);
+        fs::create_directories(folder);
+        s.set(ZandorSettings::OutputDir, folder);
+        s.setBool(ZandorSettings::GroupRuns, c.groupRuns);
+        s.set(ZandorSettings::OutputFormat, c.format);
+        s.set(ZandorSettings::OutPrefix, c.outPrefix);
+        setRuns(c.runs);
+
+        RecordingReceiver receiver;
+        ZDComputationThread worker(&receiver, "CaptHist");
+        runWorker(worker, receiver);
+
+        std::vector<std::string> passes;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".cfg")
+                passes.push_back(entry.path().stem().string());
+        std::sort(passes.begin(), passes.end());
+        EXPECT_EQ(passes, c.passes) << number;
+        EXPECT_EQ(s.getString(ZandorSettings::OutPrefix), c.passes.back()) << number;
+        std::vector<std::string> announced;
+        for (const std::string& line : receiver.outline())
+            if (line.rfind("Message:Processing group \"", 0) == 0)
+                announced.push_back(line.substr(26, line.size() - 26 - 4));
+        EXPECT_EQ(announced, c.announced) << number;
+        EXPECT_EQ(receiver.outline().back(), "Finished") << number;
+    }
+}
+
+TEST_F(WorkerTest, AFinishedRunReportsMessagesAndThinnedProgress) {
+    RecordingReceiver receiver;
+    ZDComputationThread worker(&receiver, "CaptHist");
+    runWorker(worker, receiver);
+
+    const std::vector<std::string> outline = receiver.outline();
+    EXPECT_EQ(fromDone(outline), (std::vector<std::string>{"Message:Done", "Finished"}));
+    EXPECT_EQ(receiver.count(ComputationEvent::Error), 0);
+    EXPECT_EQ(worker.status(), ComputationThread::StatusOk);
+    for (const Recorded& r : receiver.events)
+        EXPECT_EQ(r.source, "CaptHist");
+    // Levels: warnings and errors with their prefixes, information unchanged.
+    EXPECT_TRUE(receiver.hasMessage("Processing group \"R1\"..."));
+    EXPECT_TRUE(receiver.hasMessage("Group \"R1\""));
+    EXPECT_TRUE(receiver.hasMessage("Warning: Bad line: row 18"));
+    EXPECT_TRUE(receiver.hasMessage("Error: Unable to find site for \"OBSX\""));
+
+    // The interrogation file: a range of 100, then percent steps of which every second
+    // one gets through.
+    const auto label =
+        std::find_if(receiver.events.begin(), receiver.events.end(), [](const Recorded& r) {
+            return r.type == ComputationEvent::Label &&
+                   r.text == "Processing obs data for \"R1\"...";
+        });
+    ASSERT_NE(label, receiver.events.end());
+    auto range = label;
+    for (auto it = receiver.events.begin(); it != label; ++it)
+        if (it->type == ComputationEvent::ProgressRange)
+            range = it; // the last range before the label
+    ASSERT_NE(range, label);
+    EXPECT_EQ(range->maximum, 100);
+    std::vector<int> values;
+    auto it = range + 1;
+    for (; it != receiver.events.end() && it->type != ComputationEvent::ProgressRange; ++it)
+        if (it->type == ComputationEvent::Progress)
+            values.push_back(it->value);
+    ASSERT_FALSE(values.empty());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(values[i], static_cast<int>(2 * i));
+    // Then the two tags without detections, counted as items.
+    ASSERT_NE(it, receiver.events.end());
+    EXPECT_EQ(it->maximum, 2);
+
+    // Without the warnings setting the warnings stay away.
+    ZandorSettings::instance().setBool(ZandorSettings::Warnings, false);
+    RecordingReceiver quiet;
+    ZDComputationThread quietWorker(&quiet, "CaptHist");
+    runWorker(quietWorker, quiet);
+    EXPECT_FALSE(quiet.hasMessage("Warning: Bad line: row 18"));
+    EXPECT_TRUE(quiet.hasMessage("Error: Unable to find site for \"OBSX\""));
+}
+
+TEST_F(WorkerTest, UnsortedInterrogationFileEndsCanceledWithTheReason) {
+    std::ofstream(dataDir + "/run1.obs") << "3D9.1BF0000002,OBSA,2012-04-25 08:00:00,01\n"
+                                            "3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n";
+    RecordingReceiver receiver;
+    ZDComputationThread worker(&receiver, "CaptHist");
+    runWorker(worker, receiver);
+
+    std::vector<std::string> outline = receiver.outline();
+    const auto error = std::find(outline.begin(), outline.end(),
+                                 "Error:Run canceled: Observation data must be sorted by tag id.");
+    ASSERT_NE(error, outline.end());
+    EXPECT_EQ(
+        std::vector<std::string>(error, outline.end()),
+        (std::vector<std::string>{"Error:Run canceled: Observation data must be sorted by tag id.",
+                                  "Canceled", "Message:Done"}));
+    EXPECT_EQ(worker.status(), ComputationThread::StatusCanceled);
+    EXPECT_FALSE(fs::exists(out("R1.ch")));
+    EXPECT_FALSE(fs::exists(out("R1.cfg")));
+}
+
+TEST_F(WorkerTest, MissingCovariatesEndTheRunWithTheWarning) {
+    ZandorSettings::instance().setBool(ZandorSettings::LengthCovSwitch, true);
+    RecordingReceiver receiver;
+    ZDComputationThread worker(&receiver, "CaptHist");
+    runWorker(worker, receiver);
+
+    EXPECT_EQ(fromDone(receiver.outline()),
+              (std::vector<std::string>{
+                  "Message:Done",
+                  "Error:Some individual covariates were missing, which is not compatible with "
+                  "DRAVO. Please re-run with <strong>Remove null valued covariates</strong> "
+                  "checked.",
+                  "Canceled"}));
+    EXPECT_EQ(receiver.count(ComputationEvent::Finished), 0);
+    // The outputs stand: the run is complete, only unfit for the survival programs.
+    EXPECT_TRUE(fs::exists(out("R1.ch")));
+
+    // One pass per run: only the last pass counts.
+    setRuns(2);
+    std::ofstream(dataDir + "/second.tag") << "3D9.1BF0000001,2012-04-20 10:00:00,REL1,1,1,H,9\n";
+    ZandorSettings::instance().set(ZandorSettings::RunsTable, "second.tag", 6);
+    RecordingReceiver second;
+    ZDComputationThread secondWorker(&second, "CaptHist");
+    runWorker(secondWorker, second);
+    EXPECT_EQ(fromDone(second.outline()), (std::vector<std::string>{"Message:Done", "Finished"}));
+}
+
+// Cancels as the user would, at the moment the second run of the pass list starts.
+class CancellingWorker : public ZDComputationThread {
+public:
+    using ZDComputationThread::ZDComputationThread;
+    void message(const std::string& text, int level) override {
+        if (text == "Group \"R2\"")
+            setStatus(StatusCanceled);
+        ZDComputationThread::message(text, level);
+    }
+};
+
+TEST_F(WorkerTest, CancelDuringTheSecondOfThreePasses) {
+    setRuns(3);
+    RecordingReceiver receiver;
+    CancellingWorker worker(&receiver, "CaptHist");
+    runWorker(worker, receiver);
+
+    const std::vector<std::string> outline = receiver.outline();
+    const auto error = std::find(outline.begin(), outline.end(), "Error:Run canceled");
+    ASSERT_NE(error, outline.end());
+    EXPECT_EQ(std::vector<std::string>(error, outline.end()),
+              (std::vector<std::string>{"Error:Run canceled", "Canceled", "Message:Done"}));
+    EXPECT_FALSE(receiver.hasMessage("Group \"R3\""));
+    EXPECT_TRUE(fs::exists(out("R1.ch")));
+    EXPECT_TRUE(fs::exists(out("R1.err")));
+    EXPECT_TRUE(fs::exists(out("R1.cfg")));
+    for (const char* name : {"R2.ch", "R2_tmp.txt", "R2.err", "R2.dd", "R2.cfg", "R3.err"})
+        EXPECT_FALSE(fs::exists(out(name))) << name;
+}
+
+TEST_F(WorkerTest, AQuickSecondRunAlwaysStarts) {
+    RecordingReceiver receiver;
+    ZDComputationThread worker(&receiver, "CaptHist");
+    for (int run = 1; run <= 3; ++run) {
+        worker.setStatus(ComputationThread::StatusOk);
+        worker.startComputation();
+        // As the window: wait for the last event only, then start again at once.
+        QDeadlineTimer deadline(30000);
+        while (receiver.count(ComputationEvent::Finished) < run && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(receiver.count(ComputationEvent::Finished), run);
+    }
+    worker.wait();
+}
+
+TEST_F(WorkerTest, TheVersionIsHandedToTheOutputs) {
+    RecordingReceiver receiver;
+    ZDComputationThread worker(&receiver, "CaptHist");
+    EXPECT_EQ(worker.version(), "4.19.8"); // the system setting, read at construction
+    worker.setVersion("9.9.9");
+    runWorker(worker, receiver);
+
+    std::ifstream ch(out("R1.ch"));
+    std::string line;
+    bool found = false;
+    while (std::getline(ch, line))
+        found = found || line == "#     Zandor version:    9.9.9";
+    EXPECT_TRUE(found);
+    std::ifstream info(out("R1.cfg"));
+    std::string text((std::istreambuf_iterator<char>(info)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<version>9.9.9</version>"), std::string::npos);
+}
+
+TEST_F(WorkerTest, InputFilesOverTwoGigabytes) {
+    // A sparse file takes no room on the disk.
+    const std::int64_t big = 3LL * 1024 * 1024 * 1024;
+    { std::ofstream(dataDir + "/big.obs"); }
+    fs::resize_file(dataDir + "/big.obs", static_cast<std::uintmax_t>(big));
+    ZandorSettings& s = ZandorSettings::instance();
+    s.set(ZandorSettings::RunsTable, "big.obs", 2);
+    s.add(ZandorSettings::RunsTable, "R2");
+    s.add(ZandorSettings::RunsTable, "run1.tag");
+    s.add(ZandorSettings::RunsTable, "missing.obs");
+    s.add(ZandorSettings::RunsTable, "none");
+    s.add(ZandorSettings::RunsTable, "none");
+    RecordingReceiver receiver;
+    ZDComputationThread worker(&receiver, "CaptHist");
+    EXPECT_EQ(worker.totalInputSize(), big);
+
+    // Its bytes move the progress through every percent.
+    ByteProgress progress;
+    progress.start(&worker, big);
+    for (int i = 0; i < 1024; ++i)
+        progress.add(big / 1024);
+    QCoreApplication::sendPostedEvents(&receiver, 0);
+    ASSERT_FALSE(receiver.events.empty());
+    EXPECT_EQ(receiver.events.front().type, ComputationEvent::ProgressRange);
+    EXPECT_EQ(receiver.events.front().maximum, 100);
+    EXPECT_EQ(receiver.events.back().type, ComputationEvent::Progress);
+    EXPECT_EQ(receiver.events.back().value, 98);
+    EXPECT_EQ(receiver.count(ComputationEvent::Progress), 50);
+    fs::remove(dataDir + "/big.obs");
+}
+
+} // namespace
