@@ -1,0 +1,41 @@
+#include "engine/ZDOutputMaker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class RecordingSink : public ZDOutputMaker {
+public:
+    void message(const std::string& text, int level) override {
+        messages.emplace_back(text, level);
+    }
+    std::vector<std::pair<std::string, int>> messages;
+};
+
+TEST(OutputMaker, BaseOperationsRecordProgressAndLabel) {
+    RecordingSink sink;
+    ZDOutputMaker& maker = sink;
+    maker.startProgress(1000);
+    maker.addProgress(10);
+    maker.addProgress(20);
+    EXPECT_EQ(sink.totalBytes, 1000);
+    EXPECT_EQ(sink.doneBytes, 30);
+    maker.startProgress(50); // a new file starts from nothing
+    EXPECT_EQ(sink.doneBytes, 0);
+    EXPECT_EQ(sink.totalBytes, 50);
+    maker.setProgressRange(5);
+    maker.setProgress(2);
+    EXPECT_EQ(sink.range, 5);
+    EXPECT_EQ(sink.value, 2);
+    maker.setLabel("Processing tags with no observations...");
+    EXPECT_EQ(sink.label, "Processing tags with no observations...");
+    maker.message("Bad line: row 3", ZDOutputMaker::Warning);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].second, 3);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "engine/TagTable.h"
+
+#include "config/Site.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Tag ids in the order that first/next give them.
+Texts walk(TagTable& table) {
+    Texts ids;
+    if (table.size() == 0)
+        return ids;
+    table.first();
+    do
+        ids.push_back(table.current().tagId);
+    while (table.next());
+    return ids;
+}
+
+TEST(TagTable, LookUpAndTheFirstRowOfATagIdWins) {
+    TagTable table;
+    table.addTag("3D9.A", 2456049.0, "REL1", {"142"});
+    table.addTag("3D9.B", -1, "", {});
+    table.addTag("3D9.A", 2456050.0, "REL2", {"150", "x"});
+    EXPECT_EQ(table.size(), 2);
+    ASSERT_TRUE(table.find("3D9.A"));
+    EXPECT_EQ(table.currentReleaseDate(), 2456049.0);
+    EXPECT_EQ(table.currentReleaseSite(), "REL1");
+    EXPECT_EQ(table.currentCovariates(), Texts{"142"});
+    EXPECT_EQ(table.currentRecaptureDate(), -1);
+    EXPECT_EQ(table.currentRecaptureSite(), nullptr);
+    EXPECT_EQ(table.currentRecaptureRkm(), "");
+    // addTag leaves the position where it was.
+    table.addTag("3D9.C", -1, "", {});
+    EXPECT_EQ(table.current().tagId, "3D9.A");
+    ASSERT_TRUE(table.find("3D9.B"));
+    EXPECT_EQ(table.currentReleaseDate(), -1);
+    EXPECT_FALSE(table.find("3D9.Z"));
+    EXPECT_FALSE(table.find(""));
+    EXPECT_FALSE(table.find("3d9.a"));
+}
+
+TEST(TagTable, EarliestRemovalEventWinsAndTiesKeepTheFirst) {
+    const Site mortalitySite("MRT1", 0, true), recaptureSite("RCP1", 1, true),
+        otherSite("RCP2", 2, true);
+    TagTable table;
+    table.addTag("3D9.A", 2456049.0, "REL1", {});
+    table.addTag("3D9.B", 2456049.0, "REL1", {});
+    const double may10 = 2456057.5, may2 = 2456049.5;
+    table.addRecapture("3D9.A", may10, &mortalitySite, "522");
+    table.addRecapture("3D9.A", may2, &recaptureSite, "");
+    table.addRecapture("3D9.A", may2, &otherSite, "600");
+    table.addRecapture("3D9.A", may10 + 1, &otherSite, "600");
+    table.addRecapture("3D9.Z", may2 - 5, &otherSite, "600"); // not tagged: nothing changes
+    ASSERT_TRUE(table.find("3D9.A"));
+    EXPECT_EQ(table.currentRecaptureDate(), may2);
+    EXPECT_EQ(table.currentRecaptureSite(), &recaptureSite);
+    EXPECT_EQ(table.currentRecaptureRkm(), "");
+    ASSERT_TRUE(table.find("3D9.B"));
+    EXPECT_EQ(table.currentRecaptureDate(), -1);
+    EXPECT_EQ(table.currentRecaptureSite(), nullptr);
+    EXPECT_EQ(table.size(), 2);
+    // A later event for B, then an earlier one: the earlier one stays.
+    table.addRecapture("3D9.B", may10, &mortalitySite, "522");
+    table.addRecapture("3D9.B", may2, &otherSite, "600.1");
+    ASSERT_TRUE(table.find("3D9.B"));
+    EXPECT_EQ(table.currentRecaptureSite(), &otherSite);
+    EXPECT_EQ(table.currentRecaptureRkm(), "600.1");
+}
+
+TEST(TagTable, EraseCurrentRemovesOnlyAFoundRecord) {
+    TagTable table;
+    table.addTag("3D9.A", -1, "", {});
+    table.addTag("3D9.B", -1, "", {});
+    EXPECT_FALSE(table.find("3D9.Z"));
+    table.eraseCurrent();
+    EXPECT_EQ(table.size(), 2);
+    ASSERT_TRUE(table.find("3D9.A"));
+    table.eraseCurrent();
+    EXPECT_EQ(table.size(), 1);
+    EXPECT_FALSE(table.find("3D9.A"));
+    table.eraseCurrent(); // at the end: nothing
+    EXPECT_EQ(table.size(), 1);
+    EXPECT_TRUE(table.find("3D9.B"));
+    table.addTag("3D9.A", 5.0, "REL9", {}); // a tag id erased can come back
+    ASSERT_TRUE(table.find("3D9.A"));
+    EXPECT_EQ(table.currentReleaseSite(), "REL9");
+}
+
+TEST(TagTable, TagsWithoutDetectionsComeOutInTaggingFileOrder) {
+    TagTable table;
+    const Texts ids = {"3D9.F", "3D9.1", "3D9.C", "3D9.0", "3D9.E", "3D9.A", "3D9.7", "3D9.2"};
+    for (const std::string& id : ids)
+        table.addTag(id, -1, "", {});
+    table.addTag("3D9.1", -1, "", {}); // a repeated row does not move its tag
+    EXPECT_EQ(walk(table), ids);
+    // The detected fish are erased as the run goes; the rest keep their order.
+    for (const char* detected : {"3D9.0", "3D9.7", "3D9.F"}) {
+        ASSERT_TRUE(table.find(detected));
+        table.eraseCurrent();
+    }
+    EXPECT_EQ(walk(table), (Texts{"3D9.1", "3D9.C", "3D9.E", "3D9.A", "3D9.2"}));
+}
+
+TEST(TagTable, OrderHoldsForManyTags) {
+    TagTable table;
+    Texts ids;
+    for (int i = 0; i < 5000; ++i) {
+        // Not sorted in any way the hash would follow.
+        ids.push_back("3D9." + std::to_string((i * 7919) % 5003));
+        table.addTag(ids.back(), i, "", {});
+    }
+    EXPECT_EQ(walk(table), ids);
+    ASSERT_TRUE(table.find(ids[4321]));
+    EXPECT_EQ(table.currentReleaseDate(), 4321);
+}
+
+TEST(TagTable, EmptyTableWalk) {
+    TagTable table;
+    table.first();
+    EXPECT_FALSE(table.next());
+    EXPECT_FALSE(table.next());
+    EXPECT_EQ(table.size(), 0);
+    table.eraseCurrent();
+    EXPECT_EQ(table.size(), 0);
+}
+
+TEST(TagTable, NextAtTheLastRecordEnds) {
+    TagTable table;
+    table.addTag("3D9.A", -1, "", {});
+    table.first();
+    EXPECT_EQ(table.current().tagId, "3D9.A");
+    EXPECT_FALSE(table.next());
+    EXPECT_FALSE(table.next());
+}
+
+} // namespace
