@@ -113,10 +113,12 @@ void FishHistory::addRemovalEvent(const Site* site, double time, const std::stri
 
 void FishHistory::sortEvents() {
     // Stable: two coils read in the same second keep their file order, which the merges
-    // depend on.
-    std::stable_sort(
-        events.begin(), events.end(),
-        [](const HistoryEvent& a, const HistoryEvent& b) { return a.first < b.first; });
+    // depend on. Detections mostly arrive in time order already; then nothing is moved.
+    const auto byFirst = [](const HistoryEvent& a, const HistoryEvent& b) {
+        return a.first < b.first;
+    };
+    if (!std::is_sorted(events.begin(), events.end(), byFirst))
+        std::stable_sort(events.begin(), events.end(), byFirst);
 }
 
 bool FishHistory::truncateAfterRemoval() {
