@@ -1,5 +1,5 @@
 #pragma once
-// The store of one run configuration (Parts 1.101 and 1.104): an ordered list of named
+// The store of one run configuration: an ordered list of named
 // text values with fixed entries, multi-valued keys, typed reads and writes by key name
 // or by key id, and the XML run-configuration file with its older text form.
 //

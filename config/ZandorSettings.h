@@ -1,5 +1,5 @@
 #pragma once
-// The program's run configuration (Parts 1.102 and 1.103): the key table (ids 0 to 81),
+// The program's run configuration: the key table (ids 0 to 81),
 // the fixed entries, the user defaults, one process-wide instance, and the run queries
 // that the engine and the windows ask of the run settings.
 #include "config/RunRecord.h"
