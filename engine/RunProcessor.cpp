@@ -21,6 +21,7 @@
 #include "engine/ZDTag.h"
 #include "engine/ZDTtOutput.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,7 @@ void RunProcessor::readSettings() {
     p.species = s.getString(ZandorSettings::Species);
     p.run = s.getString(ZandorSettings::Run);
     p.rearType = s.getString(ZandorSettings::RearType);
+    p.recapToIgnore = s.getList(ZandorSettings::RecapToIgnore);
     p.ignoreReRecap = s.getBool(ZandorSettings::IgnoreReRecap);
     p.tagCheck = s.getBool(ZandorSettings::TagCheck);
     p.altRelDate = s.getBool(ZandorSettings::AltRelDate);
@@ -359,7 +361,6 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
         return;
     }
     fileProgress.start(sink, fileSize(path));
-    const ZandorSettings& settings = ZandorSettings::instance();
     const SitesConfig& config = SitesConfig::instance();
     ZDRecap row;
     std::string line;
@@ -370,8 +371,9 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
         if (!row.readLine(line) || row.isHeader)
             continue;
 
-        if (settings.isRecapToIgnore(row.site))
-            continue;
+        if (std::find(pass.recapToIgnore.begin(), pass.recapToIgnore.end(), row.site) !=
+            pass.recapToIgnore.end())
+            continue; // a recapture site to ignore
         if (!table.find(row.tagId))
             continue; // not a tag of the tagging file
         const Site* site = config.findReleaseSite(row.site);

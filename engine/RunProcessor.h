@@ -106,6 +106,7 @@ private:
         std::string species;
         std::string run;
         std::string rearType;
+        std::vector<std::string> recapToIgnore;
         bool ignoreReRecap = false;
         bool tagCheck = false;
         bool altRelDate = false;

@@ -384,6 +384,20 @@ TEST_F(RunProcessorTest, PerRunOutputThatCannotBeCreatedCancelsThePass) {
         EXPECT_FALSE(fs::exists(out(name))) << name;
 }
 
+TEST_F(RunProcessorTest, OutputThatCannotBeWrittenToTheEndCancelsThePass) {
+    // A full disk: the errors file opens, but its lines never reach it.
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", out("run1.err"));
+    process("run1");
+
+    EXPECT_TRUE(processor.isCanceled());
+    EXPECT_NE(processor.errorText.find(out("run1.err")), std::string::npos) << processor.errorText;
+    EXPECT_TRUE(sink.hasContaining(out("run1.err"), ZDOutputMaker::Error));
+    for (const char* name : {"run1.ch", "run1_tmp.txt", "run1.dd", "run1.seq", "run1.cfg"})
+        EXPECT_FALSE(fs::exists(out(name))) << name;
+}
+
 TEST_F(RunProcessorTest, RowsThatCannotBeCopiedBackCancelThePass) {
     // The row file disappears while the fish are written.
     sink.onLabel = [&](const std::string& label) {
