@@ -57,9 +57,12 @@ bool mayBeDate(std::string_view text) {
     return dashes >= 2 || dots >= 2 || slashes >= 2;
 }
 
-// Every time layout holds a colon but "AP", which reads exactly two letters.
+// Every time layout holds a colon but "AP", which reads exactly "AM" or "PM" in any case.
 bool mayBeTime(std::string_view text) {
-    return text.size() == 2 || text.find(':') != std::string_view::npos;
+    if (text.size() == 2)
+        return (text[0] == 'A' || text[0] == 'a' || text[0] == 'P' || text[0] == 'p') &&
+               (text[1] == 'M' || text[1] == 'm');
+    return text.find(':') != std::string_view::npos;
 }
 
 bool isTwoDigitYearLayout(const QString& layout) {
@@ -90,12 +93,21 @@ ZDData::ZDData(int fieldCount)
 ZDData::~ZDData() = default;
 
 bool ZDData::readFastDate(std::string_view text, Date& date) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+    if (text.size() != 10)
         return false;
     bool good = true;
-    const int year = digitsAt(text, 0, 4, good);
-    const int month = digitsAt(text, 5, 2, good);
-    const int day = digitsAt(text, 8, 2, good);
+    int year, month, day;
+    if (text[4] == '-' && text[7] == '-') { // yyyy-MM-dd
+        year = digitsAt(text, 0, 4, good);
+        month = digitsAt(text, 5, 2, good);
+        day = digitsAt(text, 8, 2, good);
+    } else if (text[2] == '/' && text[5] == '/') { // MM/dd/yyyy, as this program writes dates
+        month = digitsAt(text, 0, 2, good);
+        day = digitsAt(text, 3, 2, good);
+        year = digitsAt(text, 6, 4, good);
+    } else {
+        return false;
+    }
     if (!good || year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
         return false;
     date = {year, month, day};

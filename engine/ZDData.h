@@ -5,8 +5,8 @@
 // its fields. Rows that fail before the first good row are header rows, later ones bad rows.
 //
 // The reader runs once per row of files with millions of rows, so it keeps its buffers
-// from line to line and reads the common date shape "yyyy-MM-dd hh:mm:ss" without Qt; every
-// other text goes through the date and time layouts.
+// from line to line and reads the common date shapes "yyyy-MM-dd hh:mm:ss" and "MM/dd/yyyy
+// hh:mm:ss" without Qt; every other text goes through the date and time layouts.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -63,7 +63,8 @@ public:
     double julianDateTimeOf(std::string_view text);
 
     // The two ways to a date or a time that readDate and readTime combine: the fast reader
-    // of exactly "yyyy-MM-dd" or "hh:mm:ss" (true only for a valid value), and the layouts.
+    // of exactly "yyyy-MM-dd", "MM/dd/yyyy" or "hh:mm:ss" (true only for a valid value, which
+    // the layouts read alike), and the layouts.
     static bool readFastDate(std::string_view text, Date& date);
     static bool readFastTime(std::string_view text, Time& time);
     bool readDateByLayouts(std::string_view text, Date& date, bool& twoDigitYear);

@@ -153,8 +153,9 @@ TEST(ZDDataDates, FastPathGivesWhatTheLayoutsGiveOnTheSameTexts) {
     for (int n = 0; n < 20000; ++n) {
         // Mostly real dates, with every field also out of range now and then.
         const int y = pick(random) == 0 ? year(random) : 1980 + year(random) % 60;
+        const std::string mm = twoDigits(month(random)), dd = twoDigits(day(random));
         const std::string dateText =
-            fourDigits(y) + "-" + twoDigits(month(random)) + "-" + twoDigits(day(random));
+            n % 2 ? fourDigits(y) + "-" + mm + "-" + dd : mm + "/" + dd + "/" + fourDigits(y);
         const std::string timeText = twoDigits(hour(random)) + ":" + twoDigits(sixty(random)) +
                                      ":" + twoDigits(sixty(random));
         DateRecord fast, layouts;
@@ -304,6 +305,23 @@ TEST(ZDDataDates, LayoutsSkipOnlyTextsNoLayoutReads) {
     // The texts held real dates and times as well.
     EXPECT_GT(datesRead, 1000);
     EXPECT_GT(timesRead, 1000);
+}
+
+TEST(ZDDataDates, EveryTwoByteTextReadsAsQtReadsIt) {
+    // Day marks alone are two bytes long; no two-byte text may be skipped wrongly.
+    DateRecord r;
+    int timesRead = 0;
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string text = {static_cast<char>(a), static_cast<char>(b)};
+            QTime expected;
+            const bool qtReads = qtTime(QString::fromLatin1(text.data(), 2), expected);
+            ZDData::Time t;
+            ASSERT_EQ(r.readTime(text, t), qtReads) << a << " " << b;
+            timesRead += qtReads;
+        }
+    }
+    EXPECT_EQ(timesRead, 8); // AM and PM in any case
 }
 
 TEST(ZDDataDates, LayoutThatRecognisedADateMovesToTheFront) {
