@@ -147,8 +147,9 @@ void DravoData::readHeader(TokenReader& in, long long streamSize) {
             nper_ = readInt(in);
             if (nper_ < 1)
                 fail(lineText(t) + "the number of periods must be at least 1");
-            // A full row holds nper + 1 codes, each with a separator.
-            if (streamSize >= 0 && 2LL * (nper_ + 1) - 1 > streamSize)
+            // A full row holds nper + 1 codes, each with a separator: 2 * nper + 1 bytes,
+            // counted in long long so that the largest int does not overflow.
+            if (streamSize >= 0 && 2LL * nper_ + 1 > streamSize)
                 fail(lineText(t) + "the number of periods " + toString(nper_) +
                      " is more than the file can hold");
             nperSeen = true;
