@@ -10,8 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# All in one function, read whole before it runs, so that editing this file cannot upset a
-# run in progress.
+# All in one function, read whole before it runs, and its call and the exit on one line,
+# so that editing this file cannot upset a run in progress.
 main() {
     if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
         echo "usage: fuzz/run.sh SECONDS [TARGET...]" >&2
@@ -26,6 +26,8 @@ main() {
         "fuzz_run_config 4096 run_config"
         "fuzz_capture_history 4096 capture_history"
         "fuzz_input_records 4096 input_records"
+        "fuzz_run_info 4096 run_info"
+        "fuzz_run 4096 run"
     )
 
     BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
@@ -92,5 +94,4 @@ main() {
     echo "fuzz/run.sh: ${#selected[@]} targets clean"
 }
 
-main "$@"
-exit $?
+main "$@"; exit $?
