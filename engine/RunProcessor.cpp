@@ -22,7 +22,6 @@
 #include "engine/ZDTtOutput.h"
 
 #include <algorithm>
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -53,28 +52,6 @@ std::string toString(char c, int width, char fill) {
     if (width > 0 && static_cast<int>(text.size()) < width)
         text.insert(text.begin(), static_cast<std::size_t>(width) - text.size(), fill);
     return text;
-}
-
-void ByteProgress::start(ZDOutputMaker* outputSink, std::int64_t total) {
-    sink = outputSink;
-    shift = 0;
-    done = 0;
-    reported = 0;
-    if (total < 0)
-        total = 0;
-    while ((total >> shift) > INT_MAX)
-        ++shift;
-    if (sink)
-        sink->startProgress(static_cast<int>(total >> shift));
-}
-
-void ByteProgress::add(std::int64_t bytes) {
-    done += bytes;
-    const std::int64_t scaled = done >> shift;
-    const std::int64_t step = scaled - reported;
-    reported = scaled;
-    if (sink)
-        sink->addProgress(static_cast<int>(step));
 }
 
 RunProcessor::RunProcessor(ZDOutputMaker* sink)
@@ -245,7 +222,7 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
             sink->message("Error. Unable to open file \"" + obsPath + "\".", ZDOutputMaker::Info);
         } else {
             const std::string label = "Processing obs data for \"" + run.name + "\"...";
-            fileProgress.start(sink, fileSize(obsPath));
+            sink->startProgress(fileSize(obsPath));
             sink->message(label, ZDOutputMaker::Info);
             sink->setLabel(label);
             count = processObservations(obs, table, sites);
@@ -322,7 +299,7 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
         sink->message("Error. Unable to open file \"" + path + "\"...", ZDOutputMaker::Error);
         return;
     }
-    fileProgress.start(sink, fileSize(path));
+    sink->startProgress(fileSize(path));
     numCovariates = -1;
     ZDTag row;
     ZDErrors errors;
@@ -330,7 +307,7 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     while (std::getline(file, line)) {
         if (isCanceled())
             return;
-        fileProgress.add(static_cast<std::int64_t>(line.size()) + 1);
+        sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
         if (!row.readLine(line) || row.isHeader)
             continue;
 
@@ -360,14 +337,14 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
         sink->message("Unable to open file \"" + path + "\"...", ZDOutputMaker::Warning);
         return;
     }
-    fileProgress.start(sink, fileSize(path));
+    sink->startProgress(fileSize(path));
     const SitesConfig& config = SitesConfig::instance();
     ZDRecap row;
     std::string line;
     while (std::getline(file, line)) {
         if (isCanceled())
             break;
-        fileProgress.add(static_cast<std::int64_t>(line.size()) + 1);
+        sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
         if (!row.readLine(line) || row.isHeader)
             continue;
 

@@ -13,7 +13,6 @@
 #include "config/RunRecord.h"
 
 #include <atomic>
-#include <cstdint>
 #include <istream>
 #include <string>
 #include <vector>
@@ -32,22 +31,6 @@ class ZDSequenceOutput;
 // The character as a text; right-aligned and filled on the left up to `width` when that
 // is greater than 0.
 std::string toString(char c, int width, char fill = ' ');
-
-// Byte progress over the sink's int counters: a file larger than an int can count is
-// reported in coarser units, so its percentages stay right.
-class ByteProgress {
-public:
-    // Starts the sink's byte progress for a file of `total` bytes.
-    void start(ZDOutputMaker* outputSink, std::int64_t total);
-    // Adds bytes read; the sink gets the change in its own units.
-    void add(std::int64_t bytes);
-
-private:
-    ZDOutputMaker* sink = nullptr;
-    int shift = 0;
-    std::int64_t done = 0;
-    std::int64_t reported = 0;
-};
 
 class RunProcessor {
 public:
@@ -140,8 +123,7 @@ private:
     bool isTransportSite(const std::string& code) const;
 
     PassSettings pass;
-    std::string passName_;     // of the pass under way
-    ByteProgress fileProgress; // of the input file being read
+    std::string passName_; // of the pass under way
     std::atomic<char> ownCancelFlag{0};
     std::string version;
 };

@@ -56,7 +56,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
         ++lineNumber;
         if (isCanceled())
             return 0;
-        fileProgress.add(static_cast<std::int64_t>(line.size()) + 1);
+        sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
         if (!row.readLine(line)) {
             sink->message("Bad line: row " + toString(lineNumber), ZDOutputMaker::Warning);
             continue;

@@ -38,14 +38,14 @@ void ZDComputationThread::setStatus(int s) {
         cancelFlag.store(1);
 }
 
-void ZDComputationThread::startProgress(int total) {
+void ZDComputationThread::startProgress(std::int64_t total) {
     totalBytes = total;
     doneBytes = 0;
     postProgressRange(100);
     percentCounter = 0;
 }
 
-void ZDComputationThread::addProgress(int n) {
+void ZDComputationThread::addProgress(std::int64_t n) {
     doneBytes += n;
     if (static_cast<double>(doneBytes) > static_cast<double>(totalBytes) / 100.0 * percentCounter) {
         postProgress(percentCounter);
@@ -100,8 +100,7 @@ void ZDComputationThread::compute() {
 
     RunProcessor processor(this);
     processor.setVersion(versionText);
-    ByteProgress total;
-    total.start(this, totalInputSize());
+    startProgress(totalInputSize());
     cancelFlag.store(0);
     processor.setCancelFlag(&cancelFlag);
 

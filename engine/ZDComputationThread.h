@@ -37,8 +37,8 @@ public:
     void setProgressRange(int n) override;
     void setProgress(int n) override;
     void setLabel(const std::string& text) override;
-    void startProgress(int total) override;
-    void addProgress(int n) override;
+    void startProgress(std::int64_t total) override;
+    void addProgress(std::int64_t n) override;
     void message(const std::string& text, int level) override;
 
 public slots:

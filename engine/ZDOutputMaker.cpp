@@ -14,11 +14,11 @@ void ZDOutputMaker::setLabel(const std::string& text) {
     label = text;
 }
 
-void ZDOutputMaker::startProgress(int total) {
+void ZDOutputMaker::startProgress(std::int64_t total) {
     totalBytes = total;
     doneBytes = 0;
 }
 
-void ZDOutputMaker::addProgress(int n) {
+void ZDOutputMaker::addProgress(std::int64_t n) {
     doneBytes += n;
 }

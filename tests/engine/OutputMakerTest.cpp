@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,17 @@ TEST(OutputMaker, BaseOperationsRecordProgressAndLabel) {
     maker.message("Bad line: row 3", ZDOutputMaker::Warning);
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].second, 3);
+}
+
+TEST(OutputMaker, ByteCountsHoldFilesOverTwoGigabytes) {
+    RecordingSink sink;
+    ZDOutputMaker& maker = sink;
+    const std::int64_t total = 5LL * 1024 * 1024 * 1024;
+    maker.startProgress(total);
+    for (int i = 0; i < 1024; ++i)
+        maker.addProgress(total / 1024);
+    EXPECT_EQ(sink.totalBytes, total);
+    EXPECT_EQ(sink.doneBytes, total);
 }
 
 } // namespace

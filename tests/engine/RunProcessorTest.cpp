@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +36,7 @@ public:
     std::vector<std::string> labels;
     std::function<void(const std::string&)> onLabel;
     std::function<void()> onAddProgress;
+    std::function<void()> onStartProgress;
 
     void message(const std::string& text, int level) override { messages.push_back({text, level}); }
     void setLabel(const std::string& text) override {
@@ -44,7 +45,12 @@ public:
         if (onLabel)
             onLabel(text);
     }
-    void addProgress(int n) override {
+    void startProgress(std::int64_t total) override {
+        ZDOutputMaker::startProgress(total);
+        if (onStartProgress)
+            onStartProgress();
+    }
+    void addProgress(std::int64_t n) override {
         ZDOutputMaker::addProgress(n);
         if (onAddProgress)
             onAddProgress();
@@ -242,7 +248,7 @@ TEST_F(RunProcessorTest, FixtureRunWritesEveryOutputFile) {
     EXPECT_EQ(sink.labels, labels);
     // The interrogation file was the last one read, to its last byte; then the two tags
     // without detections were counted as items.
-    EXPECT_EQ(sink.totalBytes, static_cast<int>(fs::file_size(data("run1.obs"))));
+    EXPECT_EQ(sink.totalBytes, static_cast<std::int64_t>(fs::file_size(data("run1.obs"))));
     EXPECT_EQ(sink.doneBytes, sink.totalBytes);
     EXPECT_EQ(sink.range, 2);
     EXPECT_EQ(sink.value, 2);
@@ -639,21 +645,24 @@ TEST_F(RunProcessorTest, AdultModeCutoffs) {
 }
 
 TEST_F(RunProcessorTest, ByteProgressOverLargeFiles) {
-    RecordingSink bytes;
-    ByteProgress progress;
-    const std::int64_t total = 5LL * 1024 * 1024 * 1024; // 5 GiB
-    progress.start(&bytes, total);
-    EXPECT_GT(bytes.totalBytes, 0);
-    EXPECT_LE(bytes.totalBytes, INT_MAX);
-    for (int i = 0; i < 1024; ++i)
-        progress.add(total / 1024);
-    EXPECT_EQ(bytes.doneBytes, bytes.totalBytes);
+    // A sparse tagging file of 3 GiB: its size reaches the sink as it is. The pass is
+    // cancelled before the first byte is counted.
+    const std::int64_t big = 3LL * 1024 * 1024 * 1024;
+    writeFile(data("run1.tag"), "Tag Code,Release Date,Release Site,Species,Run,Rear,Length\n");
+    fs::resize_file(data("run1.tag"), static_cast<std::uintmax_t>(big));
+    std::atomic<char> flag{0};
+    processor.setCancelFlag(&flag);
+    std::vector<std::int64_t> totals;
+    sink.onStartProgress = [&] {
+        totals.push_back(sink.totalBytes);
+        flag.store(1);
+    };
+    process("run1");
+    fs::remove(data("run1.tag"));
 
-    // Small files are counted in bytes.
-    progress.start(&bytes, 1000);
-    progress.add(10);
-    EXPECT_EQ(bytes.totalBytes, 1000);
-    EXPECT_EQ(bytes.doneBytes, 10);
+    EXPECT_TRUE(processor.isCanceled());
+    ASSERT_FALSE(totals.empty());
+    EXPECT_EQ(totals.front(), big);
 }
 
 TEST(RunProcessorTextTest, CharacterToString) {

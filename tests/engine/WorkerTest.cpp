@@ -372,10 +372,9 @@ TEST_F(WorkerTest, InputFilesOverTwoGigabytes) {
     EXPECT_EQ(worker.totalInputSize(), big);
 
     // Its bytes move the progress through every percent.
-    ByteProgress progress;
-    progress.start(&worker, big);
+    worker.startProgress(big);
     for (int i = 0; i < 1024; ++i)
-        progress.add(big / 1024);
+        worker.addProgress(big / 1024);
     QCoreApplication::sendPostedEvents(&receiver, 0);
     ASSERT_FALSE(receiver.events.empty());
     EXPECT_EQ(receiver.events.front().type, ComputationEvent::ProgressRange);
