@@ -104,6 +104,7 @@ void ZDComputationThread::compute() {
     cancelFlag.store(0);
     processor.setCancelFlag(&cancelFlag);
 
+    bool canceledPosted = false;
     for (int i = 0; i < passCount; ++i) {
         std::vector<RunRecord> runs;
         std::string passName;
@@ -126,6 +127,7 @@ void ZDComputationThread::compute() {
                           ? QString("Run canceled")
                           : "Run canceled" + QString(": ") + latin1(processor.errorText));
             postCanceled();
+            canceledPosted = true;
             break;
         }
     }
@@ -138,5 +140,9 @@ void ZDComputationThread::compute() {
         postCanceled();
     } else if (status() == StatusOk) {
         postFinished();
+    } else if (!canceledPosted) {
+        // A cancel that came after the last pass: the window still needs an end event.
+        postError("Run canceled");
+        postCanceled();
     }
 }

@@ -322,6 +322,27 @@ TEST_F(WorkerTest, CancelDuringTheSecondOfThreePasses) {
         EXPECT_FALSE(fs::exists(out(name))) << name;
 }
 
+// Cancels after the last pass is done, when no pass is left to see it.
+class LateCancellingWorker : public ZDComputationThread {
+public:
+    using ZDComputationThread::ZDComputationThread;
+    void message(const std::string& text, int level) override {
+        if (text == "Done")
+            setStatus(StatusCanceled);
+        ZDComputationThread::message(text, level);
+    }
+};
+
+TEST_F(WorkerTest, ACancelAfterTheLastPassStillEndsTheRun) {
+    // The window waits for Finished or Canceled before it enables Run again.
+    RecordingReceiver receiver;
+    LateCancellingWorker worker(&receiver, "CaptHist");
+    runWorker(worker, receiver);
+    EXPECT_EQ(fromDone(receiver.outline()),
+              (std::vector<std::string>{"Message:Done", "Error:Run canceled", "Canceled"}));
+    EXPECT_EQ(worker.status(), ComputationThread::StatusCanceled);
+}
+
 TEST_F(WorkerTest, AQuickSecondRunAlwaysStarts) {
     RecordingReceiver receiver;
     ZDComputationThread worker(&receiver, "CaptHist");
