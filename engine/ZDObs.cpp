@@ -60,6 +60,9 @@ bool ZDObs::parse() {
             if (v.empty())
                 return false;
             joinCoils(v, coilText);
+            // Blanks only name no coil, and an empty coil text would match any detector.
+            if (coilText.empty())
+                return false;
             fieldsRead |= 8u;
         }
     }
