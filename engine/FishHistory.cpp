@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <ostream>
 
 int FishHistory::migrationYear = -1;
@@ -62,7 +63,8 @@ const std::string& eventPosition(const HistoryEvent& e) {
 }
 
 void appendFixed(std::string& out, double value) {
-    char buffer[64];
+    // Room for the largest double: sign, 309 digits, point and 6 decimals.
+    char buffer[std::numeric_limits<double>::max_exponent10 + 20];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     out.append(buffer, result.ptr);

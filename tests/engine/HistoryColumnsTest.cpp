@@ -122,6 +122,14 @@ TEST_F(HistoryColumnsTest, JuvenileColumns) {
         {"a removal without river km is at its site", {{"hat", J, S, 0, "-"}}, " 0 0 0 0"},
         {"a removal with an invalid river km is at its site", {{"hat", J, S, 0, "3x"}}, " 0 0 0 0"},
         {"adults belong to the last juvenile column", {{"gra", A, R}}, " 0 0 0 1"},
+        // Once an event has belonged, the first one that does not ends the fill: what
+        // comes after it is not looked at, even where it would belong again.
+        {"the fill ends at the first event that does not belong",
+         {{"mc", J, R}, {"jd", J, R}, {"mc", J, S}},
+         " 1 1 0 0"},
+        {"a later removal placed back in an ended column",
+         {{"mc", J, R}, {"jd", J, R}, {"bv", J, S, 0, "400"}},
+         " 1 1 0 0"},
         {"no events", {}, " 0 0 0 0"},
     };
     for (const ColumnCase& c : cases)
