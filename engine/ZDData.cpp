@@ -133,7 +133,9 @@ bool ZDData::readDateByLayouts(std::string_view text, Date& date, bool& twoDigit
     const QString q = latin1(text);
     for (int i = 0; i < dateFormats.size(); ++i) {
         const QDate d = QDate::fromString(q, dateFormats[i]);
-        if (!d.isValid())
+        // "yyyy" is four digits; Qt also takes a minus sign before them, which no input
+        // file means as a year before Christ.
+        if (!d.isValid() || d.year() < 1)
             continue;
         date = {d.year(), d.month(), d.day()};
         twoDigitYear = isTwoDigitYearLayout(dateFormats[i]);

@@ -54,6 +54,8 @@ TEST(RecordsObs, ParseCases) {
         // A coils column of blanks names no coil; it must not match the first detector.
         {id + ",OBS1,2012-05-01 13:45:10, ", false},
         {id + "\tOBS1\t2012-05-01 13:45:10\t  \t", false},
+        {id + ",OBS1,-2012-05-01 13:45:10,A1", false},
+        {id + " OBS1 -2012-05-01 13:45:10 A1", false},
         {id + ",OBS1,2012-05-01 25:45:10,A1", false},
         {id + ",OBS1,2012-05-01 ,A1", false},
         {id + "  OBS1 2012-05-01 13:45:10 A1", false}, // two blanks: an empty site column

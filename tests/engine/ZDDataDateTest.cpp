@@ -71,6 +71,12 @@ TEST(ZDDataDates, ParseDateTimeCases) {
         {"2/29/1900", false},
         {"", false},
         {"\xD6\xE9-05-01", false},
+        // Four-digit years are four digits: a leading minus is no year before Christ.
+        {"-2012-05-01 13:45:10", false},
+        {"-0012-05-01", false},
+        {"01-May--2012", false},
+        {"-2012.05.01", false},
+        {"5/1/-2012", false},
     };
     for (const DateCase& c : cases) {
         DateRecord r;
@@ -118,7 +124,7 @@ bool qtDate(const QString& text, QDate& date) {
     for (const char* layout :
          {"yyyy-MM-dd", "dd-MMM-yyyy", "yyyy.MM.dd", "MM/dd/yy", "M/d/yy", "M/d/yyyy"}) {
         date = QDate::fromString(text, QLatin1String(layout));
-        if (date.isValid())
+        if (date.isValid() && date.year() > 0) // no signed years
             return true;
     }
     return false;
