@@ -49,6 +49,8 @@ void ZDErrors::write(std::ostream& out) const {
 }
 
 bool ZDErrors::read(std::istream& in) {
+    // A line without a word must not leave the tag id of the line before.
+    tagId.clear();
     in >> tagId;
     if (!isTagId(tagId)) {
         valid = false;

@@ -119,6 +119,19 @@ TEST(ZDErrorsTest, ReadsRowsAndRefusesHeaderLines) {
     }
 }
 
+TEST(ZDErrorsTest, ARecordReadAgainKeepsNothingOfTheLineBefore) {
+    // One record for every line of a file: an empty line is no record, not the fish before.
+    ZDErrors record;
+    std::istringstream row("3D9.1BF1234567 0 0 0 0 0 1 0 0 0 0 0 0 0 1");
+    ASSERT_TRUE(record.read(row));
+    for (const char* text : {"", "   "}) {
+        std::istringstream in(text);
+        EXPECT_FALSE(record.read(in)) << "[" << text << "]";
+        EXPECT_EQ(record.tagId, "");
+        EXPECT_FALSE(record.valid);
+    }
+}
+
 TEST(ZDErrorsTest, Messages) {
     EXPECT_STREQ(errorMessage(ZDErrors::JuvenileAfterMigrationYear),
                  "Observation on known juvenile detector after migration year");
