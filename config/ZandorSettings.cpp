@@ -108,13 +108,14 @@ bool pathExists(const std::string& path) {
 }
 
 // A name that becomes an output file name (a run's or a pass's): not empty, not "." or
-// "..", no folder separator and no control character (C0, DEL, or Latin-1 C1).
+// "..", no folder separator and no control character (C0 or DEL). Bytes 0x80 to 0x9F are
+// allowed: the name's bytes are the file name's, and they occur inside UTF-8 letters.
 bool isValidOutputName(const std::string& name) {
     if (name.empty() || name == "." || name == "..")
         return false;
     for (char c : name) {
         const unsigned char b = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || b < 0x20 || b == 0x7f || (b >= 0x80 && b <= 0x9f))
+        if (c == '/' || c == '\\' || b < 0x20 || b == 0x7f)
             return false;
     }
     return true;

@@ -184,6 +184,33 @@ TEST_F(ZandorSettingsRuns, ValidPassesWithExistingFolders) {
     EXPECT_EQ(s().lastError, "");
 }
 
+// Names are file-name bytes: bytes 0x80 to 0x9F occur inside UTF-8 letters (a file edited
+// on Linux, names from file names) and in Windows-1252 punctuation; none is a control
+// character of a file name or a line.
+TEST_F(ZandorSettingsRuns, RunNamesWithBytesFrom0x80To0x9F) {
+    const std::vector<std::string> names = {
+        "\xc3\x85land",                // Åland in UTF-8
+        "\xc3\x98resund",              // Øresund
+        "Gro\xc3\x9f",                 // Groß
+        "\xc5\x81osos",                // Łosos
+        "Snake\xe2\x80\x93Clearwater", // en dash
+        "Lewis\x92 Creek",             // Windows-1252 apostrophe
+    };
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        s().clearUnfixed();
+        s().setDefaults(true);
+        s().lastError.clear();
+        useFolders();
+        addRun(name);
+        addRun("r2");
+        s().set(Z::GroupRuns, "1");
+        s().set(Z::OutPrefix, name + " all");
+        EXPECT_TRUE(s().validate()) << s().lastError;
+        EXPECT_EQ(s().lastError, "");
+    }
+}
+
 TEST_F(ZandorSettingsRuns, ValidateMessages) {
     struct Case {
         const char* what;
