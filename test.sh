@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libboost-dev
-          libboost-regex-dev libgtest-dev)
+          libboost-regex-dev libgtest-dev clang libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -22,3 +22,6 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
+
+# A short fuzz pass over every reader (clang, sanitizers), in a build folder of its own.
+FUZZ_BUILD_DIR="$BUILD_DIR-fuzz" fuzz/run.sh 20
