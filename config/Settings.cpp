@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include <istream>
 #include <sstream>
@@ -330,22 +331,45 @@ bool Settings::save(const std::string& path) {
 }
 
 bool Settings::fromXml(const std::string& text) {
-    QDomDocument doc;
+    // A stream reader keeps every character of an element's text: the DOM parser of this
+    // Qt drops text made only of blanks, which would lose such values.
     // Each byte is one character, whatever encoding the declaration names.
-    if (!doc.setContent(latin1(text), true))
-        return false;
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("zandor"))
-        return false;
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!node.isElement())
-            continue;
-        const QDomElement element = node.toElement();
-        const std::string name = fromLatin1(element.tagName());
-        const std::string value = fromLatin1(element.text());
-        if (!name.empty() && !value.empty())
-            add(name, value);
+    QXmlStreamReader reader(latin1(text));
+    reader.setNamespaceProcessing(true);
+    std::vector<std::pair<std::string, std::string>> read;
+    int depth = 0;
+    bool isZandor = false;
+    QString name;
+    QString value;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 1) {
+                isZandor = reader.name() == QLatin1String("zandor");
+            } else if (depth == 2) {
+                name = reader.name().toString(); // the local name, as a DOM tag name
+                value.clear();
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth >= 2) // all text inside a child, nested elements' included
+                value += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 2)
+                read.emplace_back(fromLatin1(name), fromLatin1(value));
+            --depth;
+            break;
+        default:
+            break;
+        }
     }
+    if (reader.hasError() || !isZandor)
+        return false; // the store stays unchanged
+    for (const auto& [entryName, entryValue] : read)
+        if (!entryName.empty() && !entryValue.empty())
+            add(entryName, entryValue);
     return true;
 }
 

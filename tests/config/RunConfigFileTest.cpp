@@ -279,6 +279,33 @@ TEST_F(RunConfigFile, ValueThatXmlCannotHoldIsReported) {
     EXPECT_EQ(s.getString(ZandorSettings::OutPrefix), "a\tb\r\nc");
 }
 
+// A value is all the text inside its element: one made only of blanks is not empty and
+// comes back as it was saved.
+TEST_F(RunConfigFile, ValuesOfOnlyBlanksRoundTrip) {
+    ZandorSettings& s = ZandorSettings::instance();
+    const std::vector<std::string> values = {" ", "   ", "\t", "\n", "\r", " \r\n ", "\t a "};
+    s.remove(ZandorSettings::Species);
+    for (const auto& v : values)
+        s.add(ZandorSettings::Species, v);
+    s.set(ZandorSettings::OutPrefix, " ");
+    const std::vector<std::string> before = unfixed(s);
+    const std::string file = path("blanks.zdc");
+    ASSERT_TRUE(s.save(file)) << s.lastError;
+    s.clearUnfixed();
+    ASSERT_TRUE(s.load(file));
+    std::vector<std::string> expected;
+    for (const auto& e : before)
+        if (e != "groupPrefix=")
+            expected.push_back(e);
+    EXPECT_EQ(unfixed(s), expected);
+    EXPECT_EQ(s.getList(ZandorSettings::Species), values);
+
+    Settings t;
+    EXPECT_TRUE(t.fromXml("<zandor>\n <a> </a>\n <b><![CDATA[ ]]></b>\n <c>x <d> </d></c>\n"
+                          " <e/>\n</zandor>\n"));
+    EXPECT_EQ(unfixed(t), (std::vector<std::string>{"a= ", "b= ", "c=x  "}));
+}
+
 TEST_F(RunConfigFile, PathsWithBytesAboveAscii) {
     ZandorSettings& s = ZandorSettings::instance();
     ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8("M\xc3\xbcller")));
