@@ -378,6 +378,9 @@ bool Settings::readXmlFile(const std::string& path) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     std::string text = bytes(file.readAll());
+    // Editors on Windows may put a UTF-8 byte-order mark before the declaration.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
     if (!text.empty() && text.back() != '\n')
         text += '\n'; // every line is followed by a line feed
     return fromXml(text);

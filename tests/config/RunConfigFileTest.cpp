@@ -337,3 +337,16 @@ TEST_F(RunConfigFile, DefaultsSavedWithoutEditsKeepTheirOrder) {
     expected.push_back("groupPrefix=");
     EXPECT_EQ(unfixed(s), expected);
 }
+
+TEST_F(RunConfigFile, ByteOrderMarkBeforeTheDeclarationIsSkipped) {
+    const std::string file = path("bom.zdc");
+    QFile out(QString::fromStdString(file));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<zandor>\n <outPrefix>spring</outPrefix>\n</zandor>\n");
+    out.close();
+    Settings s;
+    ASSERT_TRUE(s.load(file));
+    EXPECT_EQ(s.getString("outPrefix"), "spring");
+    EXPECT_EQ(unfixed(s), std::vector<std::string>{"outPrefix=spring"});
+}
