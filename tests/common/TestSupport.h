@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 namespace zandor_test {
 // The per-run scratch folder made by the test main (settings, ProgramData, TMPDIR live in it).
@@ -12,4 +13,26 @@ QString scratchFolder();
 inline std::string dataPath(const std::string& relative) {
     return std::string(ZANDOR_TEST_DATA) + "/" + relative;
 }
+
+// A path as the file system names it (QFile::encodeName).
+std::string encodedPath(const QString& path);
+
+// A path in the scratch folder; nothing is made.
+std::string scratchPath(const std::string& name);
+
+// A folder of the scratch folder named prefix and the running test's name, made if missing,
+// so that every test writes its files apart.
+std::string makeTestFolder(const std::string& prefix);
+
+// The lines of a text or a file, without their line feeds; none for a missing file.
+std::vector<std::string> textLines(const std::string& text);
+std::vector<std::string> fileLines(const std::string& path);
+
+// Every byte of a file; "" for a missing one.
+std::string fileBytes(const std::string& path);
+
+bool fileExists(const std::string& path);
+
+// Replaces every occurrence of from, left to right; the replacement is not searched again.
+void replaceAll(std::string& text, const std::string& from, const std::string& to);
 } // namespace zandor_test

@@ -1,9 +1,9 @@
-#include "config/ParamDef.h"
 #include "config/ZandorSettings.h"
 #include "engine/ErrorFlags.h"
 #include "engine/ZDErrors.h"
 #include "engine/ZDErrorsOutput.h"
 
+#include "EngineTestSupport.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -22,17 +22,8 @@ std::string flagsText(const ErrorFlags& flags) {
     return out.str();
 }
 
-std::vector<std::string> fileLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-bool fileExists(const std::string& path) {
-    return std::ifstream(path).is_open();
-}
+using zandor_test::fileExists;
+using zandor_test::fileLines;
 } // namespace
 
 TEST(ErrorFlagsTest, SetTestNoneAndClear) {
@@ -146,15 +137,13 @@ TEST(ZDErrorsTest, Messages) {
 class ErrorsOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = ZandorSettings::instance().entries;
-        folder = QFile::encodeName(zandor_test::scratchFolder() + "/errors-output").toStdString();
+        folder = zandor_test::scratchPath("errors-output");
         QDir().mkpath(QFile::decodeName(folder.c_str()));
         ZandorSettings::instance().set(ZandorSettings::OutputDir, folder);
         ZandorSettings::instance().setBool(ZandorSettings::ErrorsFileSwitch, true);
     }
-    void TearDown() override { ZandorSettings::instance().entries = saved; }
 
-    std::vector<ParamDef> saved;
+    zandor_test::SettingsGuard savedSettings;
     std::string folder;
 };
 

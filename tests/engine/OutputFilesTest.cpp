@@ -1,5 +1,4 @@
 #include "config/EventType.h"
-#include "config/ParamDef.h"
 #include "config/Site.h"
 #include "config/Stage.h"
 #include "config/ZandorSettings.h"
@@ -11,6 +10,7 @@
 #include "engine/ZDSeqOutput.h"
 #include "engine/ZDTtOutput.h"
 
+#include "EngineTestSupport.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -24,35 +24,14 @@
 #include <vector>
 
 namespace {
-class RecordingSink : public ZDOutputMaker {
-public:
-    void message(const std::string& text, int level) override {
-        messages.emplace_back(text, level);
-    }
-    std::vector<std::pair<std::string, int>> messages;
-};
-
-std::vector<std::string> fileLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-bool fileExists(const std::string& path) {
-    return std::ifstream(path).is_open();
-}
+using zandor_test::fileExists;
+using zandor_test::fileLines;
+using zandor_test::RecordingSink;
 
 class OutputFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = ZandorSettings::instance().entries;
-        const QString name =
-            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        const QString path = zandor_test::scratchFolder() + "/output-files-" + name;
-        QDir().mkpath(path);
-        folder = QFile::encodeName(path).toStdString();
+        folder = zandor_test::makeTestFolder("output-files-");
         ZandorSettings& settings = ZandorSettings::instance();
         settings.set(ZandorSettings::OutputDir, folder);
         settings.setBool(ZandorSettings::DdFileSwitch, true);
@@ -65,9 +44,8 @@ protected:
         list.sites = {&a, &b};
         list.numJuvenile = 2;
     }
-    void TearDown() override { ZandorSettings::instance().entries = saved; }
 
-    std::vector<ParamDef> saved;
+    zandor_test::SettingsGuard savedSettings;
     std::string folder;
     Site a{"a", 0, false};
     Site b{"b", 1, false};

@@ -1,21 +1,16 @@
 #include "engine/ZDOutputMaker.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
-class RecordingSink : public ZDOutputMaker {
-public:
-    void message(const std::string& text, int level) override {
-        messages.emplace_back(text, level);
-    }
-    std::vector<std::pair<std::string, int>> messages;
-};
+using zandor_test::RecordingSink;
 
 TEST(OutputMaker, BaseOperationsRecordProgressAndLabel) {
     RecordingSink sink;

@@ -1,48 +1,30 @@
 #include "engine/RunInfoDocument.h"
-#include "config/ParamDef.h"
 #include "config/RunRecord.h"
 #include "config/SitesConfig.h"
 #include "config/ZandorSettings.h"
 #include "engine/ZDOutputMaker.h"
 
+#include "EngineTestSupport.h"
 #include "common/TestSupport.h"
-
-#include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-class RecordingSink : public ZDOutputMaker {
-public:
-    void message(const std::string& text, int level) override {
-        messages.emplace_back(text, level);
-    }
-    std::vector<std::pair<std::string, int>> messages;
-};
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using zandor_test::fileBytes;
+using zandor_test::RecordingSink;
 
 using Texts = std::vector<std::string>;
 
 class RunInfoDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = ZandorSettings::instance().entries;
-        const QString name =
-            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        const QString path = zandor_test::scratchFolder() + "/run-info-" + name;
-        QDir().mkpath(path);
-        folder = QFile::encodeName(path).toStdString();
+        folder = zandor_test::makeTestFolder("run-info-");
 
         std::istringstream sites("site: mc\n{\n  name: McNary Dam\n  riverk: 470\n}\n"
                                  "site: jd\n{\n  name: John Day Dam\n  riverk: 347\n}\n"
@@ -71,12 +53,9 @@ protected:
         runs = {{"R&D", "shared.tag", "rd.obs", "none", "none", "", ""},
                 {"fall", "shared.tag", "fall.obs", "fall.rcp", "fall.mrt", "", ""}};
     }
-    void TearDown() override {
-        ZandorSettings::instance().entries = saved;
-        SitesConfig::instance().clear();
-    }
+    void TearDown() override { SitesConfig::instance().clear(); }
 
-    std::vector<ParamDef> saved;
+    zandor_test::SettingsGuard savedSettings;
     std::string folder;
     std::vector<RunRecord> runs;
 };

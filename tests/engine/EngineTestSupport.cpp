@@ -1,0 +1,135 @@
+#include "EngineTestSupport.h"
+
+#include "common/TestSupport.h"
+
+#include "config/SitesConfig.h"
+#include "config/ZandorSettings.h"
+#include "engine/ComputationEvent.h"
+#include "engine/FishHistory.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace zandor_test {
+void RecordingSink::message(const std::string& text, int level) {
+    messages.emplace_back(text, level);
+}
+
+bool RecordingSink::has(const std::string& text, int level) const {
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const auto& m) { return m.first == text && m.second == level; });
+}
+
+bool RecordingSink::hasContaining(const std::string& part, int level) const {
+    return std::any_of(messages.begin(), messages.end(), [&](const auto& m) {
+        return m.first.find(part) != std::string::npos && m.second == level;
+    });
+}
+
+bool RecordingReceiver::event(QEvent* e) {
+    if (!ComputationEvent::isComputationEvent(e))
+        return QObject::event(e);
+    auto* c = static_cast<ComputationEvent*>(e);
+    events.push_back({c->type(), c->text, c->source, c->progressMaximum, c->progressValue});
+    return true;
+}
+
+void RecordingReceiver::deliver() {
+    QCoreApplication::sendPostedEvents(this, 0);
+}
+
+std::vector<int> RecordingReceiver::types() const {
+    std::vector<int> t;
+    for (const RecordedEvent& r : events)
+        t.push_back(r.type);
+    return t;
+}
+
+std::vector<std::string> RecordingReceiver::outline() const {
+    std::vector<std::string> lines;
+    for (const RecordedEvent& r : events) {
+        switch (r.type) {
+        case ComputationEvent::Finished:
+            lines.push_back("Finished");
+            break;
+        case ComputationEvent::Canceled:
+            lines.push_back("Canceled");
+            break;
+        case ComputationEvent::Error:
+            lines.push_back("Error:" + r.text.toLatin1().toStdString());
+            break;
+        case ComputationEvent::Message:
+            lines.push_back("Message:" + r.text.toLatin1().toStdString());
+            break;
+        default:
+            break;
+        }
+    }
+    return lines;
+}
+
+bool RecordingReceiver::hasMessage(const std::string& text) const {
+    const std::vector<std::string> lines = outline();
+    return std::find(lines.begin(), lines.end(), "Message:" + text) != lines.end();
+}
+
+int RecordingReceiver::count(int type) const {
+    return static_cast<int>(std::count_if(
+        events.begin(), events.end(), [type](const RecordedEvent& r) { return r.type == type; }));
+}
+
+SettingsGuard::SettingsGuard() : saved(ZandorSettings::instance().entries) {}
+
+SettingsGuard::~SettingsGuard() {
+    ZandorSettings::instance().entries = saved;
+}
+
+void setSettingsList(int key, const std::vector<std::string>& values) {
+    ZandorSettings& s = ZandorSettings::instance();
+    s.remove(key);
+    for (const std::string& v : values)
+        s.add(key, v);
+}
+
+bool loadSitesFixture(const std::string& relative) {
+    return SitesConfig::instance().load(QFile::decodeName(dataPath(relative).c_str()));
+}
+
+const Site* siteOrReleaseSite(const std::string& code) {
+    const Site* s = SitesConfig::instance().findSite(code);
+    if (!s)
+        s = SitesConfig::instance().findReleaseSite(code);
+    EXPECT_NE(s, nullptr) << code;
+    return s;
+}
+
+void resetHistoryRules() {
+    FishHistory::migrationYear = -1;
+    FishHistory::juvenileCutoff = -1;
+    FishHistory::useSteelheadYear = false;
+}
+
+void makeRunFolders(const std::string& name, std::string& outDir, std::string& dataDir) {
+    namespace fs = std::filesystem;
+    const std::string base = scratchPath(name);
+    outDir = base + "/out";
+    dataDir = base + "/data";
+    fs::create_directories(outDir);
+    fs::create_directories(dataDir);
+    for (const char* file : {"run1.tag", "run1.obs", "run1.rcp", "run1.mrt"})
+        fs::copy_file(dataPath(std::string("run/") + file), dataDir + "/" + file);
+}
+
+void setRunFixtureSettings(const std::string& outDir, const std::string& dataDir) {
+    ZandorSettings& s = ZandorSettings::instance();
+    s.setDefaults(true);
+    s.set(ZandorSettings::DataDir, dataDir);
+    s.set(ZandorSettings::OutputDir, outDir);
+    setSettingsList(ZandorSettings::HistField, {"aa", "bb", "cc", "dd"});
+    setSettingsList(ZandorSettings::TransSite, {"bb"});
+}
+} // namespace zandor_test

@@ -1,0 +1,84 @@
+#pragma once
+// Helpers shared by the engine test program: recording stand-ins for the message sink and
+// the main window, the run settings put back after a test, and fixture loading.
+#include "config/ParamDef.h"
+#include "engine/ZDOutputMaker.h"
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class QEvent;
+class Site;
+
+namespace zandor_test {
+// Keeps every message with its level.
+class RecordingSink : public ZDOutputMaker {
+public:
+    void message(const std::string& text, int level) override;
+    bool has(const std::string& text, int level) const;
+    bool hasContaining(const std::string& part, int level) const;
+
+    std::vector<std::pair<std::string, int>> messages;
+};
+
+struct RecordedEvent {
+    int type;
+    QString text;
+    QString source;
+    int maximum;
+    int value;
+};
+
+// Stands in for the main window: keeps every worker event in the order of delivery.
+class RecordingReceiver : public QObject {
+public:
+    bool event(QEvent* e) override;
+    // Delivers the events posted to it so far.
+    void deliver();
+
+    std::vector<int> types() const;
+    // Every event but progress and labels, as "kind:text".
+    std::vector<std::string> outline() const;
+    bool hasMessage(const std::string& text) const;
+    int count(int type) const;
+
+    std::vector<RecordedEvent> events;
+};
+
+// Keeps the run settings as they are when it is made and puts them back when it goes, so
+// that what a test sets does not reach the next one.
+class SettingsGuard {
+public:
+    SettingsGuard();
+    ~SettingsGuard();
+    SettingsGuard(const SettingsGuard&) = delete;
+    SettingsGuard& operator=(const SettingsGuard&) = delete;
+
+private:
+    std::vector<ParamDef> saved;
+};
+
+// Replaces every entry of a list setting.
+void setSettingsList(int key, const std::vector<std::string>& values);
+
+// Loads a sites file under tests/data as the process-wide sites.
+bool loadSitesFixture(const std::string& relative);
+
+// The interrogation site of a code, else the release site; a test failure when neither is.
+const Site* siteOrReleaseSite(const std::string& code);
+
+// The fish history rules that tests change, back at their defaults.
+void resetHistoryRules();
+
+// Fresh folders <scratch>/<name>/out and <name>/data with the run fixture's input files copied
+// into data, so that a test may add its own beside them.
+void makeRunFolders(const std::string& name, std::string& outDir, std::string& dataDir);
+
+// The run settings at their defaults over the two folders, with the run fixture's history
+// and transport sites.
+void setRunFixtureSettings(const std::string& outDir, const std::string& dataDir);
+} // namespace zandor_test
