@@ -1,6 +1,8 @@
 #include "engine/ComputationThread.h"
 #include "engine/ComputationEvent.h"
 
+#include "EngineTestSupport.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QObject>
@@ -11,36 +13,8 @@
 
 namespace {
 
-struct Recorded {
-    int type;
-    QString text;
-    QString source;
-    int maximum;
-    int value;
-};
-
-// Stands in for the window: keeps every worker event in the order of delivery.
-class RecordingReceiver : public QObject {
-public:
-    std::vector<Recorded> events;
-
-    bool event(QEvent* e) override {
-        if (!ComputationEvent::isComputationEvent(e))
-            return QObject::event(e);
-        auto* c = static_cast<ComputationEvent*>(e);
-        events.push_back({c->type(), c->text, c->source, c->progressMaximum, c->progressValue});
-        return true;
-    }
-
-    void deliver() { QCoreApplication::sendPostedEvents(this, 0); }
-
-    std::vector<int> types() const {
-        std::vector<int> t;
-        for (const Recorded& r : events)
-            t.push_back(r.type);
-        return t;
-    }
-};
+using zandor_test::RecordedEvent;
+using zandor_test::RecordingReceiver;
 
 // A worker whose work is a script run in the thread.
 class ScriptedThread : public ComputationThread {
@@ -74,7 +48,7 @@ TEST(ComputationThreadTest, EventsCarryTheirFieldsAndTheSourceInPostingOrder) {
                                        ComputationEvent::ProgressRange, ComputationEvent::Progress,
                                        ComputationEvent::Error,         ComputationEvent::Canceled};
     EXPECT_EQ(receiver.types(), expected);
-    for (const Recorded& r : receiver.events)
+    for (const RecordedEvent& r : receiver.events)
         EXPECT_EQ(r.source, "Scripted");
     EXPECT_EQ(receiver.events[0].text, "hello");
     EXPECT_EQ(receiver.events[1].text, "Reading");
@@ -109,7 +83,7 @@ std::vector<int> postedValues(int range, const std::vector<int>& values) {
         thread.postProgress(v);
     receiver.deliver();
     std::vector<int> got;
-    for (const Recorded& r : receiver.events)
+    for (const RecordedEvent& r : receiver.events)
         if (r.type == ComputationEvent::Progress)
             got.push_back(r.value);
     return got;

@@ -1,14 +1,12 @@
+#include "EngineTestSupport.h"
 #include "common/TestSupport.h"
 
-#include "config/SitesConfig.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunProcessor.h"
 #include "engine/TagTable.h"
 #include "engine/ZDErrors.h"
 #include "engine/ZDOutputMaker.h"
 
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,21 +22,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Message {
-    std::string text;
-    int level;
-};
+using zandor_test::fileBytes;
+using zandor_test::fileLines;
+using zandor_test::replaceAll;
+using zandor_test::setSettingsList;
 
 // Keeps every report of the processor; hooks let a test act at a given moment.
-class RecordingSink : public ZDOutputMaker {
+class HookedSink : public zandor_test::RecordingSink {
 public:
-    std::vector<Message> messages;
     std::vector<std::string> labels;
     std::function<void(const std::string&)> onLabel;
     std::function<void()> onAddProgress;
     std::function<void()> onStartProgress;
 
-    void message(const std::string& text, int level) override { messages.push_back({text, level}); }
     void setLabel(const std::string& text) override {
         ZDOutputMaker::setLabel(text);
         labels.push_back(text);
@@ -55,37 +51,7 @@ public:
         if (onAddProgress)
             onAddProgress();
     }
-    bool has(const std::string& text, int level) const {
-        return std::any_of(messages.begin(), messages.end(),
-                           [&](const Message& m) { return m.text == text && m.level == level; });
-    }
-    bool hasContaining(const std::string& part, int level) const {
-        return std::any_of(messages.begin(), messages.end(), [&](const Message& m) {
-            return m.text.find(part) != std::string::npos && m.level == level;
-        });
-    }
 };
-
-std::vector<std::string> readLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
-        text.replace(pos, from.size(), to);
-}
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -94,7 +60,7 @@ void writeFile(const std::string& path, const std::string& text) {
 
 // The errors row of a tag, split into its fourteen flags; empty when the tag has none.
 std::vector<int> errorFlags(const std::string& errPath, const std::string& tag) {
-    for (const std::string& line : readLines(errPath)) {
+    for (const std::string& line : fileLines(errPath)) {
         std::istringstream in(line);
         ZDErrors record;
         if (record.read(in) && record.tagId == tag) {
@@ -109,7 +75,7 @@ std::vector<int> errorFlags(const std::string& errPath, const std::string& tag) 
 
 // The line of a file that starts with the tag id; "" when none.
 std::string lineOf(const std::string& path, const std::string& tag) {
-    for (const std::string& line : readLines(path))
+    for (const std::string& line : fileLines(path))
         if (line.compare(0, tag.size() + 1, tag + " ") == 0)
             return line;
     return "";
@@ -119,25 +85,10 @@ class RunProcessorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int folderNumber = 0;
-        const std::string base = QFile::encodeName(zandor_test::scratchFolder()).toStdString() +
-                                 "/processor" + std::to_string(++folderNumber);
-        outDir = base + "/out";
-        dataDir = base + "/data";
-        fs::create_directories(outDir);
-        fs::create_directories(dataDir);
-        // The fixture's input files, copied so that a test may add its own beside them.
-        for (const char* name : {"run1.tag", "run1.obs", "run1.rcp", "run1.mrt"})
-            fs::copy_file(zandor_test::dataPath(std::string("run/") + name), dataDir + "/" + name);
-
-        ASSERT_TRUE(SitesConfig::instance().load(
-            QFile::decodeName(zandor_test::dataPath("run/sites_config.txt").c_str())));
-
+        zandor_test::makeRunFolders("processor" + std::to_string(++folderNumber), outDir, dataDir);
+        ASSERT_TRUE(zandor_test::loadSitesFixture("run/sites_config.txt"));
+        zandor_test::setRunFixtureSettings(outDir, dataDir);
         ZandorSettings& s = ZandorSettings::instance();
-        s.setDefaults(true);
-        s.set(ZandorSettings::DataDir, dataDir);
-        s.set(ZandorSettings::OutputDir, outDir);
-        setList(ZandorSettings::HistField, {"aa", "bb", "cc", "dd"});
-        setList(ZandorSettings::TransSite, {"bb"});
         setRuns({{"run1", "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"}});
         s.setBool(ZandorSettings::LengthCovSwitch, true);
         s.setBool(ZandorSettings::TtFileSwitch, true);
@@ -148,18 +99,11 @@ protected:
 
     void TearDown() override { ZandorSettings::instance().setDefaults(true); }
 
-    static void setList(int key, const std::vector<std::string>& values) {
-        ZandorSettings& s = ZandorSettings::instance();
-        s.remove(key);
-        for (const std::string& v : values)
-            s.add(key, v);
-    }
-
     static void setRuns(const std::vector<std::vector<std::string>>& runs) {
         std::vector<std::string> values;
         for (const auto& run : runs)
             values.insert(values.end(), run.begin(), run.end());
-        setList(ZandorSettings::RunsTable, values);
+        setSettingsList(ZandorSettings::RunsTable, values);
     }
 
     static std::vector<RunRecord> allRuns() {
@@ -180,14 +124,11 @@ protected:
     // Compares a written file with its expected form line by line; the folders stand as
     // @DATA@ and @OUT@ in the expected file, and the generation date line is masked.
     void expectSameLines(const std::string& name) {
-        std::string expected = readAll(zandor_test::dataPath("run/expected/" + name));
+        std::string expected = fileBytes(zandor_test::dataPath("run/expected/" + name));
         replaceAll(expected, "@DATA@", dataDir);
         replaceAll(expected, "@OUT@", outDir);
-        std::vector<std::string> want;
-        std::istringstream in(expected);
-        for (std::string line; std::getline(in, line);)
-            want.push_back(line);
-        std::vector<std::string> got = readLines(out(name));
+        const std::vector<std::string> want = zandor_test::textLines(expected);
+        std::vector<std::string> got = fileLines(out(name));
         const std::string dateLine = "# Generated by Zandor on ";
         for (std::string& line : got)
             if (line.compare(0, dateLine.size(), dateLine) == 0)
@@ -197,7 +138,7 @@ protected:
             EXPECT_EQ(got[i], want[i]) << name << " line " << i + 1;
     }
 
-    RecordingSink sink;
+    HookedSink sink;
     RunProcessor processor{&sink};
     std::string outDir;
     std::string dataDir;
@@ -216,10 +157,10 @@ TEST_F(RunProcessorTest, FixtureRunWritesEveryOutputFile) {
     EXPECT_FALSE(fs::exists(out("run1_tmp.txt")));
 
     // The run-info file, its final NUL included.
-    std::string expectedInfo = readAll(zandor_test::dataPath("run/expected/run1.cfg"));
+    std::string expectedInfo = fileBytes(zandor_test::dataPath("run/expected/run1.cfg"));
     replaceAll(expectedInfo, "@DATA@", dataDir);
     replaceAll(expectedInfo, "@OUT@", outDir);
-    EXPECT_EQ(readAll(out("run1.cfg")), expectedInfo);
+    EXPECT_EQ(fileBytes(out("run1.cfg")), expectedInfo);
 
     // The fish with an empty length was written with "NA".
     EXPECT_TRUE(processor.covariatesMissing());
@@ -268,7 +209,7 @@ TEST_F(RunProcessorTest, UnsortedInterrogationFileCancelsThePassAndRemovesItsFil
         for (const char* name : allOutputs)
             writeFile(out(name), "old\n");
 
-        RecordingSink caseSink;
+        HookedSink caseSink;
         RunProcessor caseProcessor(&caseSink);
         caseProcessor.processRun("run1", allRuns());
 
@@ -304,7 +245,7 @@ TEST_F(RunProcessorTest, CombinedPassListsEveryRunWithItsCount) {
     EXPECT_TRUE(sink.has("Error. Unable to open file \"" + data("missing.obs") + "\".",
                          ZDOutputMaker::Info));
     EXPECT_FALSE(sink.has("Reading recapture data for \"late\"...", ZDOutputMaker::Info));
-    const std::vector<std::string> ch = readLines(out("composite.ch"));
+    const std::vector<std::string> ch = fileLines(out("composite.ch"));
     auto contains = [&](const std::string& line) {
         return std::find(ch.begin(), ch.end(), line) != ch.end();
     };
@@ -326,11 +267,11 @@ TEST_F(RunProcessorTest, CombinedPassListsEveryRunWithItsCount) {
               16);
     EXPECT_TRUE(contains("3D9.1BF0000007 1 1 0 1 127"));
     // Per-run files under each run's name; the missing run keeps its headers only.
-    EXPECT_EQ(readLines(out("late.dd")).size(), 1u);
-    EXPECT_EQ(readLines(out("late.err")).size(), 20u); // header and the filtered tag
-    EXPECT_EQ(readLines(out("spring run.dd")).size(), 8u);
-    EXPECT_EQ(readLines(out("fall.dd")).size(), 7u);
-    const std::string info = readAll(out("composite.cfg"));
+    EXPECT_EQ(fileLines(out("late.dd")).size(), 1u);
+    EXPECT_EQ(fileLines(out("late.err")).size(), 20u); // header and the filtered tag
+    EXPECT_EQ(fileLines(out("spring run.dd")).size(), 8u);
+    EXPECT_EQ(fileLines(out("fall.dd")).size(), 7u);
+    const std::string info = fileBytes(out("composite.cfg"));
     EXPECT_NE(info.find("<name>late</name>\n<obs>missing.obs</obs>"), std::string::npos);
 }
 
@@ -338,7 +279,7 @@ TEST_F(RunProcessorTest, OtherLayouts) {
     ZandorSettings& s = ZandorSettings::instance();
     s.set(ZandorSettings::OutputFormat, "DRAVO1");
     process("run1");
-    std::vector<std::string> ch = readLines(out("run1.ch"));
+    std::vector<std::string> ch = fileLines(out("run1.ch"));
     ASSERT_FALSE(ch.empty());
     auto from = [&](const std::string& line) { return std::find(ch.begin(), ch.end(), line); };
     auto block = [&](const std::string& first, std::size_t n) {
@@ -356,7 +297,7 @@ TEST_F(RunProcessorTest, OtherLayouts) {
     // "TALLEN": no covariates, no release column, T coded "3".
     s.set(ZandorSettings::OutputFormat, "TALLEN");
     process("run1");
-    ch = readLines(out("run1.ch"));
+    ch = fileLines(out("run1.ch"));
     EXPECT_EQ(from("Dravo2"), ch.end());
     EXPECT_EQ(from("#  2: Release Site"), ch.end());
     EXPECT_NE(from("#  2: Upper Dam (J)"), ch.end());
@@ -452,7 +393,7 @@ TEST_F(RunProcessorTest, TagFileFilters) {
     process("run1");
     EXPECT_EQ(errorFlags(out("run1.err"), "3D9.1BF0000001"),
               (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0}));
-    EXPECT_EQ(readLines(out("run1.err"))[19].substr(0, 14), "3D9.1BF0000001");
+    EXPECT_EQ(fileLines(out("run1.err"))[19].substr(0, 14), "3D9.1BF0000001");
 }
 
 TEST_F(RunProcessorTest, RecaptureAndMortalityRules) {
@@ -591,7 +532,7 @@ TEST_F(RunProcessorTest, RowsHoldExactlyTheCovariatesOfTheHeader) {
     EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000001"), "3D9.1BF0000001 1 0 0 0 120 7");
     EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000002"), "3D9.1BF0000002 1 0 0 0 121 NA");
     EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000003"), "3D9.1BF0000003 1 0 0 0 122 8");
-    const std::vector<std::string> ch = readLines(out("run1.ch"));
+    const std::vector<std::string> ch = fileLines(out("run1.ch"));
     EXPECT_NE(std::find(ch.begin(), ch.end(), "individual_covariate icov2"), ch.end());
     EXPECT_TRUE(processor.covariatesMissing());
     EXPECT_TRUE(sink.hasContaining("3D9.1BF0000003", ZDOutputMaker::Warning));
@@ -604,13 +545,13 @@ TEST_F(RunProcessorTest, DetectionTypesAtTransportSites) {
     ZandorSettings::instance().setBool(ZandorSettings::SampTransSwitch, true);
     process("run1");
     const std::string seq = out("run1.seq");
-    EXPECT_EQ(readLines(seq)[0], "r 0 3D9.1BF0000001 bb.J.T"); // sampled at a transport site
+    EXPECT_EQ(fileLines(seq)[0], "r 0 3D9.1BF0000001 bb.J.T"); // sampled at a transport site
     EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000002"), "3D9.1BF0000002 1 0 0 1 121");
-    EXPECT_EQ(readLines(seq)[8], "r 0 3D9.1BF0000003 cc.J.U"); // no transport at cc
+    EXPECT_EQ(fileLines(seq)[8], "r 0 3D9.1BF0000003 cc.J.U"); // no transport at cc
 
     ZandorSettings::instance().setBool(ZandorSettings::SampTransSwitch, false);
     process("run1");
-    EXPECT_EQ(readLines(seq)[0], "r 0 3D9.1BF0000001 bb.J.S");
+    EXPECT_EQ(fileLines(seq)[0], "r 0 3D9.1BF0000001 bb.J.S");
 }
 
 TEST_F(RunProcessorTest, AdultModeCutoffs) {
@@ -632,7 +573,7 @@ TEST_F(RunProcessorTest, AdultModeCutoffs) {
     EXPECT_FALSE(flag("3D9.1BF0000002", ZDErrors::BeforeResidualizationCutoff));
     // A juvenile detection in the year after the migration year.
     EXPECT_TRUE(flag("3D9.1BF0000003", ZDErrors::JuvenileAfterMigrationYear));
-    EXPECT_EQ(readLines(out("run1.seq"))[3], "t 0 3D9.1BF0000001 aa.A.R");
+    EXPECT_EQ(fileLines(out("run1.seq"))[3], "t 0 3D9.1BF0000001 aa.A.R");
 
     // The same fish outside adult mode: neither flag, and every stage juvenile.
     s.setBool(ZandorSettings::AdultModeSwitch, false);
@@ -641,7 +582,7 @@ TEST_F(RunProcessorTest, AdultModeCutoffs) {
         EXPECT_FALSE(flag(tag, ZDErrors::BeforeResidualizationCutoff)) << tag;
         EXPECT_FALSE(flag(tag, ZDErrors::JuvenileAfterMigrationYear)) << tag;
     }
-    EXPECT_EQ(readLines(out("run1.seq"))[1], "s 0 3D9.1BF0000001 aa.J.R");
+    EXPECT_EQ(fileLines(out("run1.seq"))[1], "s 0 3D9.1BF0000001 aa.J.R");
 }
 
 TEST_F(RunProcessorTest, ByteProgressOverLargeFiles) {

@@ -1,6 +1,6 @@
+#include "EngineTestSupport.h"
 #include "common/TestSupport.h"
 
-#include "config/SitesConfig.h"
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
 #include "engine/RunProcessor.h"
@@ -8,14 +8,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,61 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Recorded {
-    int type;
-    QString text;
-    QString source;
-    int maximum;
-    int value;
-};
-
-// Stands in for the main window: keeps every worker event in the order of delivery.
-class RecordingReceiver : public QObject {
-public:
-    std::vector<Recorded> events;
-
-    bool event(QEvent* e) override {
-        if (!ComputationEvent::isComputationEvent(e))
-            return QObject::event(e);
-        auto* c = static_cast<ComputationEvent*>(e);
-        events.push_back({c->type(), c->text, c->source, c->progressMaximum, c->progressValue});
-        return true;
-    }
-
-    // Every event but progress and labels, as "kind:text".
-    std::vector<std::string> outline() const {
-        std::vector<std::string> lines;
-        for (const Recorded& r : events) {
-            switch (r.type) {
-            case ComputationEvent::Finished:
-                lines.push_back("Finished");
-                break;
-            case ComputationEvent::Canceled:
-                lines.push_back("Canceled");
-                break;
-            case ComputationEvent::Error:
-                lines.push_back("Error:" + r.text.toLatin1().toStdString());
-                break;
-            case ComputationEvent::Message:
-                lines.push_back("Message:" + r.text.toLatin1().toStdString());
-                break;
-            default:
-                break;
-            }
-        }
-        return lines;
-    }
-
-    bool hasMessage(const std::string& text) const {
-        const std::vector<std::string> lines = outline();
-        return std::find(lines.begin(), lines.end(), "Message:" + text) != lines.end();
-    }
-
-    int count(int type) const {
-        return static_cast<int>(std::count_if(
-            events.begin(), events.end(), [type](const Recorded& r) { return r.type == type; }));
-    }
-};
+using zandor_test::RecordedEvent;
+using zandor_test::RecordingReceiver;
+using zandor_test::setSettingsList;
 
 // The tail of an outline from its "Message:Done" on.
 std::vector<std::string> fromDone(const std::vector<std::string>& lines) {
@@ -89,36 +35,16 @@ class WorkerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int folderNumber = 0;
-        const std::string base = QFile::encodeName(zandor_test::scratchFolder()).toStdString() +
-                                 "/worker" + std::to_string(++folderNumber);
-        outDir = base + "/out";
-        dataDir = base + "/data";
-        fs::create_directories(outDir);
-        fs::create_directories(dataDir);
-        for (const char* name : {"run1.tag", "run1.obs", "run1.rcp", "run1.mrt"})
-            fs::copy_file(zandor_test::dataPath(std::string("run/") + name), dataDir + "/" + name);
-        ASSERT_TRUE(SitesConfig::instance().load(
-            QFile::decodeName(zandor_test::dataPath("run/sites_config.txt").c_str())));
-
+        zandor_test::makeRunFolders("worker" + std::to_string(++folderNumber), outDir, dataDir);
+        ASSERT_TRUE(zandor_test::loadSitesFixture("run/sites_config.txt"));
+        zandor_test::setRunFixtureSettings(outDir, dataDir);
         ZandorSettings& s = ZandorSettings::instance();
-        s.setDefaults(true);
-        s.set(ZandorSettings::DataDir, dataDir);
-        s.set(ZandorSettings::OutputDir, outDir);
-        setList(ZandorSettings::HistField, {"aa", "bb", "cc", "dd"});
-        setList(ZandorSettings::TransSite, {"bb"});
         setRuns(1);
         s.setBool(ZandorSettings::Warnings, true);
         s.set(ZandorSettings::Species, "1");
     }
 
     void TearDown() override { ZandorSettings::instance().setDefaults(true); }
-
-    static void setList(int key, const std::vector<std::string>& values) {
-        ZandorSettings& s = ZandorSettings::instance();
-        s.remove(key);
-        for (const std::string& v : values)
-            s.add(key, v);
-    }
 
     // Runs R1, R2, ... over the fixture's files.
     static void setRuns(int n) {
@@ -129,7 +55,7 @@ protected:
                   std::string("run1.rcp"), std::string("run1.mrt")})
                 values.push_back(v);
         }
-        setList(ZandorSettings::RunsTable, values);
+        setSettingsList(ZandorSettings::RunsTable, values);
     }
 
     // Runs the worker as the main window does and delivers its events.
@@ -137,7 +63,7 @@ protected:
         worker.setStatus(ComputationThread::StatusOk);
         worker.startComputation();
         ASSERT_TRUE(worker.wait());
-        QCoreApplication::sendPostedEvents(&receiver, 0);
+        receiver.deliver();
     }
 
     std::string out(const std::string& name) const { return outDir + "/" + name; }
@@ -202,7 +128,7 @@ TEST_F(WorkerTest, AFinishedRunReportsMessagesAndThinnedProgress) {
     EXPECT_EQ(fromDone(outline), (std::vector<std::string>{"Message:Done", "Finished"}));
     EXPECT_EQ(receiver.count(ComputationEvent::Error), 0);
     EXPECT_EQ(worker.status(), ComputationThread::StatusOk);
-    for (const Recorded& r : receiver.events)
+    for (const RecordedEvent& r : receiver.events)
         EXPECT_EQ(r.source, "CaptHist");
     // Levels: warnings and errors with their prefixes, information unchanged.
     EXPECT_TRUE(receiver.hasMessage("Processing group \"R1\"..."));
@@ -213,7 +139,7 @@ TEST_F(WorkerTest, AFinishedRunReportsMessagesAndThinnedProgress) {
     // The interrogation file: a range of 100, then percent steps of which every second
     // one gets through.
     const auto label =
-        std::find_if(receiver.events.begin(), receiver.events.end(), [](const Recorded& r) {
+        std::find_if(receiver.events.begin(), receiver.events.end(), [](const RecordedEvent& r) {
             return r.type == ComputationEvent::Label &&
                    r.text == "Processing obs data for \"R1\"...";
         });
@@ -371,8 +297,7 @@ TEST_F(WorkerTest, TheVersionIsHandedToTheOutputs) {
     while (std::getline(ch, line))
         found = found || line == "#     Zandor version:    9.9.9";
     EXPECT_TRUE(found);
-    std::ifstream info(out("R1.cfg"));
-    std::string text((std::istreambuf_iterator<char>(info)), std::istreambuf_iterator<char>());
+    const std::string text = zandor_test::fileBytes(out("R1.cfg"));
     EXPECT_NE(text.find("<version>9.9.9</version>"), std::string::npos);
 }
 
@@ -396,7 +321,7 @@ TEST_F(WorkerTest, InputFilesOverTwoGigabytes) {
     worker.startProgress(big);
     for (int i = 0; i < 1024; ++i)
         worker.addProgress(big / 1024);
-    QCoreApplication::sendPostedEvents(&receiver, 0);
+    receiver.deliver();
     ASSERT_FALSE(receiver.events.empty());
     EXPECT_EQ(receiver.events.front().type, ComputationEvent::ProgressRange);
     EXPECT_EQ(receiver.events.front().maximum, 100);
