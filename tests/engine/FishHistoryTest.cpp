@@ -5,9 +5,8 @@
 #include "config/Stage.h"
 #include "engine/HistorySiteList.h"
 
+#include "EngineTestSupport.h"
 #include "common/TestSupport.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -29,27 +28,17 @@ double at(int year, int month, int day, int hour = 0, int minute = 0) {
 class FishHistoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SitesConfig::instance().load(
-            QFile::decodeName(zandor_test::dataPath("histories/sites.txt").c_str())));
-        resetCutoffs();
+        ASSERT_TRUE(zandor_test::loadSitesFixture("histories/sites.txt"));
+        zandor_test::resetHistoryRules();
         history.setTagId("3D9.1BF1234567");
     }
     void TearDown() override {
-        resetCutoffs();
+        zandor_test::resetHistoryRules();
         SitesConfig::instance().clear();
-    }
-    static void resetCutoffs() {
-        FishHistory::migrationYear = -1;
-        FishHistory::juvenileCutoff = -1;
-        FishHistory::useSteelheadYear = false;
     }
 
     static const Site* site(const std::string& code) {
-        const Site* s = SitesConfig::instance().findSite(code);
-        if (!s)
-            s = SitesConfig::instance().findReleaseSite(code);
-        EXPECT_NE(s, nullptr) << code;
-        return s;
+        return zandor_test::siteOrReleaseSite(code);
     }
 
     // One detection per day from 1 May 2011, in the order given.

@@ -6,9 +6,8 @@
 #include "engine/HistoryCodeTable.h"
 #include "engine/HistorySiteList.h"
 
+#include "EngineTestSupport.h"
 #include "common/TestSupport.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -31,8 +30,7 @@ struct Ev {
 class HistoryColumnsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SitesConfig::instance().load(
-            QFile::decodeName(zandor_test::dataPath("histories/sites.txt").c_str())));
+        ASSERT_TRUE(zandor_test::loadSitesFixture("histories/sites.txt"));
         reset();
     }
     void TearDown() override {
@@ -40,9 +38,7 @@ protected:
         SitesConfig::instance().clear();
     }
     static void reset() {
-        FishHistory::migrationYear = -1;
-        FishHistory::juvenileCutoff = -1;
-        FishHistory::useSteelheadYear = false;
+        zandor_test::resetHistoryRules();
         HistoryCodeTable& table = HistoryCodeTable::instance();
         table.setAdultCoding(false);
         for (int type = 0; type < 8; ++type)
@@ -50,11 +46,7 @@ protected:
     }
 
     static const Site* site(const std::string& code) {
-        const Site* s = SitesConfig::instance().findSite(code);
-        if (!s)
-            s = SitesConfig::instance().findReleaseSite(code);
-        EXPECT_NE(s, nullptr) << code;
-        return s;
+        return zandor_test::siteOrReleaseSite(code);
     }
 
     static HistorySiteList list(const std::vector<const char*>& juveniles,

@@ -7,9 +7,8 @@
 #include "engine/HistoryCodeTable.h"
 #include "engine/HistorySiteList.h"
 
+#include "EngineTestSupport.h"
 #include "common/TestSupport.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +26,7 @@ constexpr int A = Stage::Adult;
 class HistoryReachTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SitesConfig::instance().load(
-            QFile::decodeName(zandor_test::dataPath("histories/sites.txt").c_str())));
+        ASSERT_TRUE(zandor_test::loadSitesFixture("histories/sites.txt"));
         reset();
         mid.setRiverKm("310", "");
         ASSERT_NE(site("rch"), nullptr);
@@ -39,9 +37,7 @@ protected:
         SitesConfig::instance().clear();
     }
     static void reset() {
-        FishHistory::migrationYear = -1;
-        FishHistory::juvenileCutoff = -1;
-        FishHistory::useSteelheadYear = false;
+        zandor_test::resetHistoryRules();
         HistoryCodeTable::instance().setAdultCoding(false);
     }
 

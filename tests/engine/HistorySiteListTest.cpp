@@ -2,9 +2,8 @@
 #include "config/SitesConfig.h"
 #include "config/Stage.h"
 
+#include "EngineTestSupport.h"
 #include "common/TestSupport.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -13,10 +12,7 @@
 namespace {
 class HistorySiteListTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(SitesConfig::instance().load(
-            QFile::decodeName(zandor_test::dataPath("histories/sites.txt").c_str())));
-    }
+    void SetUp() override { ASSERT_TRUE(zandor_test::loadSitesFixture("histories/sites.txt")); }
     void TearDown() override { SitesConfig::instance().clear(); }
 
     static const Site* site(const char* code) { return SitesConfig::instance().findSite(code); }
