@@ -284,6 +284,12 @@ struct MergedEvent {
     int lastOf;  // index of the input event whose last time the result keeps
 };
 
+struct MergeCase {
+    const char* label;
+    std::vector<MergeEvent> input;
+    std::vector<MergedEvent> expected;
+};
+
 class FishHistoryMergeTest : public FishHistoryTest {
 protected:
     void load(const std::vector<MergeEvent>& input) {
@@ -314,17 +320,20 @@ protected:
             EXPECT_EQ(e.last, lasts[static_cast<std::size_t>(x.lastOf)]) << label << " #" << i;
         }
     }
+    // Each case's events loaded, merged by the rule given and checked.
+    void expectMerges(const std::vector<MergeCase>& cases, void (FishHistory::*merge)()) {
+        for (const MergeCase& c : cases) {
+            load(c.input);
+            (history.*merge)();
+            expect(c.expected, c.label);
+        }
+    }
     std::vector<double> firsts;
     std::vector<double> lasts;
 };
 
 TEST_F(FishHistoryMergeTest, MergeBySite) {
-    struct Case {
-        const char* label;
-        std::vector<MergeEvent> input;
-        std::vector<MergedEvent> expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<MergeCase> cases = {
         {"three single hits at one site",
          {{"mc", J, R, 1}, {"mc", J, R, 1}, {"mc", J, R, 1}},
          {{"mc", J, R, 3, 2, 2}}},
@@ -342,20 +351,11 @@ TEST_F(FishHistoryMergeTest, MergeBySite) {
          {{"nokm", J, R, 2, 1, 1}}},
         {"one event", {{"mc", J, U, 1}}, {{"mc", J, U, 1, 0, 0}}},
     };
-    for (const Case& c : cases) {
-        load(c.input);
-        history.mergeBySite();
-        expect(c.expected, c.label);
-    }
+    expectMerges(cases, &FishHistory::mergeBySite);
 }
 
 TEST_F(FishHistoryMergeTest, MergeByRiverKm) {
-    struct Case {
-        const char* label;
-        std::vector<MergeEvent> input;
-        std::vector<MergedEvent> expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<MergeCase> cases = {
         {"R S R at one river km",
          {{"mc", J, R, 1}, {"mc", J, S, 1}, {"mc", J, R, 1}},
          {{"mc", J, S, 3, 0, 2}}},
@@ -377,11 +377,7 @@ TEST_F(FishHistoryMergeTest, MergeByRiverKm) {
          {{"mc", J, U, 1}, {"mc", J, R, 1}, {"mc", J, B, 1}},
          {{"mc", J, R, 3, 0, 2}}},
     };
-    for (const Case& c : cases) {
-        load(c.input);
-        history.mergeByRiverKm();
-        expect(c.expected, c.label);
-    }
+    expectMerges(cases, &FishHistory::mergeByRiverKm);
 }
 
 TEST_F(FishHistoryMergeTest, MergeByRiverKmTypePrecedence) {
