@@ -51,17 +51,8 @@ private:
     QEventLoop& loop;
 };
 
-std::string bytes(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    return std::string(name.constData(), static_cast<std::size_t>(name.size()));
-}
-
 std::vector<std::string> readLines(const QString& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(bytes(path));
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return zandor_test::fileLines(zandor_test::encodedPath(path));
 }
 
 bool copyFolder(const QString& from, const QString& to) {
@@ -172,7 +163,7 @@ TEST(ExampleStudy, EstimatesOfAGeneratedStudyRecoverTheTruth) {
     std::vector<std::string> errors;
     ASSERT_EQ(runStudy(folder, errors), ComputationEvent::Finished);
 
-    std::ifstream in(bytes(folder + "/output/spring11.ch"));
+    std::ifstream in(zandor_test::encodedPath(folder + "/output/spring11.ch"));
     ASSERT_TRUE(in.good());
     const dravo::DravoData data(in, "spring11.ch");
     ASSERT_EQ(data.numPeriods(), 4);

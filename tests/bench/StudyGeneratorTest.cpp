@@ -35,14 +35,6 @@ std::string readAll(const QString& path) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::vector<std::string> fields(const std::string& line, char separator) {
     std::vector<std::string> parts;
     std::istringstream in(line);
@@ -123,8 +115,10 @@ TEST(StudyGenerator, TruthAgreesWithTheRowsAndTheSitesConfiguration) {
     ASSERT_EQ(sites.sites().size(), 4u);
     ASSERT_EQ(sites.releaseSites().size(), 1u);
 
-    const std::vector<std::string> tagLines = splitLines(readAll(folder + "/data/spring11.tag"));
-    const std::vector<std::string> obsLines = splitLines(readAll(folder + "/data/spring11.obs"));
+    const std::vector<std::string> tagLines =
+        zandor_test::textLines(readAll(folder + "/data/spring11.tag"));
+    const std::vector<std::string> obsLines =
+        zandor_test::textLines(readAll(folder + "/data/spring11.obs"));
     ASSERT_EQ(tagLines.size(), std::size_t(fish) + 1);
     ASSERT_EQ(obsLines.size(), std::size_t(generator.rowsWritten()) + 1);
     EXPECT_GT(generator.rowsWritten(), rows * 9 / 10);
@@ -162,7 +156,8 @@ TEST(StudyGenerator, TruthAgreesWithTheRowsAndTheSitesConfiguration) {
             code = '1';
     }
 
-    const std::vector<std::string> truthLines = splitLines(readAll(folder + "/truth.txt"));
+    const std::vector<std::string> truthLines =
+        zandor_test::textLines(readAll(folder + "/truth.txt"));
     std::size_t rowsRead = 0, detected = 0, sampled = 0, atFirstSite = 0;
     for (const std::string& line : truthLines) {
         if (line.empty() || line[0] == '#')

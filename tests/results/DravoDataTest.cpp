@@ -28,13 +28,6 @@ std::unique_ptr<dravo::DravoData> readText(const std::string& text,
     return std::make_unique<dravo::DravoData>(in, name);
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // The error text of reading text, or "" when it reads.
 std::string errorOf(const std::string& text) {
     try {
@@ -201,7 +194,7 @@ TEST(DravoData, RejectsBadHeadersAndNumbers) {
 TEST(DravoData, TruncatedFilesNeverRead) {
     // Every cut before the start of the last token leaves something incomplete; a cut inside
     // the last token (a covariate) still leaves a complete file.
-    const std::string text = readFile(zandor_test::dataPath("ch/engine_layout.ch"));
+    const std::string text = zandor_test::fileBytes(zandor_test::dataPath("ch/engine_layout.ch"));
     const std::size_t lastToken = text.rfind(' ') + 1;
     for (std::size_t cut = 0; cut < text.size(); ++cut) {
         const std::string part = text.substr(0, cut);
