@@ -50,6 +50,19 @@ const char* const monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 std::string twoDigits(int value) {
     return toString(value, 2, '0');
 }
+
+// Year, month and day in that order between the separator; the year as it stands.
+bool parseYearMonthDay(std::string_view text, const char* separator, int& year, int& month,
+                       int& dayOfMonth) {
+    year = month = dayOfMonth = 0;
+    const std::vector<std::string> tokens = tokenize(text, separator);
+    if (tokens.size() != 3)
+        return false;
+    year = readYear(tokens[0], false);
+    month = toInt(tokens[1]);
+    dayOfMonth = toInt(tokens[2]);
+    return true;
+}
 } // namespace
 
 double julianDay(int year, int month, int day) {
@@ -222,14 +235,7 @@ bool DateTime::parseDateMonthName(std::string_view text, int& year, int& month, 
 }
 
 bool DateTime::parseDateDotted(std::string_view text, int& year, int& month, int& dayOfMonth) {
-    year = month = dayOfMonth = 0;
-    const std::vector<std::string> tokens = tokenize(text, ".");
-    if (tokens.size() != 3)
-        return false;
-    year = readYear(tokens[0], false);
-    month = toInt(tokens[1]);
-    dayOfMonth = toInt(tokens[2]);
-    return true;
+    return parseYearMonthDay(text, ".", year, month, dayOfMonth);
 }
 
 bool DateTime::parseDateSlashed(std::string_view text, int& year, int& month, int& dayOfMonth) {
@@ -244,14 +250,7 @@ bool DateTime::parseDateSlashed(std::string_view text, int& year, int& month, in
 }
 
 bool DateTime::parseDateIso(std::string_view text, int& year, int& month, int& dayOfMonth) {
-    year = month = dayOfMonth = 0;
-    const std::vector<std::string> tokens = tokenize(text, "-");
-    if (tokens.size() != 3)
-        return false;
-    year = readYear(tokens[0], false);
-    month = toInt(tokens[1]);
-    dayOfMonth = toInt(tokens[2]);
-    return true;
+    return parseYearMonthDay(text, "-", year, month, dayOfMonth);
 }
 
 bool DateTime::parseTime(std::string_view text, int& hour, int& minute, int& second) {
