@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 namespace {
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -32,25 +33,23 @@ std::string bytes(const QString& text) {
 std::string element(const std::string& tag, const std::string& value) {
     return "<" + tag + ">" + value + "</" + tag + ">\n";
 }
+
+// The characters the file escapes and their entities, in the order both ways replace them.
+const std::pair<const char*, const char*> entities[] = {
+    {"&", "&amp;"}, {">", "&gt;"}, {"<", "&lt;"}, {"\"", "&quot;"}, {"'", "&apos;"}};
 } // namespace
 
 std::string escapeXml(const std::string& text) {
     std::string result = text;
-    replaceAll(result, "&", "&amp;");
-    replaceAll(result, ">", "&gt;");
-    replaceAll(result, "<", "&lt;");
-    replaceAll(result, "\"", "&quot;");
-    replaceAll(result, "'", "&apos;");
+    for (const auto& [character, entity] : entities)
+        replaceAll(result, character, entity);
     return result;
 }
 
 std::string unescapeXml(const std::string& text) {
     std::string result = text;
-    replaceAll(result, "&amp;", "&");
-    replaceAll(result, "&gt;", ">");
-    replaceAll(result, "&lt;", "<");
-    replaceAll(result, "&quot;", "\"");
-    replaceAll(result, "&apos;", "'");
+    for (const auto& [character, entity] : entities)
+        replaceAll(result, entity, character);
     return result;
 }
 
