@@ -1,6 +1,5 @@
 #include "engine/ZDDdOutput.h"
 
-#include "config/Site.h"
 #include "config/ZandorSettings.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
@@ -15,15 +14,7 @@ bool ZDDdOutput::isEnabled() const {
 }
 
 void ZDDdOutput::writeHeader(const HistorySiteList& list) {
-    if (!isOpen())
-        return;
-    out << "pitcode rel";
-    // Two columns per site of the whole list: first and last detection.
-    for (const Site* site : list.sites) {
-        const std::string code = site ? site->code : std::string();
-        out << ' ' << code << ' ' << code;
-    }
-    out << '\n';
+    writeSiteHeader("pitcode rel", list);
 }
 
 void ZDDdOutput::writeFish(const FishHistory& history, const HistorySiteList& list) {

@@ -13,4 +13,9 @@ public:
     // The header line; none by default.
     virtual void writeHeader(const HistorySiteList& list);
     virtual void writeFish(const FishHistory& history, const HistorySiteList& list) = 0;
+
+protected:
+    // The header line of the two files: its lead, then each site's code twice (first and
+    // last detection).
+    void writeSiteHeader(const char* lead, const HistorySiteList& list);
 };

@@ -1,6 +1,5 @@
 #include "engine/ZDTtOutput.h"
 
-#include "config/Site.h"
 #include "config/ZandorSettings.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
@@ -15,14 +14,7 @@ bool ZDTtOutput::isEnabled() const {
 }
 
 void ZDTtOutput::writeHeader(const HistorySiteList& list) {
-    if (!isOpen())
-        return;
-    out << "pitcode";
-    for (const Site* site : list.sites) {
-        const std::string code = site ? site->code : std::string();
-        out << ' ' << code << ' ' << code;
-    }
-    out << '\n';
+    writeSiteHeader("pitcode", list);
 }
 
 void ZDTtOutput::writeFish(const FishHistory& history, const HistorySiteList& list) {
