@@ -60,6 +60,23 @@ protected:
         return out.str();
     }
 
+    struct OneEventCase {
+        const char* site;
+        int stage;
+        int type;
+        bool result;
+    };
+    // Each case's one event as the whole history, checked against the list.
+    void expectEach(const std::vector<OneEventCase>& cases,
+                    bool (FishHistory::*check)(const HistorySiteList&) const,
+                    const HistorySiteList& list) {
+        for (const OneEventCase& c : cases) {
+            history.setTagId("x");
+            add(c.site, c.stage, c.type);
+            EXPECT_EQ((history.*check)(list), c.result) << c.site << c.type;
+        }
+    }
+
     FishHistory history;
 };
 
@@ -622,22 +639,12 @@ TEST_F(FishHistoryTest, ReleasedToRiverAtFirstSite) {
     list.addSiteByName("gr");
     list.addSiteByName("mc");
     list.numJuvenile = 2;
-    struct Case {
-        const char* site;
-        int stage;
-        int type;
-        bool result;
-    };
-    const Case cases[] = {
+    const std::vector<OneEventCase> cases = {
         {"gr", J, R, true},  {"gr", J, B, true},  {"gr", J, S, false},
         {"gr", A, R, false}, {"gra", J, R, true}, // same river km
         {"mc", J, R, false},
     };
-    for (const Case& c : cases) {
-        history.setTagId("x");
-        add(c.site, c.stage, c.type);
-        EXPECT_EQ(history.releasedToRiverAtFirstSite(list), c.result) << c.site << c.type;
-    }
+    expectEach(cases, &FishHistory::releasedToRiverAtFirstSite, list);
 
     // Without juvenile sites the first site is looked up as adult.
     HistorySiteList adults;
@@ -667,23 +674,13 @@ TEST_F(FishHistoryTest, RemovedBeforeFirstSite) {
     list.addSiteByName("mc");
     list.addSiteByName("bv");
     list.numJuvenile = 2;
-    struct Case {
-        const char* site;
-        int stage;
-        int type;
-        bool result;
-    };
-    const Case cases[] = {
+    const std::vector<OneEventCase> cases = {
         {"gr", J, S, true},   {"gr", J, H, true},  {"gr", J, T, true},  {"gr", J, U, true},
         {"gr", J, R, false},  {"gr", J, B, false}, {"gr", A, S, false}, {"bv", J, S, false},
         {"mca", J, S, false}, // same river km as the first site
         {"hat", J, S, true},  // up the tributary
     };
-    for (const Case& c : cases) {
-        history.setTagId("x");
-        add(c.site, c.stage, c.type);
-        EXPECT_EQ(history.removedBeforeFirstSite(list), c.result) << c.site << c.type;
-    }
+    expectEach(cases, &FishHistory::removedBeforeFirstSite, list);
     EXPECT_FALSE(history.removedBeforeFirstSite(HistorySiteList()));
 }
 
