@@ -21,17 +21,12 @@ DetectorException::DetectorException(const std::string& startText, const std::st
 }
 
 std::ostream& operator<<(std::ostream& out, const DetectorException& exception) {
-    DateTime start(exception.start);
-    start.dateStyle = DateTime::DayMonthNameYear;
-    start.timeStyle = DateTime::DatePlusTime;
-    out << "  exception: " << start << ' ';
-    if (exception.end == openEndDate) {
+    out << "  exception: ";
+    writeDetectorDate(out, exception.start, DateTime::DatePlusTime);
+    out << ' ';
+    if (exception.end == openEndDate)
         out << "Present";
-    } else {
-        DateTime end(exception.end);
-        end.dateStyle = DateTime::DayMonthNameYear;
-        end.timeStyle = DateTime::DatePlusTime;
-        out << end;
-    }
+    else
+        writeDetectorDate(out, exception.end, DateTime::DatePlusTime);
     return out << "  { " << exception.spec << " }\n";
 }

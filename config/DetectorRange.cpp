@@ -23,6 +23,13 @@ double detectorDateValue(const std::string& dateText, const std::string& timeTex
     return DateTime(dateText, timeText.empty() ? std::string(defaultTime) : timeText).value();
 }
 
+void writeDetectorDate(std::ostream& out, double value, int timeStyle) {
+    DateTime date(value);
+    date.dateStyle = DateTime::DayMonthNameYear;
+    date.timeStyle = timeStyle;
+    out << date;
+}
+
 DetectorRange::DetectorRange(const std::string& startText, const std::string& endText) {
     std::string startDate, startTime, endDate, endTime;
     if (!splitDetectorDate(startText, startDate, startTime) ||
@@ -46,18 +53,14 @@ const DetectorSpec* DetectorRange::findDetector(const std::string& coil, long lo
 }
 
 std::ostream& operator<<(std::ostream& out, const DetectorRange& range) {
-    DateTime start(range.start);
-    start.dateStyle = DateTime::DayMonthNameYear;
-    start.timeStyle = DateTime::DateOnly;
-    out << "  range: " << start << ' ';
+    out << "  range: ";
+    writeDetectorDate(out, range.start, DateTime::DateOnly);
+    out << ' ';
     if (range.end == openEndDate) {
         out << "Present";
     } else {
         // The day of the whole part of the end: the time of day does not travel.
-        DateTime end(std::trunc(range.end));
-        end.dateStyle = DateTime::DayMonthNameYear;
-        end.timeStyle = DateTime::DateOnly;
-        out << end;
+        writeDetectorDate(out, std::trunc(range.end), DateTime::DateOnly);
     }
     out << "\n  {\n";
     for (const DetectorSpec& spec : range.detectors)

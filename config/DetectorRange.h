@@ -18,6 +18,10 @@ bool splitDetectorDate(const std::string& argument, std::string& dateText, std::
 double detectorDateValue(const std::string& dateText, const std::string& timeText,
                          const char* defaultTime);
 
+// Writes a bound of a range or an exception: day, month name and year in the time style
+// given (a DateTime::TimeStyle).
+void writeDetectorDate(std::ostream& out, double value, int timeStyle);
+
 class DetectorRange {
 public:
     DetectorRange() = default;
