@@ -69,12 +69,13 @@ double julianDay(int year, int month, int day) {
     long long jy = year;
     if (year < 0)
         ++jy; // there is no year 0
+    // In long long: a month read from a text can be as large as an int holds.
     long long jm;
     if (month > 2) {
-        jm = month + 1;
+        jm = month + 1LL;
     } else {
         --jy;
-        jm = month + 13;
+        jm = month + 13LL;
     }
     long long jul = trunc64(365.25 * static_cast<double>(jy)) +
                     trunc64(30.6001 * static_cast<double>(jm)) + day + 1720995;
