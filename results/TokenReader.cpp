@@ -29,8 +29,9 @@ void TokenReader::advance() {
 bool TokenReader::step() {
     ++index_;
     while (index_ >= static_cast<int>(tokenizer_.tokens().size())) {
-        // A last line without a line feed still counts: its tokens are data like any other.
-        if (!std::getline(stream_, line_)) {
+        // A last line without a line feed was cut short, so it gives no tokens: a truncated
+        // file must not read as complete.
+        if (!std::getline(stream_, line_) || stream_.eof()) {
             ended_ = true;
             return false;
         }

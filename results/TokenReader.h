@@ -1,7 +1,7 @@
 #pragma once
-// A stream of tokens over a text input, line by line. Blank lines and comment lines give
-// no tokens. Once the input has ended every further token repeats the last one, marked
-// atEnd, so a reader must test atEnd wherever it needs more input.
+// A stream of tokens over a text input, line by line. Blank lines, comment lines and a last
+// line without a line feed give no tokens. Once the input has ended every further token
+// repeats the last one, marked atEnd, so a reader must test atEnd wherever it needs more input.
 #include "results/LineTokenizer.h"
 #include "results/Token.h"
 

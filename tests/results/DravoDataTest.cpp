@@ -192,18 +192,16 @@ TEST(DravoData, RejectsBadHeadersAndNumbers) {
 }
 
 TEST(DravoData, TruncatedFilesNeverRead) {
-    // Every cut before the start of the last token leaves something incomplete; a cut inside
-    // the last token (a covariate) still leaves a complete file.
+    // Every cut leaves something incomplete, also one inside the last token: a last line
+    // without its line feed was cut short and gives no tokens.
     const std::string text = zandor_test::fileBytes(zandor_test::dataPath("ch/engine_layout.ch"));
-    const std::size_t lastToken = text.rfind(' ') + 1;
-    for (std::size_t cut = 0; cut < text.size(); ++cut) {
-        const std::string part = text.substr(0, cut);
-        if (cut <= lastToken) {
-            EXPECT_NE(errorOf(part), "") << "read when cut at " << cut;
-        } else {
-            EXPECT_EQ(errorOf(part), "") << "cut at " << cut;
-        }
-    }
+    for (std::size_t cut = 0; cut < text.size(); ++cut)
+        EXPECT_NE(errorOf(text.substr(0, cut)), "") << "read when cut at " << cut;
+    EXPECT_EQ(errorOf(text), "");
+    // A count cut inside its digits would still read as a smaller count.
+    EXPECT_EQ(errorOf(header(1, 1) + "1 1 : 12\n"), "");
+    EXPECT_EQ(errorOf(header(1, 1) + "1 1 : 1"),
+              "File \"test.ch\", the file ends before row 1 of population \"1\" is complete");
 
     // The text names the population and the row.
     const std::size_t row = text.find("3D9.1BF1234571");

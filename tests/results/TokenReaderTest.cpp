@@ -32,8 +32,8 @@ TEST(LineTokenizer, KeptAndDroppedSeparatorsAndComment) {
 
 TEST(TokenReader, LinesFlagsAndEnd) {
     // Comment and blank lines give nothing; CR of a CR LF line end is dropped; the last line
-    // has no line feed and still gives its tokens.
-    std::istringstream in("# head\r\n\r\na b\r\n  # only comment\n\tc #x\nd");
+    // has no line feed, so it was cut short and gives no tokens.
+    std::istringstream in("# head\r\n\r\na b\r\n  # only comment\n\tc #x\nd e");
     TokenReader reader(in, "", " \t");
 
     struct Expected {
@@ -44,8 +44,7 @@ TEST(TokenReader, LinesFlagsAndEnd) {
     const Expected expected[] = {
         {"a", 3, 1, true, false},
         {"b", 3, 3, false, true},
-        {"c", 5, 2, true, true},
-        {"d", 6, 1, true, false}, // nothing follows, so the end is not a new line
+        {"c", 5, 2, true, false}, // nothing follows, so the end is not a new line
     };
     for (const Expected& e : expected) {
         EXPECT_EQ(reader.peek().text, e.text);
@@ -60,8 +59,8 @@ TEST(TokenReader, LinesFlagsAndEnd) {
     for (int i = 0; i < 3; ++i) {
         const Token t = reader.next();
         EXPECT_TRUE(t.atEnd);
-        EXPECT_EQ(t.text, "d");
-        EXPECT_EQ(t.line, 6);
+        EXPECT_EQ(t.text, "c");
+        EXPECT_EQ(t.line, 5);
     }
 }
 
