@@ -62,7 +62,7 @@ void SitesConfig::clear() {
 void SitesConfig::rebuildIndex() {
     // emplace keeps the first entry of a key: the first site in file order wins, whether
     // it matches by code, name or listed code.
-    const auto indexSites = [](const std::vector<std::unique_ptr<Site>>& list,
+    const auto indexSites = [](const std::vector<std::unique_ptr<const Site>>& list,
                                std::unordered_map<std::string, const Site*>& index) {
         index.clear();
         for (const auto& site : list) {
@@ -145,13 +145,15 @@ void SitesConfig::readFrom(std::istream& in) {
                 continue;
             const bool release = key == "relsite:";
             auto& list = release ? releaseSites_ : sites_;
-            list.push_back(std::make_unique<Site>(first, static_cast<int>(list.size()), release));
-            site = list.back().get();
+            auto created = std::make_unique<Site>(first, static_cast<int>(list.size()), release);
+            site = created.get();
+            list.push_back(std::move(created));
         } else if (key == "code:") {
             if (args < 1)
                 continue;
-            obsSites_.push_back(std::make_unique<ObsSite>(first));
-            obsSite = obsSites_.back().get();
+            auto created = std::make_unique<ObsSite>(first);
+            obsSite = created.get();
+            obsSites_.push_back(std::move(created));
         } else if (key == "range:") {
             if (args < 2 || !obsSite)
                 continue;

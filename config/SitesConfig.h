@@ -29,9 +29,10 @@ public:
 
     static SitesConfig& instance();
 
-    const std::vector<std::unique_ptr<Site>>& sites() const { return sites_; }
-    const std::vector<std::unique_ptr<Site>>& releaseSites() const { return releaseSites_; }
-    const std::vector<std::unique_ptr<ObsSite>>& obsSites() const { return obsSites_; }
+    // Read-only: the indexes hold what the objects held when they were read.
+    const std::vector<std::unique_ptr<const Site>>& sites() const { return sites_; }
+    const std::vector<std::unique_ptr<const Site>>& releaseSites() const { return releaseSites_; }
+    const std::vector<std::unique_ptr<const ObsSite>>& obsSites() const { return obsSites_; }
     const std::string& configDate() const { return configDate_; } // "??" when none given
     const std::string& sourceDate() const { return sourceDate_; }
 
@@ -68,9 +69,9 @@ public:
 private:
     void rebuildIndex();
 
-    std::vector<std::unique_ptr<Site>> sites_;
-    std::vector<std::unique_ptr<Site>> releaseSites_;
-    std::vector<std::unique_ptr<ObsSite>> obsSites_;
+    std::vector<std::unique_ptr<const Site>> sites_;
+    std::vector<std::unique_ptr<const Site>> releaseSites_;
+    std::vector<std::unique_ptr<const ObsSite>> obsSites_;
     std::string configDate_ = "??";
     std::string sourceDate_;
 

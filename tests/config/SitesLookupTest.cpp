@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <type_traits>
 
 namespace {
 class SitesLookup : public ::testing::Test {
@@ -161,6 +162,15 @@ TEST(SitesLookupOrder, FirstInFileOrderWinsAmongDuplicates) {
     EXPECT_EQ(config.siteByIndex(3), config.sites()[3].get());
     EXPECT_EQ(config.findReleaseSite("Z"), config.releaseSites()[0].get());
     EXPECT_EQ(config.findDetector("OBS", "01", at(2005, 1, 1))->name, "FIRST");
+}
+
+// The look-ups are indexed when a file is read: a site changed afterwards through the lists
+// would no longer be found by what it now holds, so the lists hand out read-only objects.
+TEST(SitesLookupOrder, ListsHandOutReadOnlySites) {
+    const SitesConfig& config = SitesConfig::instance();
+    EXPECT_TRUE(std::is_const_v<std::remove_reference_t<decltype(*config.sites().front())>>);
+    EXPECT_TRUE(std::is_const_v<std::remove_reference_t<decltype(*config.releaseSites().front())>>);
+    EXPECT_TRUE(std::is_const_v<std::remove_reference_t<decltype(*config.obsSites().front())>>);
 }
 
 TEST_F(SitesLookup, ClearAndReloadGiveTheSameSitesOnce) {
