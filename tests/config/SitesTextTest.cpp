@@ -171,6 +171,30 @@ TEST(SitesText, SaveReplacesTheFileAndReportsFailure) {
     EXPECT_FALSE(QFile::exists(missingFolder));
 }
 
+// What the writer drops or changes: a range's start time, a range end before noon (the day
+// before is written), type and stage letters outside the codes, invalid river kilometres.
+TEST(SitesText, WriterPartsThatTheTextCannotCarry) {
+    DetectorSpec odd;
+    odd.type = EventType::N;
+    odd.stage = 5;
+    odd.name = "N";
+    std::ostringstream spec;
+    spec << odd;
+    EXPECT_EQ(spec.str(), "I: ? : 0 : N :");
+
+    SitesConfig config;
+    readText(config, "code: W\n range: 2005-01-01+18:30:00 2005-01-03+11:59:59\n"
+                     " range: 1-Jan-05 2005-01-03+12:00:00\n"
+                     "site: S\n name:\n riverk: x-5\nsite: T\n riverk: 7-y\n");
+    const std::string text = written(config);
+    EXPECT_NE(text.find("  range: 01-Jan-05 02-Jan-05\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  range: 01-Jan-05 03-Jan-05\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("site: S\n{\n  shortName: S\n  type: dam\n}\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("site: T\n{\n  name: T\n  shortName: T\n  riverk: 7\n  type: dam\n}\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST(SitesText, NumbersIgnoreTheStreamLocale) {
     SitesConfig config;
     readText(config, "code: N\n range: 1-Jan-2005 Present\n  R: U : 1234 : NAME : 01\n");
