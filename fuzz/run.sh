@@ -22,7 +22,7 @@ main() {
 
     # target, longest input, dictionary (- for none)
     TARGETS=(
-        "fuzz_sites_config 4096 sites_config"
+        "fuzz_sites_config 16384 sites_config"
         "fuzz_run_config 4096 run_config"
         "fuzz_capture_history 4096 capture_history"
         "fuzz_input_records 4096 input_records"
