@@ -18,29 +18,51 @@ bool riverKmEqual(const std::string& a, const std::string& b) {
 }
 
 namespace {
-std::vector<int> riverKmParts(const std::string& km) {
-    std::vector<int> parts;
-    for (const std::string& part : tokenize(km, "."))
-        parts.push_back(toInt(part));
-    return parts;
+// The parts of a valid river km are its runs of digits; the comparisons run once per event
+// and column of every fish, so they walk the texts in place instead of splitting them.
+int riverKmPartCount(const std::string& km) {
+    int count = 0;
+    bool inPart = false;
+    for (char c : km) {
+        if (c == '.') {
+            inPart = false;
+        } else if (!inPart) {
+            inPart = true;
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The value of the part that starts at or after pos (dots skipped); pos moves past it.
+int nextRiverKmPart(const std::string& km, std::size_t& pos) {
+    while (pos < km.size() && km[pos] == '.')
+        ++pos;
+    const std::size_t start = pos;
+    while (pos < km.size() && km[pos] != '.')
+        ++pos;
+    return toInt(std::string_view(km).substr(start, pos - start));
 }
 } // namespace
 
 bool isRiverKmDownstreamOf(const std::string& a, const std::string& b) {
     if (!isValidRiverKm(a) || !isValidRiverKm(b))
         return false;
-    const std::vector<int> pa = riverKmParts(a);
-    const std::vector<int> pb = riverKmParts(b);
-    if (pb.size() < pa.size())
+    const int na = riverKmPartCount(a);
+    const int nb = riverKmPartCount(b);
+    if (nb < na)
         return false;
-    for (std::size_t i = 0; i < pa.size(); ++i) {
-        if (pa[i] == pb[i])
+    std::size_t posA = 0, posB = 0;
+    for (int i = 0; i < na; ++i) {
+        const int pa = nextRiverKmPart(a, posA);
+        const int pb = nextRiverKmPart(b, posB);
+        if (pa == pb)
             continue;
         // Further up the same branch only when the difference lies in a's last part;
         // before that the two are on different branches.
-        return pb[i] > pa[i] && i + 1 == pa.size();
+        return pb > pa && i + 1 == na;
     }
-    return pb.size() > pa.size();
+    return nb > na;
 }
 
 bool isRiverKmUpstreamOf(const std::string& a, const std::string& b) {
