@@ -9,6 +9,7 @@
 #include "engine/FishHistory.h"
 #include "engine/HistoryCodeTable.h"
 #include "engine/HistorySiteList.h"
+#include "engine/LineReader.h"
 #include "engine/RunInfoDocument.h"
 #include "engine/TagTable.h"
 #include "engine/ZDDdOutput.h"
@@ -303,8 +304,9 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     numCovariates = -1;
     ZDTag row;
     ZDErrors errors;
-    std::string line;
-    while (std::getline(file, line)) {
+    LineReader lines(file);
+    std::string_view line;
+    while (lines.next(line)) {
         if (isCanceled())
             return;
         sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
@@ -340,8 +342,9 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
     sink->startProgress(fileSize(path));
     const SitesConfig& config = SitesConfig::instance();
     ZDRecap row;
-    std::string line;
-    while (std::getline(file, line)) {
+    LineReader lines(file);
+    std::string_view line;
+    while (lines.next(line)) {
         if (isCanceled())
             break;
         sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);

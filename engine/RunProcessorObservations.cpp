@@ -8,6 +8,7 @@
 #include "config/TextHelpers.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
+#include "engine/LineReader.h"
 #include "engine/TagTable.h"
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrors.h"
@@ -51,8 +52,9 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
     ZDErrors errors;
     int count = 0;
     int lineNumber = 0;
-    std::string line;
-    while (std::getline(file, line)) {
+    LineReader lines(file);
+    std::string_view line;
+    while (lines.next(line)) {
         ++lineNumber;
         if (isCanceled())
             return 0;
