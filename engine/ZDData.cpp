@@ -254,17 +254,33 @@ void ZDData::appendToken(std::string_view text, std::size_t& count) {
     ++count;
 }
 
-void ZDData::splitLine() {
-    const bool commaSeparated = lineBuffer.find_first_of(",\t") != std::string::npos;
-    const std::string_view line(lineBuffer);
+void ZDData::splitLine(std::string_view line) {
+    const bool commaSeparated =
+        line.find(',') != std::string_view::npos || line.find('\t') != std::string_view::npos;
     // Every separator ends a field, so neighbouring separators give an empty field; a "|"
     // ends a field and is a field of its own.
+    std::size_t count = 0;
+    if (commaSeparated) {
+        // The common case goes straight into the tokens.
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (c == ',' || c == '\t' || c == '\n' || c == '|') {
+                appendToken(line.substr(start, i - start), count);
+                if (c == '|')
+                    appendToken(line.substr(i, 1), count);
+                start = i + 1;
+            }
+        }
+        appendToken(line.substr(start), count);
+        tokens.resize(count);
+        return;
+    }
     pieces.clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        const bool separator = c == '\t' || c == '\n' || c == (commaSeparated ? ',' : ' ');
-        if (separator || c == '|') {
+        if (c == '\t' || c == '\n' || c == ' ' || c == '|') {
             pieces.push_back(line.substr(start, i - start));
             if (c == '|')
                 pieces.push_back(line.substr(i, 1));
@@ -273,13 +289,6 @@ void ZDData::splitLine() {
     }
     pieces.push_back(line.substr(start));
 
-    std::size_t count = 0;
-    if (commaSeparated) {
-        for (std::string_view piece : pieces)
-            appendToken(piece, count);
-        tokens.resize(count);
-        return;
-    }
     // Blank-separated: a date and the times that follow it are one field.
     bool hasPending = false;
     Date date;
@@ -319,11 +328,16 @@ bool ZDData::readLine(std::string_view line) {
         ok = false;
         return ok;
     }
-    lineBuffer.clear();
-    for (char c : line)
-        if (c != '"')
-            lineBuffer.push_back(c);
-    splitLine();
+    // Most lines hold no quotes and are split where they stand.
+    std::string_view text = line;
+    if (line.find('"') != std::string_view::npos) {
+        lineBuffer.clear();
+        for (char c : line)
+            if (c != '"')
+                lineBuffer.push_back(c);
+        text = lineBuffer;
+    }
+    splitLine(text);
     if (parse()) {
         dataSeen = true;
     } else if (!dataSeen) {

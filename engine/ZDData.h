@@ -83,11 +83,11 @@ public:
 private:
     friend std::istream& operator>>(std::istream& in, ZDData& record);
 
-    void splitLine();
+    void splitLine(std::string_view line);
     void appendToken(std::string_view text, std::size_t& count);
 
     std::string inputLine;  // the line as operator>> read it
-    std::string lineBuffer; // the line without its quotes; the pieces point into it
+    std::string lineBuffer; // a line without its quotes, when it had any
     std::string pending;
     std::vector<std::string_view> pieces;
     bool layoutMoved = false;
