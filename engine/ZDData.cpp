@@ -212,6 +212,20 @@ bool ZDData::readDateTime(std::string_view text, Date& date, Time& time) {
 double ZDData::julianDateTimeOf(std::string_view text) {
     Date d;
     Time t;
+    // "yyyy-MM-dd hh:mm:ss" or "MM/dd/yyyy hh:mm:ss", read as the general path reads it;
+    // the rows of a file mostly repeat the date of the row before, so its day is kept.
+    if (text.size() == 19 && text[10] == ' ' && readFastTime(text.substr(11), t)) {
+        const std::string_view dateText = text.substr(0, 10);
+        bool known =
+            lastDayKnown && dateText == std::string_view(lastDateText, sizeof lastDateText);
+        if (!known && readFastDate(dateText, d)) {
+            dateText.copy(lastDateText, sizeof lastDateText);
+            lastDay = julianDay(d.year, d.month, d.day);
+            lastDayKnown = known = true;
+        }
+        if (known)
+            return lastDay + dayFraction(t.hour, t.minute, t.second);
+    }
     if (!readDateTime(text, d, t))
         return -1;
     return julianDateTime(d.year, d.month, d.day, t.hour, t.minute, t.second);
@@ -261,8 +275,17 @@ void ZDData::splitLine(std::string_view line) {
     // ends a field and is a field of its own.
     std::size_t count = 0;
     if (commaSeparated) {
-        // The common case goes straight into the tokens.
         std::size_t start = 0;
+        // The common case, commas only, is cut at each comma straight into the tokens.
+        if (line.find('\t') == std::string_view::npos && line.find('|') == std::string_view::npos &&
+            line.find('\n') == std::string_view::npos) {
+            for (std::size_t comma; (comma = line.find(',', start)) != std::string_view::npos;
+                 start = comma + 1)
+                appendToken(line.substr(start, comma - start), count);
+            appendToken(line.substr(start), count);
+            tokens.resize(count);
+            return;
+        }
         for (std::size_t i = 0; i < line.size(); ++i) {
             const char c = line[i];
             if (c == ',' || c == '\t' || c == '\n' || c == '|') {

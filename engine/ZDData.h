@@ -91,6 +91,9 @@ private:
     std::string pending;
     std::vector<std::string_view> pieces;
     bool layoutMoved = false;
+    char lastDateText[10] = {}; // date text of the last fast date-time read, and its day
+    double lastDay = 0;
+    bool lastDayKnown = false;
 };
 
 // Reads one line into the record; the caller then looks at ok and isHeader.
