@@ -2,15 +2,20 @@
 // The tagged fish of one run, one record per tag id, with a current position. The run
 // processor looks each detected fish up and erases it when the fish is done; what is left
 // are the tags without detections, which come out in tagging-file order.
+//
+// A release group has hundreds of thousands of fish, and a record of its own on the heap for
+// each costs more time in allocation and page faults than the whole tagging file takes to
+// read. So the records are compact entries in blocks, in tagging-file order, their texts in a
+// byte store beside them, found through an open-addressing index of the tag ids (hashed with
+// boost::hash of the text). The record at the current position is handed out as a TagRecord.
 #include "engine/TagRecord.h"
 
-#include <boost/functional/hash.hpp>
-#include <boost/multi_index/hashed_index.hpp>
-#include <boost/multi_index/member.hpp>
-#include <boost/multi_index/sequenced_index.hpp>
-#include <boost/multi_index_container.hpp>
-
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class Site;
@@ -32,16 +37,17 @@ public:
     void addRecapture(const std::string& tagId, double date, const Site* site,
                       const std::string& riverKm);
 
-    // The record at the current position, which must be a record.
+    // The record at the current position, which must be a record. The reference stays valid
+    // until the position moves or the table changes.
     const TagRecord& current() const;
-    const std::string& currentReleaseSite() const { return current().releaseSite; }
-    double currentReleaseDate() const { return current().releaseDate; }
-    const std::vector<std::string>& currentCovariates() const { return current().covariates; }
-    double currentRecaptureDate() const { return current().recaptureDate; }
-    const Site* currentRecaptureSite() const { return current().recaptureSite; }
-    const std::string& currentRecaptureRkm() const { return current().recaptureRkm; }
+    const std::string& currentReleaseSite() const;
+    double currentReleaseDate() const;
+    const std::vector<std::string>& currentCovariates() const;
+    double currentRecaptureDate() const;
+    const Site* currentRecaptureSite() const;
+    const std::string& currentRecaptureRkm() const;
 
-    int size() const { return static_cast<int>(records.size()); }
+    int size() const { return static_cast<int>(live); }
     // The first record in tagging-file order (the end when empty).
     void first();
     // The following record; false at the end.
@@ -50,15 +56,59 @@ public:
     void eraseCurrent();
 
 private:
-    struct ByTagId {};
-    using Records = boost::multi_index_container<
-        TagRecord, boost::multi_index::indexed_by<
-                       boost::multi_index::sequenced<>,
-                       boost::multi_index::hashed_unique<
-                           boost::multi_index::tag<ByTagId>,
-                           boost::multi_index::member<TagRecord, std::string, &TagRecord::tagId>,
-                           boost::hash<std::string>>>>;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::uint32_t noEntry = 0xffffffffu;
 
-    Records records;
-    Records::iterator position; // in file order
+    struct Entry {
+        const char* bytes; // the tag id, then each covariate as length and text
+        std::uint32_t tagLength;
+        std::uint32_t covariateCount;
+        std::uint32_t releaseSite; // index into releaseSites
+        std::int32_t removal;      // index into removals; -1 when none is kept
+        double releaseDate;
+        bool erased;
+    };
+    struct Removal {
+        double date;
+        const Site* site;
+        std::string riverKm;
+    };
+    struct Slot {
+        std::uint32_t entry; // noEntry when empty
+        std::uint32_t hash;
+    };
+
+    static std::uint32_t hashOf(std::string_view tagId);
+    Entry& entryAt(std::size_t i) { return blocks[i >> blockBits][i & blockMask]; }
+    const Entry& entryAt(std::size_t i) const { return blocks[i >> blockBits][i & blockMask]; }
+    std::string_view tagIdOf(const Entry& e) const { return {e.bytes, e.tagLength}; }
+    // The slot that holds the tag id, or the empty slot where it would go.
+    std::size_t slotOf(std::string_view tagId, std::uint32_t hash) const;
+    void growIndex();
+    char* storeBytes(std::size_t count);
+    std::uint32_t releaseSiteIndex(const std::string& site);
+    const Entry& currentEntry() const;
+
+    static constexpr int blockBits = 12;
+    static constexpr std::size_t blockMask = (std::size_t(1) << blockBits) - 1;
+    std::vector<std::unique_ptr<Entry[]>> blocks;
+    std::size_t count = 0; // entries, erased ones included
+    std::size_t live = 0;  // entries not erased
+
+    std::vector<std::unique_ptr<char[]>> byteBlocks;
+    char* freeBytes = nullptr;
+    std::size_t freeByteCount = 0;
+
+    std::vector<Slot> buckets; // power-of-two size, at most half full
+    std::vector<std::string> releaseSites;
+    std::unordered_map<std::string, std::uint32_t> releaseSiteIndexes;
+    std::vector<Removal> removals;
+
+    std::size_t position = npos; // entry index in file order, or npos at the end
+
+    // The record at the position as handed out; filled on demand.
+    mutable TagRecord record;
+    mutable std::size_t recordEntry = npos;
+    mutable std::vector<std::string> covariates;
+    mutable std::size_t covariatesEntry = npos;
 };
