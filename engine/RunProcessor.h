@@ -19,6 +19,8 @@
 
 class FishHistory;
 class HistorySiteList;
+class ObsSite;
+class Site;
 class TagTable;
 class ZDDravoOutput;
 class ZDErrors;
@@ -112,6 +114,17 @@ private:
         bool sampTrans = false;
         std::vector<std::string> transSites;
     };
+
+    // The site look-ups of an interrogation row, kept for the rows after it.
+    struct SiteLookup {
+        bool valid = false;
+        std::string code;
+        const ObsSite* obsSite = nullptr;
+        const Site* site = nullptr;
+        bool transport = false;
+    };
+    void addObservation(FishHistory& history, const ZDObs& row, int lineNumber,
+                        SiteLookup& lastSite);
 
     // Covariates, release date and removal event of a tag found in the table.
     void takeTagRecord(FishHistory& history, const TagTable& table) const;

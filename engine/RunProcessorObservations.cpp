@@ -47,6 +47,7 @@ void RunProcessor::initCutoffs() {
 int RunProcessor::processObservations(std::istream& file, TagTable& table,
                                       const HistorySiteList& sites) {
     initCutoffs();
+    SiteLookup lastSite;
     ZDObs row;
     FishHistory history;
     ZDErrors errors;
@@ -68,7 +69,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
 
         const bool holdsFish = !history.tagId.empty();
         if (holdsFish && row.tagId == history.tagId) {
-            addObservation(history, row, lineNumber);
+            addObservation(history, row, lineNumber, lastSite);
             continue;
         }
         if (holdsFish && history.tagId > row.tagId) {
@@ -82,7 +83,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
             table.eraseCurrent();
         }
         startFish(history, row.tagId, table, errors);
-        addObservation(history, row, lineNumber);
+        addObservation(history, row, lineNumber, lastSite);
     }
     if (!history.tagId.empty()) {
         if (finishFish(history, sites, errors))
@@ -93,24 +94,39 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
 }
 
 void RunProcessor::addObservation(FishHistory& history, const ZDObs& row, int lineNumber) {
+    SiteLookup lookup;
+    addObservation(history, row, lineNumber, lookup);
+}
+
+void RunProcessor::addObservation(FishHistory& history, const ZDObs& row, int lineNumber,
+                                  SiteLookup& lastSite) {
     const SitesConfig& config = SitesConfig::instance();
-    const DetectorSpec* detector = config.findDetector(row.site, row.coils(), row.time);
+    // Rows mostly name the site of the row before; the sites do not change during a run.
+    if (!lastSite.valid || lastSite.code != row.site) {
+        lastSite.code = row.site;
+        lastSite.obsSite = config.findObsSite(row.site);
+        lastSite.site = config.findSite(row.site, false);
+        lastSite.transport = lastSite.site && isTransportSite(lastSite.site->code);
+        lastSite.valid = true;
+    }
+    const DetectorSpec* detector =
+        lastSite.obsSite ? lastSite.obsSite->findDetector(row.coils(), row.time) : nullptr;
     if (!detector) {
         sink->message("Unable to find detector for observation (line " + toString(lineNumber) +
                           "): " + row.site + ", " + row.coils() + ", " + dateTimeText(row.time),
                       ZDOutputMaker::Warning);
         return;
     }
-    const Site* site = config.findSite(row.site, false);
+    const Site* site = lastSite.site;
     if (!site) {
         sink->message("Unable to find site for \"" + row.site + "\"", ZDOutputMaker::Error);
         return;
     }
     int type = detector->type;
-    if (type == EventType::S && isTransportSite(site->code)) {
+    if (type == EventType::S && lastSite.transport) {
         if (pass.sampTrans)
             type = EventType::T;
-    } else if (type == EventType::T && !isTransportSite(site->code)) {
+    } else if (type == EventType::T && !lastSite.transport) {
         type = EventType::U;
     }
     history.addDetection(site, detector->stage, type, row.time, row.time, 1);
