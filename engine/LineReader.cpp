@@ -20,10 +20,17 @@ bool LineReader::fill() {
     if (end == buffer.size())
         buffer.resize(buffer.size() * 2);
     std::streambuf* source = in.rdbuf();
-    const std::streamsize count =
-        source
-            ? source->sgetn(buffer.data() + end, static_cast<std::streamsize>(buffer.size() - end))
-            : 0;
+    std::streamsize count = 0;
+    try {
+        if (source)
+            count = source->sgetn(buffer.data() + end,
+                                  static_cast<std::streamsize>(buffer.size() - end));
+    } catch (...) {
+        // A read error, as getline reports it.
+        atEnd = true;
+        in.setstate(std::ios::badbit);
+        return false;
+    }
     if (count <= 0) {
         atEnd = true;
         return false;
@@ -46,7 +53,8 @@ bool LineReader::next(std::string_view& line) {
         }
         const std::size_t pending = end - begin;
         if (!fill()) {
-            if (pending == 0) {
+            // After a read error getline hands out nothing more, not even a part of a line.
+            if (pending == 0 || in.bad()) {
                 in.setstate(std::ios::eofbit | std::ios::failbit);
                 return false;
             }

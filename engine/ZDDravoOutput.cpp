@@ -8,11 +8,27 @@
 #include "config/ZandorSettings.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
+#include "engine/LineReader.h"
 #include "engine/ZDOutputMaker.h"
 
 #include <algorithm>
 
 namespace {
+// The number of fields of a row as tokenize at blanks finds them.
+std::size_t fieldCount(std::string_view row) {
+    std::size_t count = 0;
+    bool inField = false;
+    for (char c : row) {
+        if (c == ' ') {
+            inField = false;
+        } else if (!inField) {
+            inField = true;
+            ++count;
+        }
+    }
+    return count;
+}
+
 std::string blanksToUnderscores(std::string text) {
     std::replace(text.begin(), text.end(), ' ', '_');
     return text;
@@ -221,14 +237,21 @@ bool ZDDravoOutput::copyRows(const HistorySiteList& list, bool withCovariates) {
 
     // Tag id, release occasion (not in "TALLEN") and one code per column come first.
     const std::size_t codeFields = 1 + (format == "TALLEN" ? 0 : 1) + list.periodCount();
+    const std::size_t wanted = static_cast<std::size_t>(std::max(numCovariates, 0));
     long long copied = 0;
-    std::string line;
-    while (std::getline(in, line)) {
+    LineReader lines(in);
+    std::string_view line;
+    while (lines.next(line)) {
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (withCovariates)
-            line = fitCovariates(line, codeFields);
-        out << line << '\n';
+            line.remove_suffix(1);
+        // Rows that hold their covariates exactly are copied as they stand.
+        const std::size_t fields = withCovariates ? fieldCount(line) : 0;
+        if (withCovariates && fields >= codeFields && fields - codeFields != wanted) {
+            out << fitCovariates(std::string(line), codeFields) << '\n';
+        } else {
+            out.write(line.data(), static_cast<std::streamsize>(line.size()));
+            out.put('\n');
+        }
         ++copied;
     }
     return rowsWritten && !in.bad() && copied == expected && !out.fail();
