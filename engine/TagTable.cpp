@@ -36,22 +36,31 @@ std::size_t TagTable::slotOf(std::string_view tagId, std::uint32_t hash) const {
         const Slot& slot = buckets[i];
         if (slot.entry == noEntry)
             return i;
-        if (slot.hash == hash && tagIdOf(entryAt(slot.entry)) == tagId)
-            return i;
+        if (slot.hash == hash) {
+            const Entry& e = entryAt(slot.entry);
+            if (!e.erased && tagIdOf(e) == tagId)
+                return i;
+        }
     }
 }
 
 void TagTable::growIndex() {
-    std::vector<Slot> old(buckets.empty() ? 1024 : buckets.size() * 2, Slot{noEntry, 0});
+    // Slots of erased records are dropped; the index doubles only when the live ones need it.
+    std::size_t size = buckets.empty() ? 1024 : buckets.size();
+    while ((live + 1) * 4 > size)
+        size *= 2;
+    std::vector<Slot> old(size, Slot{noEntry, 0});
     old.swap(buckets);
+    used = 0;
     const std::size_t mask = buckets.size() - 1;
     for (const Slot& slot : old) {
-        if (slot.entry == noEntry)
+        if (slot.entry == noEntry || entryAt(slot.entry).erased)
             continue;
         std::size_t i = slot.hash & mask;
         while (buckets[i].entry != noEntry)
             i = (i + 1) & mask;
         buckets[i] = slot;
+        ++used;
     }
 }
 
@@ -84,7 +93,7 @@ std::uint32_t TagTable::releaseSiteIndex(const std::string& site) {
 
 void TagTable::addTag(const std::string& tagId, double releaseDate, const std::string& releaseSite,
                       const std::vector<std::string>& covariateTexts) {
-    if ((live + 1) * 2 > buckets.size())
+    if ((used + 1) * 2 > buckets.size())
         growIndex();
     const std::uint32_t hash = hashOf(tagId);
     const std::size_t slot = slotOf(tagId, hash);
@@ -114,6 +123,7 @@ void TagTable::addTag(const std::string& tagId, double releaseDate, const std::s
     e.releaseDate = releaseDate;
     e.erased = false;
     buckets[slot] = Slot{static_cast<std::uint32_t>(count), hash};
+    ++used;
     ++count;
     ++live;
 }
@@ -121,13 +131,25 @@ void TagTable::addTag(const std::string& tagId, double releaseDate, const std::s
 bool TagTable::find(const std::string& tagId) {
     if (position != npos && tagIdOf(entryAt(position)) == tagId)
         return true;
+    // In a tagging file sorted like the interrogation file the fish asked for is mostly a
+    // few records after the one found last, which saves a random look into the index.
+    for (std::size_t i = hint; i < count && i < hint + 4; ++i) {
+        const Entry& e = entryAt(i);
+        if (!e.erased && tagIdOf(e) == tagId) {
+            position = i;
+            hint = i + 1;
+            return true;
+        }
+    }
     position = npos;
     if (buckets.empty())
         return false;
     const Slot& slot = buckets[slotOf(tagId, hashOf(tagId))];
-    if (slot.entry != noEntry)
-        position = slot.entry;
-    return position != npos;
+    if (slot.entry == noEntry)
+        return false;
+    position = slot.entry;
+    hint = position + 1;
+    return true;
 }
 
 void TagTable::addRecapture(const std::string& tagId, double date, const Site* site,
@@ -233,20 +255,8 @@ bool TagTable::next() {
 void TagTable::eraseCurrent() {
     if (position == npos)
         return;
-    Entry& e = entryAt(position);
-    // Linear probing: the buckets after the freed one move back where their probe allows.
-    const std::size_t mask = buckets.size() - 1;
-    std::size_t hole = slotOf(tagIdOf(e), hashOf(tagIdOf(e)));
-    for (std::size_t j = (hole + 1) & mask; buckets[j].entry != noEntry; j = (j + 1) & mask) {
-        const std::size_t home = buckets[j].hash & mask;
-        const bool between = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
-        if (!between) {
-            buckets[hole] = buckets[j];
-            hole = j;
-        }
-    }
-    buckets[hole] = Slot{noEntry, 0};
-    e.erased = true;
+    // The slot stays until the index is rebuilt; look-ups pass over erased records.
+    entryAt(position).erased = true;
     --live;
     position = npos;
 }

@@ -82,7 +82,7 @@ private:
     Entry& entryAt(std::size_t i) { return blocks[i >> blockBits][i & blockMask]; }
     const Entry& entryAt(std::size_t i) const { return blocks[i >> blockBits][i & blockMask]; }
     std::string_view tagIdOf(const Entry& e) const { return {e.bytes, e.tagLength}; }
-    // The slot that holds the tag id, or the empty slot where it would go.
+    // The slot that holds the live record of the tag id, or the empty slot where it would go.
     std::size_t slotOf(std::string_view tagId, std::uint32_t hash) const;
     void growIndex();
     char* storeBytes(std::size_t count);
@@ -99,12 +99,14 @@ private:
     char* freeBytes = nullptr;
     std::size_t freeByteCount = 0;
 
-    std::vector<Slot> buckets; // power-of-two size, at most half full
+    std::vector<Slot> buckets; // power-of-two size, at most half used
+    std::size_t used = 0;      // slots in use, those of erased records included
     std::vector<std::string> releaseSites;
     std::unordered_map<std::string, std::uint32_t> releaseSiteIndexes;
     std::vector<Removal> removals;
 
     std::size_t position = npos; // entry index in file order, or npos at the end
+    std::size_t hint = 0;        // the entry after the one found last
 
     // The record at the position as handed out; filled on demand.
     mutable TagRecord record;
