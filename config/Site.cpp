@@ -9,29 +9,42 @@
 bool isValidRiverKm(const std::string& km) {
     if (km.empty())
         return false;
-    return std::all_of(km.begin(), km.end(),
-                       [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    for (char c : km)
+        if (c != '.' && (c < '0' || c > '9'))
+            return false;
+    return true;
 }
 
 bool riverKmEqual(const std::string& a, const std::string& b) {
-    return isValidRiverKm(a) && isValidRiverKm(b) && a == b;
+    // Equal texts are both valid or both not.
+    return a == b && isValidRiverKm(a);
 }
 
 namespace {
-// The parts of a valid river km are its runs of digits; the comparisons run once per event
-// and column of every fish, so they walk the texts in place instead of splitting them.
-int riverKmPartCount(const std::string& km) {
-    int count = 0;
+// The river-km comparisons run for every event and column of every fish, so they walk the
+// texts in place instead of splitting them. The parts of a valid river km are its runs of
+// digits. One pass: false for a text that is not valid, else its part count, and whether it
+// is a plain number (no dot).
+bool scanRiverKm(const std::string& km, int& parts, bool& plain) {
+    if (km.empty())
+        return false;
+    parts = 0;
+    plain = true;
     bool inPart = false;
     for (char c : km) {
         if (c == '.') {
             inPart = false;
-        } else if (!inPart) {
-            inPart = true;
-            ++count;
+            plain = false;
+        } else if (c >= '0' && c <= '9') {
+            if (!inPart) {
+                inPart = true;
+                ++parts;
+            }
+        } else {
+            return false;
         }
     }
-    return count;
+    return true;
 }
 
 // The value of the part that starts at or after pos (dots skipped); pos moves past it.
@@ -46,12 +59,15 @@ int nextRiverKmPart(const std::string& km, std::size_t& pos) {
 } // namespace
 
 bool isRiverKmDownstreamOf(const std::string& a, const std::string& b) {
-    if (!isValidRiverKm(a) || !isValidRiverKm(b))
+    int na, nb;
+    bool plainA, plainB;
+    if (!scanRiverKm(a, na, plainA) || !scanRiverKm(b, nb, plainB))
         return false;
-    const int na = riverKmPartCount(a);
-    const int nb = riverKmPartCount(b);
     if (nb < na)
         return false;
+    // Two points on the main river: b is further up when its kilometre is greater.
+    if (plainA && plainB)
+        return toInt(b) > toInt(a);
     std::size_t posA = 0, posB = 0;
     for (int i = 0; i < na; ++i) {
         const int pa = nextRiverKmPart(a, posA);
@@ -66,8 +82,7 @@ bool isRiverKmDownstreamOf(const std::string& a, const std::string& b) {
 }
 
 bool isRiverKmUpstreamOf(const std::string& a, const std::string& b) {
-    if (riverKmEqual(a, b))
-        return false;
+    // Equal texts have equal parts, which no point lies downstream of.
     return isRiverKmDownstreamOf(b, a);
 }
 
@@ -89,7 +104,7 @@ bool Site::hasReach() const {
 bool Site::sameRiverKm(const Site* other, bool useStart) const {
     if (!other)
         return false;
-    const bool useEnd = isValidRiverKm(riverkEnd) && !useStart;
+    const bool useEnd = !useStart && isValidRiverKm(riverkEnd);
     return riverKmEqual(riverk, useEnd ? other->riverkEnd : other->riverk);
 }
 
