@@ -69,6 +69,21 @@ bool isTwoDigitYearLayout(const QString& layout) {
     return layout.count(QLatin1Char('y')) == 2;
 }
 
+// The separators of the line splitter, as bits.
+enum SeparatorKind : unsigned char { Comma = 1, Tab = 2, Bar = 4, Feed = 8 };
+
+struct SeparatorTable {
+    unsigned char kinds[256] = {};
+    constexpr SeparatorTable() {
+        kinds[static_cast<unsigned char>(',')] = Comma;
+        kinds[static_cast<unsigned char>('\t')] = Tab;
+        kinds[static_cast<unsigned char>('|')] = Bar;
+        kinds[static_cast<unsigned char>('\n')] = Feed;
+    }
+    constexpr unsigned char operator[](unsigned char c) const { return kinds[c]; }
+};
+constexpr SeparatorTable separatorKinds;
+
 std::string_view bytesOf(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
@@ -269,19 +284,30 @@ void ZDData::appendToken(std::string_view text, std::size_t& count) {
 }
 
 void ZDData::splitLine(std::string_view line) {
-    const bool commaSeparated =
-        line.find(',') != std::string_view::npos || line.find('\t') != std::string_view::npos;
+    // One pass finds which separators the line holds, and where its first commas are.
+    constexpr std::size_t maxCommas = 32;
+    std::size_t commas[maxCommas];
+    std::size_t commaCount = 0;
+    unsigned found = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const unsigned char kind = separatorKinds[static_cast<unsigned char>(line[i])];
+        if (kind != 0) {
+            found |= kind;
+            if (kind == Comma && commaCount < maxCommas)
+                commas[commaCount++] = i;
+        }
+    }
     // Every separator ends a field, so neighbouring separators give an empty field; a "|"
     // ends a field and is a field of its own.
     std::size_t count = 0;
-    if (commaSeparated) {
+    if (found & (Comma | Tab)) {
         std::size_t start = 0;
         // The common case, commas only, is cut at each comma straight into the tokens.
-        if (line.find('\t') == std::string_view::npos && line.find('|') == std::string_view::npos &&
-            line.find('\n') == std::string_view::npos) {
-            for (std::size_t comma; (comma = line.find(',', start)) != std::string_view::npos;
-                 start = comma + 1)
-                appendToken(line.substr(start, comma - start), count);
+        if (found == Comma && commaCount < maxCommas) {
+            for (std::size_t k = 0; k < commaCount; ++k) {
+                appendToken(line.substr(start, commas[k] - start), count);
+                start = commas[k] + 1;
+            }
             appendToken(line.substr(start), count);
             tokens.resize(count);
             return;
