@@ -64,6 +64,27 @@ void TagTable::growIndex() {
     }
 }
 
+void TagTable::indexEntries() {
+    std::size_t size = 1024;
+    while ((live + 1) * 4 > size)
+        size *= 2;
+    buckets.assign(size, Slot{noEntry, 0});
+    used = 0;
+    const std::size_t mask = size - 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Entry& e = entryAt(k);
+        if (e.erased)
+            continue;
+        const std::uint32_t hash = hashOf(tagIdOf(e));
+        std::size_t i = hash & mask;
+        while (buckets[i].entry != noEntry)
+            i = (i + 1) & mask;
+        buckets[i] = Slot{static_cast<std::uint32_t>(k), hash};
+        ++used;
+    }
+    indexed = true;
+}
+
 char* TagTable::storeBytes(std::size_t n) {
     if (n > freeByteCount) {
         const std::size_t size = n > byteBlockSize ? n : byteBlockSize;
@@ -93,12 +114,25 @@ std::uint32_t TagTable::releaseSiteIndex(const std::string& site) {
 
 void TagTable::addTag(const std::string& tagId, double releaseDate, const std::string& releaseSite,
                       const std::vector<std::string>& covariateTexts) {
-    if ((used + 1) * 2 > buckets.size())
-        growIndex();
-    const std::uint32_t hash = hashOf(tagId);
-    const std::size_t slot = slotOf(tagId, hash);
-    if (buckets[slot].entry != noEntry)
-        return; // a tag id already present keeps its first row
+    if (!indexed && count > 0) {
+        // While the tag ids come in ascending order, as in a sorted tagging file, a repeated
+        // id can only be the last one, and look-ups search the records themselves.
+        const Entry& last = entryAt(count - 1);
+        if (!last.erased && tagIdOf(last) == tagId)
+            return; // a tag id already present keeps its first row
+        if (!(tagIdOf(last) < tagId))
+            indexEntries();
+    }
+    std::uint32_t hash = 0;
+    std::size_t slot = 0;
+    if (indexed) {
+        if ((used + 1) * 2 > buckets.size())
+            growIndex();
+        hash = hashOf(tagId);
+        slot = slotOf(tagId, hash);
+        if (buckets[slot].entry != noEntry)
+            return; // a tag id already present keeps its first row
+    }
 
     std::size_t byteCount = tagId.size();
     for (const std::string& c : covariateTexts)
@@ -122,8 +156,10 @@ void TagTable::addTag(const std::string& tagId, double releaseDate, const std::s
     e.removal = -1;
     e.releaseDate = releaseDate;
     e.erased = false;
-    buckets[slot] = Slot{static_cast<std::uint32_t>(count), hash};
-    ++used;
+    if (indexed) {
+        buckets[slot] = Slot{static_cast<std::uint32_t>(count), hash};
+        ++used;
+    }
     ++count;
     ++live;
 }
@@ -142,8 +178,22 @@ bool TagTable::find(const std::string& tagId) {
         }
     }
     position = npos;
-    if (buckets.empty())
-        return false;
+    if (!indexed) {
+        // The records are in ascending order of tag id, each id at most once.
+        std::size_t low = 0, high = count;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (tagIdOf(entryAt(middle)) < tagId)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low == count || entryAt(low).erased || tagIdOf(entryAt(low)) != tagId)
+            return false;
+        position = low;
+        hint = position + 1;
+        return true;
+    }
     const Slot& slot = buckets[slotOf(tagId, hashOf(tagId))];
     if (slot.entry == noEntry)
         return false;

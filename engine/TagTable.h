@@ -6,8 +6,10 @@
 // A release group has hundreds of thousands of fish, and a record of its own on the heap for
 // each costs more time in allocation and page faults than the whole tagging file takes to
 // read. So the records are compact entries in blocks, in tagging-file order, their texts in a
-// byte store beside them, found through an open-addressing index of the tag ids (hashed with
-// boost::hash of the text). The record at the current position is handed out as a TagRecord.
+// byte store beside them. While the tag ids come in ascending order (a sorted tagging file)
+// the records are searched themselves; once they do not, they are found through an
+// open-addressing index of the tag ids (hashed with boost::hash of the text). The record at
+// the current position is handed out as a TagRecord.
 #include "engine/TagRecord.h"
 
 #include <cstddef>
@@ -85,6 +87,8 @@ private:
     // The slot that holds the live record of the tag id, or the empty slot where it would go.
     std::size_t slotOf(std::string_view tagId, std::uint32_t hash) const;
     void growIndex();
+    // Builds the index from the records; from then on every look-up goes through it.
+    void indexEntries();
     char* storeBytes(std::size_t count);
     std::uint32_t releaseSiteIndex(const std::string& site);
     const Entry& currentEntry() const;
@@ -99,6 +103,7 @@ private:
     char* freeBytes = nullptr;
     std::size_t freeByteCount = 0;
 
+    bool indexed = false;      // false while the tag ids have come in ascending order
     std::vector<Slot> buckets; // power-of-two size, at most half used
     std::size_t used = 0;      // slots in use, those of erased records included
     std::vector<std::string> releaseSites;
