@@ -11,6 +11,7 @@
 // pass whose outputs fail ends as cancelled, with the failure as errorText, so that no
 // run ends as finished over a broken file.
 #include "config/RunRecord.h"
+#include "engine/DetectorMemo.h"
 
 #include <atomic>
 #include <istream>
@@ -122,6 +123,7 @@ private:
         const ObsSite* obsSite = nullptr;
         const Site* site = nullptr;
         bool transport = false;
+        DetectorMemo detectors;
     };
     void addObservation(FishHistory& history, const ZDObs& row, int lineNumber,
                         SiteLookup& lastSite);

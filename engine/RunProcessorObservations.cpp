@@ -110,7 +110,8 @@ void RunProcessor::addObservation(FishHistory& history, const ZDObs& row, int li
         lastSite.valid = true;
     }
     const DetectorSpec* detector =
-        lastSite.obsSite ? lastSite.obsSite->findDetector(row.coils(), row.time) : nullptr;
+        lastSite.obsSite ? lastSite.detectors.find(*lastSite.obsSite, row.coils(), row.time)
+                         : nullptr;
     if (!detector) {
         sink->message("Unable to find detector for observation (line " + toString(lineNumber) +
                           "): " + row.site + ", " + row.coils() + ", " + dateTimeText(row.time),
