@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -275,11 +276,17 @@ double ZDData::toJulianDay(const QString& text) {
 }
 
 void ZDData::appendToken(std::string_view text, std::size_t& count) {
-    // Assigning into the strings of the last line keeps their buffers.
-    if (count < tokens.size())
-        tokens[count].assign(text.data(), text.size());
-    else
+    // Copying into the strings of the last line keeps their buffers; a field mostly has the
+    // length of the same field in the line before, and then only its bytes are copied.
+    if (count < tokens.size()) {
+        std::string& token = tokens[count];
+        if (token.size() != text.size())
+            token.resize(text.size());
+        if (!text.empty())
+            std::memcpy(token.data(), text.data(), text.size());
+    } else {
         tokens.emplace_back(text);
+    }
     ++count;
 }
 
