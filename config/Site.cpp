@@ -4,6 +4,7 @@
 #include "config/TextHelpers.h"
 
 #include <algorithm>
+#include <climits>
 #include <ostream>
 
 bool isValidRiverKm(const std::string& km) {
@@ -16,21 +17,31 @@ bool isValidRiverKm(const std::string& km) {
 }
 
 bool riverKmEqual(const std::string& a, const std::string& b) {
-    // Equal texts are both valid or both not.
-    return a == b && isValidRiverKm(a);
+    // Equal texts are both valid or both not; the short texts are compared in place.
+    if (a.size() != b.size() || a.empty())
+        return false;
+    bool valid = true;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i];
+        if (c != b[i])
+            return false;
+        valid = valid && (c == '.' || (c >= '0' && c <= '9'));
+    }
+    return valid;
 }
 
 namespace {
 // The river-km comparisons run for every event and column of every fish, so they walk the
 // texts in place instead of splitting them. The parts of a valid river km are its runs of
-// digits. One pass: false for a text that is not valid, else its part count, and whether it
-// is a plain number (no dot).
-bool scanRiverKm(const std::string& km, int& parts, bool& plain) {
+// digits. One pass: false for a text that is not valid, else its part count, whether it is a
+// plain number (no dot), and then its value as toInt reads it (INT_MAX when too large).
+bool scanRiverKm(const std::string& km, int& parts, bool& plain, int& value) {
     if (km.empty())
         return false;
     parts = 0;
     plain = true;
     bool inPart = false;
+    long long number = 0;
     for (char c : km) {
         if (c == '.') {
             inPart = false;
@@ -40,10 +51,12 @@ bool scanRiverKm(const std::string& km, int& parts, bool& plain) {
                 inPart = true;
                 ++parts;
             }
+            number = std::min<long long>(number * 10 + (c - '0'), INT_MAX);
         } else {
             return false;
         }
     }
+    value = static_cast<int>(number);
     return true;
 }
 
@@ -59,15 +72,15 @@ int nextRiverKmPart(const std::string& km, std::size_t& pos) {
 } // namespace
 
 bool isRiverKmDownstreamOf(const std::string& a, const std::string& b) {
-    int na, nb;
+    int na, nb, va, vb;
     bool plainA, plainB;
-    if (!scanRiverKm(a, na, plainA) || !scanRiverKm(b, nb, plainB))
+    if (!scanRiverKm(a, na, plainA, va) || !scanRiverKm(b, nb, plainB, vb))
         return false;
     if (nb < na)
         return false;
     // Two points on the main river: b is further up when its kilometre is greater.
     if (plainA && plainB)
-        return toInt(b) > toInt(a);
+        return vb > va;
     std::size_t posA = 0, posB = 0;
     for (int i = 0; i < na; ++i) {
         const int pa = nextRiverKmPart(a, posA);
@@ -105,6 +118,8 @@ bool Site::sameRiverKm(const Site* other, bool useStart) const {
     if (!other)
         return false;
     const bool useEnd = !useStart && isValidRiverKm(riverkEnd);
+    if (other == this && !useEnd)
+        return isValidRiverKm(riverk);
     return riverKmEqual(riverk, useEnd ? other->riverkEnd : other->riverk);
 }
 
