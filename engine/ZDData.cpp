@@ -9,6 +9,10 @@
 #include <istream>
 #include <ostream>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 bool isTagId(std::string_view text) {
     if (text.empty())
         return false;
@@ -296,12 +300,37 @@ void ZDData::splitLine(std::string_view line) {
     std::size_t commas[maxCommas];
     std::size_t commaCount = 0;
     unsigned found = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: the commas by position, the other separators only as present.
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (; i + 16 <= line.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+        unsigned commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)))
+            found |= Tab;
+        if (_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, bar), _mm_cmpeq_epi8(bytes, feed))))
+            found |= Bar;
+        if (commaBits)
+            found |= Comma;
+        for (; commaBits != 0 && commaCount < maxCommas; commaBits &= commaBits - 1)
+            commas[commaCount++] = i + static_cast<std::size_t>(__builtin_ctz(commaBits));
+        if (commaBits != 0)
+            commaCount = maxCommas + 1; // more commas than are kept
+    }
+#endif
+    for (; i < line.size(); ++i) {
         const unsigned char kind = separatorKinds[static_cast<unsigned char>(line[i])];
         if (kind != 0) {
             found |= kind;
             if (kind == Comma && commaCount < maxCommas)
                 commas[commaCount++] = i;
+            else if (kind == Comma)
+                commaCount = maxCommas + 1;
         }
     }
     // Every separator ends a field, so neighbouring separators give an empty field; a "|"
