@@ -525,10 +525,15 @@ void FishHistory::buildColumns(const HistorySiteList& list) {
     transportMark.reset();
 }
 
-std::string FishHistory::historyLine(const HistorySiteList& /*list*/) const {
-    const HistoryCodeTable& table = HistoryCodeTable::instance();
+std::string FishHistory::historyLine(const HistorySiteList& list) const {
     std::string line;
     line.reserve(events.size() * 2 + covariates.size() * 8);
+    appendHistoryLine(line, list);
+    return line;
+}
+
+void FishHistory::appendHistoryLine(std::string& line, const HistorySiteList& /*list*/) const {
+    const HistoryCodeTable& table = HistoryCodeTable::instance();
     for (const HistoryEvent& col : events) {
         line += ' ';
         if (col.isNull())
@@ -549,11 +554,17 @@ std::string FishHistory::historyLine(const HistorySiteList& /*list*/) const {
                 line += covariate;
         }
     }
-    return line;
 }
 
 std::vector<const HistoryEvent*> FishHistory::columnEvents(const HistorySiteList& list) const {
     std::vector<const HistoryEvent*> entries;
+    fillColumnEvents(list, entries);
+    return entries;
+}
+
+void FishHistory::fillColumnEvents(const HistorySiteList& list,
+                                   std::vector<const HistoryEvent*>& entries) const {
+    entries.clear();
     entries.reserve(list.sites.size());
     bool removed = false;
     bool transported = false;
@@ -570,25 +581,37 @@ std::vector<const HistoryEvent*> FishHistory::columnEvents(const HistorySiteList
         else if (e.type == EventType::T)
             transported = true;
     }
-    return entries;
 }
 
 std::string FishHistory::detectionDateLine(const HistorySiteList& list) const {
-    std::string line = tagId;
+    std::string line;
+    appendDetectionDateLine(line, list);
+    return line;
+}
+
+void FishHistory::appendDetectionDateLine(std::string& line, const HistorySiteList& list) const {
+    line += tagId;
     line += ' ';
     appendFixed(line, releaseDate == -1 ? 0.0 : releaseDate);
-    for (const HistoryEvent* e : columnEvents(list)) {
+    fillColumnEvents(list, entryBuffer);
+    for (const HistoryEvent* e : entryBuffer) {
         line += ' ';
         appendFixed(line, e->first);
         line += ' ';
         appendFixed(line, e->last);
     }
-    return line;
 }
 
 std::string FishHistory::travelTimeLine(const HistorySiteList& list) const {
-    std::string line = tagId;
-    for (const HistoryEvent* e : columnEvents(list)) {
+    std::string line;
+    appendTravelTimeLine(line, list);
+    return line;
+}
+
+void FishHistory::appendTravelTimeLine(std::string& line, const HistorySiteList& list) const {
+    line += tagId;
+    fillColumnEvents(list, entryBuffer);
+    for (const HistoryEvent* e : entryBuffer) {
         double first = 0;
         double last = 0;
         if (!e->isNull()) {
@@ -600,7 +623,6 @@ std::string FishHistory::travelTimeLine(const HistorySiteList& list) const {
         line += ' ';
         appendFixed(line, last);
     }
-    return line;
 }
 
 std::ostream& operator<<(std::ostream& out, const FishHistory& history) {

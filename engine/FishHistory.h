@@ -67,6 +67,10 @@ public:
     std::vector<const HistoryEvent*> columnEvents(const HistorySiteList& list) const;
     std::string detectionDateLine(const HistorySiteList& list) const;
     std::string travelTimeLine(const HistorySiteList& list) const;
+    // The same three lines appended to a text, for writers that keep one buffer for every fish.
+    void appendHistoryLine(std::string& line, const HistorySiteList& list) const;
+    void appendDetectionDateLine(std::string& line, const HistorySiteList& list) const;
+    void appendTravelTimeLine(std::string& line, const HistorySiteList& list) const;
 
     std::string tagId;
     double releaseDate = -1; // Julian date; -1: unknown
@@ -79,7 +83,11 @@ private:
     HistoryEvent fillColumn(const Site* column, int columnStage, const Site* next, bool hasNext,
                             int nextStage) const;
 
+    void fillColumnEvents(const HistorySiteList& list,
+                          std::vector<const HistoryEvent*>& entries) const;
+
     std::vector<HistoryEvent> columnBuffer;
+    mutable std::vector<const HistoryEvent*> entryBuffer; // of the date lines
 };
 
 // The tag id, then a blank and the text of each event.

@@ -20,5 +20,8 @@ void ZDDdOutput::writeHeader(const HistorySiteList& list) {
 void ZDDdOutput::writeFish(const FishHistory& history, const HistorySiteList& list) {
     if (!isOpen() || history.events.empty())
         return;
-    out << history.detectionDateLine(list) << '\n';
+    line.clear();
+    history.appendDetectionDateLine(line, list);
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }

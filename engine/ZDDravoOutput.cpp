@@ -83,10 +83,10 @@ bool ZDDravoOutput::close() {
 }
 
 void ZDDravoOutput::writeFish(const FishHistory& history, const HistorySiteList& list) {
-    std::string row = history.tagId;
+    row.assign(history.tagId);
     if (format != "TALLEN")
         row += " 1"; // the release occasion
-    row += history.historyLine(list);
+    history.appendHistoryLine(row, list);
     rowFile.writeLine(row);
 }
 

@@ -64,6 +64,7 @@ private:
     std::string fitCovariates(const std::string& row, std::size_t codeFields);
 
     ZDTmpOutput rowFile;
+    std::string row;    // the row of the fish being written, kept for the next fish
     std::string format; // outputFormat of the pass
     bool padded = false;
     long long surplusRows = 0;

@@ -3,6 +3,8 @@
 // and travel-time files.
 #include "engine/ZDFileOutput.h"
 
+#include <string>
+
 class FishHistory;
 class HistorySiteList;
 
@@ -18,4 +20,6 @@ protected:
     // The header line of the two files: its lead, then each site's code twice (first and
     // last detection).
     void writeSiteHeader(const char* lead, const HistorySiteList& list);
+
+    std::string line; // the line of the fish being written, kept for the next fish
 };

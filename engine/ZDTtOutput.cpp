@@ -20,5 +20,8 @@ void ZDTtOutput::writeHeader(const HistorySiteList& list) {
 void ZDTtOutput::writeFish(const FishHistory& history, const HistorySiteList& list) {
     if (!isOpen() || history.events.empty())
         return;
-    out << history.travelTimeLine(list) << '\n';
+    line.clear();
+    history.appendTravelTimeLine(line, list);
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
