@@ -47,7 +47,14 @@ void ZDComputationThread::startProgress(std::int64_t total) {
 
 void ZDComputationThread::addProgress(std::int64_t n) {
     doneBytes += n;
-    if (static_cast<double>(doneBytes) > static_cast<double>(totalBytes) / 100.0 * percentCounter) {
+    // Called for every line read: the next percent boundary is worked out only when the
+    // total or the step changes.
+    if (totalBytes != boundaryTotal || percentCounter != boundaryStep) {
+        boundary = static_cast<double>(totalBytes) / 100.0 * percentCounter;
+        boundaryTotal = totalBytes;
+        boundaryStep = percentCounter;
+    }
+    if (static_cast<double>(doneBytes) > boundary) {
         postProgress(percentCounter);
         ++percentCounter;
     }

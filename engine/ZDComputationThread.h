@@ -51,6 +51,9 @@ protected:
 private:
     std::atomic<char> cancelFlag{0};
     int percentCounter = 0;
+    double boundary = 0; // totalBytes / 100 * percentCounter, for the values beside it
+    std::int64_t boundaryTotal = 0;
+    int boundaryStep = 0;
     std::string versionText;   // Latin-1
     bool showWarnings = false; // run setting "warnings", read once per computation
 };
