@@ -2,6 +2,18 @@
 
 #include "config/ObsSite.h"
 
+namespace {
+// Coil ids are a few characters: compared in place.
+bool sameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+} // namespace
+
 const DetectorSpec* DetectorMemo::find(const ObsSite& obsSite, const std::string& coil,
                                        double time) {
     const std::size_t spans = obsSite.exceptions.size() + obsSite.ranges.size();
@@ -21,7 +33,7 @@ const DetectorSpec* DetectorMemo::find(const ObsSite& obsSite, const std::string
         next = 0;
     }
     for (int i = 0; i < count; ++i)
-        if (answers[i].coil == coil)
+        if (sameText(answers[i].coil, coil))
             return answers[i].detector;
 
     const DetectorSpec* detector = obsSite.findDetector(coil, time);

@@ -13,11 +13,26 @@
 #include <emmintrin.h>
 #endif
 
+namespace {
+// The characters of a tag id, looked up once per character of every row.
+struct TagIdCharacters {
+    bool allowed[256] = {};
+    constexpr TagIdCharacters() {
+        for (char c = '0'; c <= '9'; ++c)
+            allowed[static_cast<unsigned char>(c)] = true;
+        for (char c = 'A'; c <= 'F'; ++c)
+            allowed[static_cast<unsigned char>(c)] = true;
+        allowed[static_cast<unsigned char>('.')] = true;
+    }
+};
+constexpr TagIdCharacters tagIdCharacters;
+} // namespace
+
 bool isTagId(std::string_view text) {
     if (text.empty())
         return false;
     for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == '.'))
+        if (!tagIdCharacters.allowed[static_cast<unsigned char>(c)])
             return false;
     return true;
 }

@@ -9,6 +9,14 @@ ZDObs::ZDObs() : ZDData(4) {}
 namespace {
 // The coil ids split at blanks, tabs and line feeds and joined with single blanks.
 void joinCoils(const std::string& value, std::string& coils) {
+    // Mostly one coil id and nothing to split.
+    bool single = true;
+    for (char c : value)
+        single = single && c != ' ' && c != '\t' && c != '\n';
+    if (single) {
+        coils = value;
+        return;
+    }
     coils.clear();
     std::size_t i = 0;
     const std::size_t n = value.size();
