@@ -421,13 +421,15 @@ int RunProcessor::processTagsWithoutObservations(TagTable& table, const HistoryS
 
     int count = 0;
     int number = 0;
+    // One history and one errors record for all of them: setTagId and reset leave each as
+    // a new one would be (takeTagRecord sets whether covariates are written).
+    FishHistory history;
+    ZDErrors errors;
     table.first();
     while (!isCanceled()) {
         sink->setProgress(++number);
-        FishHistory history;
         history.setTagId(table.current().tagId);
         takeTagRecord(history, table);
-        ZDErrors errors;
         errors.reset(history.tagId);
         if (finishFish(history, sites, errors))
             ++count;
