@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <cstdint>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -103,6 +104,29 @@ struct SeparatorTable {
     constexpr unsigned char operator[](unsigned char c) const { return kinds[c]; }
 };
 constexpr SeparatorTable separatorKinds;
+
+// memcpy for the few bytes of a field, without a call for the common lengths: fixed-size
+// copies of the first and the last bytes, which overlap for lengths in between.
+void copyBytes(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 16) {
+        std::memcpy(to, from, n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+}
 
 std::string_view bytesOf(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -301,8 +325,7 @@ void ZDData::appendToken(std::string_view text, std::size_t& count) {
         std::string& token = tokens[count];
         if (token.size() != text.size())
             token.resize(text.size());
-        if (!text.empty())
-            std::memcpy(token.data(), text.data(), text.size());
+        copyBytes(token.data(), text.data(), text.size());
     } else {
         tokens.emplace_back(text);
     }
