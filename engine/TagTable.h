@@ -61,14 +61,14 @@ private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     static constexpr std::uint32_t noEntry = 0xffffffffu;
 
-    struct Entry {
+    struct Entry {         // 32 bytes: the table's memory is mostly these
         const char* bytes; // the tag id, then each covariate as length and text
+        double releaseDate;
         std::uint32_t tagLength;
-        std::uint32_t covariateCount;
+        std::uint32_t covariateCount : 31;
+        std::uint32_t erased : 1;
         std::uint32_t releaseSite; // index into releaseSites
         std::int32_t removal;      // index into removals; -1 when none is kept
-        double releaseDate;
-        bool erased;
     };
     struct Removal {
         double date;
