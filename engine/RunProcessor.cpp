@@ -42,9 +42,11 @@ double releaseDateOf(double recorded) {
 }
 
 // A filter passes "All", the letter 'A' (not given) and exactly its own text.
+// The letter as its one-character text, compared without making that text: it runs for every
+// row of the tagging file.
 bool filterFails(const std::string& setting, char letter) {
-    const std::string text = toString(letter, -1);
-    return setting != "All" && text != "A" && setting != text;
+    const bool ownText = setting.size() == 1 && setting[0] == letter;
+    return setting != "All" && letter != 'A' && !ownText;
 }
 } // namespace
 
@@ -313,23 +315,27 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
         if (!row.readLine(line) || row.isHeader)
             continue;
 
-        errors.reset(row.tagId);
         // The first good row decides the covariate count, filtered out or not.
         if (numCovariates == -1) {
             numCovariates = row.covariateCount();
             dravoOutput->numCovariates = numCovariates;
         }
-        if (filterFails(pass.species, row.species))
-            errors.set(ZDErrors::WrongSpecies);
-        if (filterFails(pass.run, row.run))
-            errors.set(ZDErrors::WrongRun);
-        if (filterFails(pass.rearType, row.rearType))
-            errors.set(ZDErrors::WrongRearType);
-
-        if (!errors.none())
-            errorsOutput->writeErrors(errors);
-        else
+        const bool wrongSpecies = filterFails(pass.species, row.species);
+        const bool wrongRun = filterFails(pass.run, row.run);
+        const bool wrongRearType = filterFails(pass.rearType, row.rearType);
+        if (!wrongSpecies && !wrongRun && !wrongRearType) {
             table.addTag(row.tagId, row.releaseDate, row.releaseSite, row.covariates);
+            continue;
+        }
+        // Only a filtered row needs its errors record.
+        errors.reset(row.tagId);
+        if (wrongSpecies)
+            errors.set(ZDErrors::WrongSpecies);
+        if (wrongRun)
+            errors.set(ZDErrors::WrongRun);
+        if (wrongRearType)
+            errors.set(ZDErrors::WrongRearType);
+        errorsOutput->writeErrors(errors);
     }
 }
 
