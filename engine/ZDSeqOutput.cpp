@@ -18,9 +18,16 @@ bool ZDSeqOutput::isEnabled() const {
 }
 
 void ZDSeqOutput::writeStage(const FishHistory& history, char letter) {
-    if (letter == 'r')
-        readTag = history.events.empty() ? std::string() : history.tagId;
-    if (!isOpen() || history.events.empty())
+    // A file that is not open gets nothing, and opening it forgets the tag kept.
+    if (!isOpen())
+        return;
+    if (letter == 'r') {
+        if (history.events.empty())
+            readTag.clear();
+        else
+            readTag = history.tagId;
+    }
+    if (history.events.empty())
         return;
     // After the columns are built every fish holds events; a fish that came without any
     // detection or removal still gets no line.
