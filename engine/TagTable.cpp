@@ -6,7 +6,7 @@
 #include <cstring>
 
 namespace {
-const std::size_t byteBlockSize = std::size_t(1) << 20;
+const std::size_t byteBlockSize = std::size_t(1) << 22;
 
 void putLength(char* to, std::uint32_t length) {
     std::memcpy(to, &length, sizeof length);

@@ -93,7 +93,9 @@ private:
     std::uint32_t releaseSiteIndex(const std::string& site);
     const Entry& currentEntry() const;
 
-    static constexpr int blockBits = 12;
+    // Blocks of 4 MB, whose pages are touched only as they fill: each block is one mapping,
+    // and freeing a mapping costs the more the more of them a table holds.
+    static constexpr int blockBits = 17;
     static constexpr std::size_t blockMask = (std::size_t(1) << blockBits) - 1;
     std::vector<std::unique_ptr<Entry[]>> blocks;
     std::size_t count = 0; // entries, erased ones included
