@@ -2,8 +2,8 @@
 // The detectors found for the rows of one interrogation site. The detector of a coil text
 // depends on the time of a row only through which of the site's exceptions and ranges are in
 // force at it, so an answer stands for every later row with the same coil text while the
-// same ones are in force. The interrogation rows of a fish mostly come from a few coils at
-// one site, which then cost one look-up each.
+// time stays within the span where the same ones are in force. The interrogation rows of a
+// fish mostly come from a few coils at one site, which then cost one look-up each.
 #include <cstdint>
 #include <string>
 
@@ -18,13 +18,20 @@ public:
 private:
     static constexpr int capacity = 8;
     struct Answer {
-        std::string coil;
+        std::uint64_t key = 0; // the coil text packed, when it has at most 7 characters
+        std::string coil;      // the coil text, when it has more
         const DetectorSpec* detector = nullptr;
     };
 
+    // Forgets the answers and works out the times around `time` at which the same
+    // exceptions and ranges of the site are in force.
+    void startSpan(const ObsSite& site, double time);
+    static std::uint64_t keyOf(const std::string& coil);
+
     const ObsSite* site = nullptr;
-    std::uint64_t inForce = 0; // a bit per exception, then per range, of the site
-    int count = 0;             // answers kept for this site and these spans
-    int next = 0;              // the answer to replace when all are taken
+    double from = 1; // the span, both ends inclusive; empty at first
+    double to = 0;
+    int count = 0; // answers kept for this site and span
+    int next = 0;  // the answer to replace when all are taken
     Answer answers[capacity];
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
@@ -53,8 +54,12 @@ TEST(DetectorMemo, GivesTheDetectorsOfTheSiteForEveryCoilAndTime) {
                          julianDateTime(2009, 5, 2, 6, 0, 0), julianDateTime(2009, 5, 3, 0, 0, 0),
                          julianDateTime(2009, 5, 4, 18, 0, 0), julianDateTime(2009, 6, 10, 0, 0, 0),
                          julianDateTime(2010, 2, 28, 23, 59, 50)})
-        for (double step : {-1.0, -1e-5, 0.0, 1e-5, 1.0})
+        for (double step : {-1.0, -1e-5, 0.0, 1e-5, 1.0}) {
             times.push_back(bound + step);
+            // The neighbouring doubles of a bound, on both sides.
+            times.push_back(std::nextafter(bound + step, -1e300));
+            times.push_back(std::nextafter(bound + step, 1e300));
+        }
     std::mt19937 random(7);
     for (int i = 0; i < 200; ++i)
         times.push_back(julianDateTime(2004, 6, 1, 0, 0, 0) + (random() % 3000000) / 1000.0);
@@ -65,13 +70,13 @@ TEST(DetectorMemo, GivesTheDetectorsOfTheSiteForEveryCoilAndTime) {
         const ObsSite& site = random() % 5 == 0 ? *xyz : *abc;
         const std::string& coil = coils[random() % coils.size()];
         // Rows mostly keep the time of the row before, as the rows of one visit do.
-        const double time = times[random() % (round % 3 == 0 ? times.size() : 4)];
+        const double time = times[random() % (round % 3 == 0 ? times.size() : 6)];
         const DetectorSpec* detector = site.findDetector(coil, time);
         EXPECT_EQ(memo.find(site, coil, time), detector) << site.code << " " << coil << " " << time;
         found += detector != nullptr;
     }
-    EXPECT_GT(found, 5000);
-    EXPECT_LT(found, 15000);
+    EXPECT_GT(found, 2000);
+    EXPECT_LT(found, 18000);
 }
 
 } // namespace
