@@ -3,25 +3,28 @@
 #include "config/ObsSite.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
-std::uint64_t DetectorMemo::keyOf(const std::string& coil) {
-    // The length in the top byte keeps "1" and "1\0" apart; 0 stands for "not packed".
-    if (coil.size() > 7)
+namespace {
+// The length in the top byte keeps "1" and "1\0" apart; 0 stands for "not packed".
+std::uint64_t keyOf(const std::string& coil) {
+    const std::size_t n = coil.size();
+    if (n > 7)
         return 0;
-    std::uint64_t key = 0;
-    std::memcpy(&key, coil.data(), coil.size());
-    return key | (std::uint64_t(coil.size() + 1) << 56);
+    std::uint64_t key = std::uint64_t(n + 1) << 56;
+    for (std::size_t i = 0; i < n; ++i)
+        key |= std::uint64_t(static_cast<unsigned char>(coil[i])) << (8 * i);
+    return key;
 }
+} // namespace
 
-void DetectorMemo::startSpan(const ObsSite& obsSite, double time) {
-    site = &obsSite;
-    count = 0;
-    next = 0;
+void DetectorMemo::startSpan(SiteAnswers& entry, const ObsSite& obsSite, double time) {
+    entry.site = &obsSite;
+    entry.count = 0;
+    entry.next = 0;
     const double infinity = std::numeric_limits<double>::infinity();
-    from = -infinity;
-    to = infinity;
+    double from = -infinity;
+    double to = infinity;
     // A span in force holds from its start to its end; one not yet begun until just before
     // its start, one ended from just after its end.
     const auto bound = [&](double start, double end) {
@@ -38,26 +41,41 @@ void DetectorMemo::startSpan(const ObsSite& obsSite, double time) {
         bound(exception.start, exception.end);
     for (const DetectorRange& range : obsSite.ranges)
         bound(range.start, range.end);
+    entry.from = from;
+    entry.to = to;
 }
 
 const DetectorSpec* DetectorMemo::find(const ObsSite& obsSite, const std::string& coil,
                                        double time) {
-    if (site != &obsSite || !(from <= time && time <= to)) {
-        if (std::isnan(time))
-            return obsSite.findDetector(coil, time);
-        startSpan(obsSite, time);
+    if (std::isnan(time))
+        return obsSite.findDetector(coil, time);
+    if (sites[last].site != &obsSite) {
+        int found = -1;
+        for (int i = 0; i < siteCapacity && found < 0; ++i)
+            if (sites[i].site == &obsSite)
+                found = i;
+        if (found < 0) {
+            found = nextSite;
+            nextSite = (nextSite + 1) % siteCapacity;
+            startSpan(sites[found], obsSite, time);
+        }
+        last = found;
     }
+    SiteAnswers& entry = sites[last];
+    if (!(entry.from <= time && time <= entry.to))
+        startSpan(entry, obsSite, time);
+
     const std::uint64_t key = keyOf(coil);
-    for (int i = 0; i < count; ++i) {
-        const Answer& answer = answers[i];
+    for (int i = 0; i < entry.count; ++i) {
+        const Answer& answer = entry.answers[i];
         if (key != 0 ? answer.key == key : answer.key == 0 && answer.coil == coil)
             return answer.detector;
     }
 
     const DetectorSpec* detector = obsSite.findDetector(coil, time);
-    Answer& answer = answers[count < capacity ? count++ : next];
-    if (count == capacity)
-        next = (next + 1) % capacity;
+    Answer& answer = entry.answers[entry.count < answerCapacity ? entry.count++ : entry.next];
+    if (entry.count == answerCapacity)
+        entry.next = (entry.next + 1) % answerCapacity;
     answer.key = key;
     if (key == 0)
         answer.coil = coil;
