@@ -91,7 +91,7 @@ bool isTwoDigitYearLayout(const QString& layout) {
 }
 
 // The separators of the line splitter, as bits.
-enum SeparatorKind : unsigned char { Comma = 1, Tab = 2, Bar = 4, Feed = 8 };
+enum SeparatorKind : unsigned char { Comma = 1, Tab = 2, Bar = 4, Feed = 8, Quote = 16 };
 
 struct SeparatorTable {
     unsigned char kinds[256] = {};
@@ -100,6 +100,7 @@ struct SeparatorTable {
         kinds[static_cast<unsigned char>('\t')] = Tab;
         kinds[static_cast<unsigned char>('|')] = Bar;
         kinds[static_cast<unsigned char>('\n')] = Feed;
+        kinds[static_cast<unsigned char>('"')] = Quote;
     }
     constexpr unsigned char operator[](unsigned char c) const { return kinds[c]; }
 };
@@ -332,8 +333,9 @@ void ZDData::appendToken(std::string_view text, std::size_t& count) {
     ++count;
 }
 
-void ZDData::splitLine(std::string_view line) {
-    // One pass finds which separators the line holds, and where its first commas are.
+bool ZDData::splitLine(std::string_view line) {
+    // One pass finds which separators the line holds, where its first commas are, and
+    // whether it holds quotes, which the caller removes before splitting.
     constexpr std::size_t maxCommas = 32;
     std::size_t commas[maxCommas];
     std::size_t commaCount = 0;
@@ -345,6 +347,7 @@ void ZDData::splitLine(std::string_view line) {
     const __m128i tab = _mm_set1_epi8('\t');
     const __m128i bar = _mm_set1_epi8('|');
     const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
     for (; i + 16 <= line.size(); i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
         unsigned commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
@@ -353,6 +356,8 @@ void ZDData::splitLine(std::string_view line) {
         if (_mm_movemask_epi8(
                 _mm_or_si128(_mm_cmpeq_epi8(bytes, bar), _mm_cmpeq_epi8(bytes, feed))))
             found |= Bar;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)))
+            return false;
         if (commaBits)
             found |= Comma;
         for (; commaBits != 0 && commaCount < maxCommas; commaBits &= commaBits - 1)
@@ -363,6 +368,8 @@ void ZDData::splitLine(std::string_view line) {
 #endif
     for (; i < line.size(); ++i) {
         const unsigned char kind = separatorKinds[static_cast<unsigned char>(line[i])];
+        if (kind == Quote)
+            return false;
         if (kind != 0) {
             found |= kind;
             if (kind == Comma && commaCount < maxCommas)
@@ -384,7 +391,7 @@ void ZDData::splitLine(std::string_view line) {
             }
             appendToken(line.substr(start), count);
             tokens.resize(count);
-            return;
+            return true;
         }
         for (std::size_t i = 0; i < line.size(); ++i) {
             const char c = line[i];
@@ -397,7 +404,7 @@ void ZDData::splitLine(std::string_view line) {
         }
         appendToken(line.substr(start), count);
         tokens.resize(count);
-        return;
+        return true;
     }
     pieces.clear();
     std::size_t start = 0;
@@ -439,6 +446,7 @@ void ZDData::splitLine(std::string_view line) {
     if (hasPending)
         appendToken(pending, count);
     tokens.resize(count);
+    return true;
 }
 
 bool ZDData::readLine(std::string_view line) {
@@ -452,15 +460,13 @@ bool ZDData::readLine(std::string_view line) {
         return ok;
     }
     // Most lines hold no quotes and are split where they stand.
-    std::string_view text = line;
-    if (line.find('"') != std::string_view::npos) {
+    if (!splitLine(line)) {
         lineBuffer.clear();
         for (char c : line)
             if (c != '"')
                 lineBuffer.push_back(c);
-        text = lineBuffer;
+        splitLine(lineBuffer);
     }
-    splitLine(text);
     if (parse()) {
         dataSeen = true;
     } else if (!dataSeen) {

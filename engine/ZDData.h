@@ -83,7 +83,8 @@ public:
 private:
     friend std::istream& operator>>(std::istream& in, ZDData& record);
 
-    void splitLine(std::string_view line);
+    // Splits a line without quotes into the tokens; false, splitting nothing, for one with.
+    bool splitLine(std::string_view line);
     void appendToken(std::string_view text, std::size_t& count);
 
     std::string inputLine;  // the line as operator>> read it
