@@ -77,10 +77,6 @@ void RunProcessor::setCancelFlag(std::atomic<char>* flag) {
     cancelFlag = flag ? flag : &ownCancelFlag;
 }
 
-bool RunProcessor::isCanceled() const {
-    return cancelFlag && cancelFlag->load() == 1;
-}
-
 bool RunProcessor::covariatesMissing() const {
     return pass.withCovariates && covariatesMissingFlag;
 }

@@ -44,7 +44,8 @@ public:
 
     // Processes one pass.
     void processRun(const std::string& passName, const std::vector<RunRecord>& runs);
-    bool isCanceled() const;
+    // Tested before every line read, so it is inline.
+    bool isCanceled() const { return cancelFlag && cancelFlag->load() == 1; }
     // Some fish written in the last pass lacked a covariate while covariates are used.
     bool covariatesMissing() const;
 
