@@ -7,29 +7,6 @@
 #include <climits>
 #include <ostream>
 
-bool isValidRiverKm(const std::string& km) {
-    if (km.empty())
-        return false;
-    for (char c : km)
-        if (c != '.' && (c < '0' || c > '9'))
-            return false;
-    return true;
-}
-
-bool riverKmEqual(const std::string& a, const std::string& b) {
-    // Equal texts are both valid or both not; the short texts are compared in place.
-    if (a.size() != b.size() || a.empty())
-        return false;
-    bool valid = true;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char c = a[i];
-        if (c != b[i])
-            return false;
-        valid = valid && (c == '.' || (c >= '0' && c <= '9'));
-    }
-    return valid;
-}
-
 namespace {
 // The river-km comparisons run for every event and column of every fish, so they walk the
 // texts in place instead of splitting them. The parts of a valid river km are its runs of

@@ -9,9 +9,31 @@
 // kilometre up each tributary that joins at the point before it ("522.303.520.10").
 
 // Not empty and only digits and dots.
-bool isValidRiverKm(const std::string& km);
+inline bool isValidRiverKm(const std::string& km) {
+    // Inline like riverKmEqual: the history columns test every event against every column.
+    if (km.empty())
+        return false;
+    for (char c : km)
+        if (c != '.' && (c < '0' || c > '9'))
+            return false;
+    return true;
+}
+
 // Both valid and textually equal.
-bool riverKmEqual(const std::string& a, const std::string& b);
+inline bool riverKmEqual(const std::string& a, const std::string& b) {
+    // Equal texts are both valid or both not; the short texts are compared in place.
+    if (a.size() != b.size() || a.empty())
+        return false;
+    bool valid = true;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i];
+        if (c != b[i])
+            return false;
+        valid = valid && (c == '.' || (c >= '0' && c <= '9'));
+    }
+    return valid;
+}
+
 // b lies upstream of a on the same flow path (up the same branch or up a tributary of it).
 bool isRiverKmDownstreamOf(const std::string& a, const std::string& b);
 // a lies upstream of b: false for the same point, else isRiverKmDownstreamOf(b, a).
