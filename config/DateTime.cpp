@@ -86,10 +86,6 @@ double julianDay(int year, int month, int day) {
     return static_cast<double>(jul) - 0.5;
 }
 
-double dayFraction(int hour, int minute, int second) {
-    return (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
-}
-
 double julianDateTime(int year, int month, int day, int hour, int minute, int second) {
     return julianDay(year, month, day) + dayFraction(hour, minute, second);
 }

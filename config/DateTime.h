@@ -11,7 +11,10 @@
 double julianDay(int year, int month, int day);
 
 // Part of a day elapsed at a clock time: (hour * 3600 + minute * 60 + second) / 86400.
-double dayFraction(int hour, int minute, int second);
+// Inline: the line reader takes it for every row.
+inline double dayFraction(int hour, int minute, int second) {
+    return (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+}
 
 // The one way a calendar date and clock time become a Julian date-time:
 // julianDay(year, month, day) + dayFraction(hour, minute, second). Detection times and the
