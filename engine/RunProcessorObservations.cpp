@@ -22,6 +22,17 @@
 #include <sstream>
 
 namespace {
+// The tag ids and site codes of consecutive rows, compared in place: a few bytes each, on
+// every row.
+bool sameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 std::string dateTimeText(double value) {
     std::ostringstream text;
     text << DateTime(value);
@@ -68,7 +79,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
             continue;
 
         const bool holdsFish = !history.tagId.empty();
-        if (holdsFish && row.tagId == history.tagId) {
+        if (holdsFish && sameText(row.tagId, history.tagId)) {
             addObservation(history, row, lineNumber, lastSite);
             continue;
         }
@@ -102,7 +113,7 @@ void RunProcessor::addObservation(FishHistory& history, const ZDObs& row, int li
                                   SiteLookup& lastSite) {
     const SitesConfig& config = SitesConfig::instance();
     // Rows mostly name the site of the row before; the sites do not change during a run.
-    if (!lastSite.valid || lastSite.code != row.site) {
+    if (!lastSite.valid || !sameText(lastSite.code, row.site)) {
         lastSite.code = row.site;
         lastSite.obsSite = config.findObsSite(row.site);
         lastSite.site = config.findSite(row.site, false);
