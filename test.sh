@@ -9,7 +9,10 @@ BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" | tee "$BUILD_DIR/ctest.log"
 
 # A short fuzz pass over every reader (clang, sanitizers), in a build folder of its own.
 FUZZ_BUILD_DIR="$BUILD_DIR-fuzz" fuzz/run.sh 20
+
+# The test summary again, as the last thing printed.
+grep -E "tests passed|tests failed" "$BUILD_DIR/ctest.log" | tail -n 1
