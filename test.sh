@@ -5,6 +5,13 @@ cd "$(dirname "$0")"
 
 scripts/install-packages.sh
 
+# Modal boxes and file dialogs are called in one place only, the prompt seam.
+if grep -rlE "QMessageBox::(information|critical|warning|question|about)|QFileDialog::get|QPrintDialog [a-z]|\.exec\(QCursor" app \
+        | grep -v "^app/common/Prompts.cpp$"; then
+    echo "modal prompts outside app/common/Prompts.cpp (above)" >&2
+    exit 1
+fi
+
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"

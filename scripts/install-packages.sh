@@ -3,7 +3,8 @@
 set -euo pipefail
 
 PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libboost-dev
-          libboost-regex-dev libgtest-dev clang libclang-rt-14-dev)
+          libboost-regex-dev libgtest-dev clang libclang-rt-14-dev
+          libgl-dev fonts-dejavu-core xvfb xauth clang-format)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
