@@ -11,6 +11,7 @@
 // ResultsManagerTravelTime.cpp; this window's own frame is in ResultsManagerImpl.cpp.
 #include "ui_ResultsManager.h"
 
+#include "app/results/TagTracker.h"
 #include "config/RunRecord.h"
 
 #include <QFileInfo>
@@ -215,5 +216,11 @@ private:
 
     // The output folder listed once per summary build, by lower-case file name.
     QHash<QString, QFileInfoList> outputListing;
+
+    // The tracker page: one request at a time, each file searched once per request.
+    void buildTrackerPage();
+    bool trackerRunning = false;
+    bool trackerAgain = false;
+    LineSearch trackerSearch;
     // ---- end of the window frame's private members ----
 };
