@@ -322,6 +322,8 @@ void ResultsManagerImpl::saveTextAs(const QString& defaultName, const QString& t
 
 QTextCursor ResultsManagerImpl::resetTextEdit(QTextEdit* view) {
     view->clear();
+    // A file shown on the page left the view in the fixed font.
+    view->setFont(QFont());
     view->document()->rootFrame()->setFrameFormat(pageFrameFormat);
     QTextCursor cursor = view->textCursor();
     cursor.movePosition(QTextCursor::Start);

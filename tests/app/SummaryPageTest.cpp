@@ -100,6 +100,7 @@ TEST_F(SummaryPageTest, NamesWithMarkupCharactersShowAndOpenWhenClicked) {
     // Back shows the listing again although nothing changed.
     QTest::mouseClick(window.backButton, Qt::LeftButton);
     EXPECT_TRUE(window.summaryTextBrowser->toPlainText().startsWith("Summary Report for"));
+    EXPECT_NE(window.summaryTextBrowser->font().family(), window.fixedFont.family());
 }
 
 TEST_F(SummaryPageTest, ALinkResolvesAgainstTheCurrentOutputFolderAndAMissingFileKeepsTheView) {
