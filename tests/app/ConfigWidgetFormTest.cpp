@@ -215,3 +215,17 @@ TEST_F(ConfigWidgetFormTest, RestoreDefaultsShowsTheDefaults) {
     EXPECT_EQ(w.dravoVersionCombo->currentText(), "DRAVO2");
     EXPECT_EQ(storedText(Key::OutputFormat), "DRAVO2");
 }
+
+// The main window disables the whole editor during a run; nothing in it may undo that.
+TEST_F(ConfigWidgetFormTest, ADisabledEditorStaysDisabled) {
+    ConfigWidgetImpl& w = open();
+    w.setEnabled(false);
+    w.updateWidget();
+    w.restoreDefaults();
+    w.dravoVersionCombo->setCurrentText("TALLEN");
+    w.dravoVersionCombo->setCurrentText("DRAVO2");
+    w.refreshSitesTab();
+    EXPECT_FALSE(w.isEnabled());
+    EXPECT_FALSE(w.groupRunsCheckBox->isEnabled());
+    EXPECT_FALSE(w.dataDirEdit->isEnabled());
+}

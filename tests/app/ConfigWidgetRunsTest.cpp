@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 #include <vector>
@@ -165,6 +166,11 @@ TEST_F(ConfigWidgetRunsTest, FileListsWithAndWithoutTheTypeFilter) {
     w.updateAllDataLists();
     EXPECT_EQ(items(w.tagCombo), QStringList({"a.tag", "b.obs", "c.tag"}));
     EXPECT_EQ(w.tagCombo->currentIndex(), 0);
+    // So does one that turns up while another page is shown.
+    writeFile("data/d.tag", "");
+    w.tabWidget->setCurrentWidget(w.files);
+    w.tabWidget->setCurrentWidget(w.runSetup);
+    EXPECT_EQ(items(w.tagCombo).last(), "d.tag");
 
     w.dataDirEdit->setText("missing");
     EXPECT_TRUE(items(w.tagCombo).isEmpty());
@@ -269,4 +275,14 @@ TEST_F(ConfigWidgetRunsTest, FolderChoosersStartInTheFieldsFolderOrTheLastChosen
     QTest::mouseClick(w.outDirButton, Qt::LeftButton);
     EXPECT_EQ(prompts.last().file.dir, workPath("chosen"));
     EXPECT_EQ(w.outDirEdit->text(), "nowhere");
+
+    // A folder name outside ASCII reaches the engine as the file system spells it.
+    writeFile("M\u00fcller/b.tag", "");
+    prompts.answerFile(workPath("M\u00fcller"));
+    QTest::mouseClick(w.dataDirButton, Qt::LeftButton);
+    EXPECT_EQ(settings().getString(Key::DataDir),
+              QFile::encodeName(workPath("M\u00fcller")).toStdString());
+    EXPECT_EQ(items(w.tagCombo), QStringList({"b.tag"}));
+    w.updateWidget();
+    EXPECT_EQ(w.dataDirEdit->text(), workPath("M\u00fcller"));
 }
