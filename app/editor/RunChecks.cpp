@@ -20,23 +20,39 @@ QString Result::message() const {
     return QString();
 }
 
-Result check(const std::vector<Run>& runs, const Run& candidate) {
-    const auto cell = [](const Run& run, int column) {
-        return column < run.size() ? run[column] : QString();
-    };
+namespace {
+QString cell(const Run& run, int column) {
+    return column < run.size() ? run[column] : QString();
+}
+} // namespace
+
+int findRunRow(const std::vector<Run>& runs, const Run& candidate) {
     for (std::size_t row = 0; row < runs.size(); ++row) {
         bool sameFiles = true;
         for (int column = 1; column <= 4 && sameFiles; ++column)
             sameFiles = cell(runs[row], column) == cell(candidate, column);
         if (sameFiles)
-            return {Problem::DuplicateRun, static_cast<int>(row)};
+            return static_cast<int>(row);
     }
+    return -1;
+}
+
+bool hasPopulation(const std::vector<Run>& runs, const QString& name) {
+    for (const Run& run : runs)
+        if (cell(run, 0) == name)
+            return true;
+    return false;
+}
+
+Result check(const std::vector<Run>& runs, const Run& candidate) {
+    const int row = findRunRow(runs, candidate);
+    if (row >= 0)
+        return {Problem::DuplicateRun, row};
     const QString name = cell(candidate, 0);
     if (name.isEmpty())
         return {Problem::NoName};
-    for (const Run& run : runs)
-        if (cell(run, 0) == name)
-            return {Problem::DuplicateName};
+    if (hasPopulation(runs, name))
+        return {Problem::DuplicateName};
     if (cell(candidate, 1).isEmpty())
         return {Problem::NoTagFile};
     if (cell(candidate, 2).isEmpty())

@@ -20,6 +20,11 @@ struct Result {
 // A run as the table holds it: name, tagging, interrogation, recapture, mortality file.
 using Run = QStringList;
 
+// The first run (from 0) with the candidate's four files, or -1.
+int findRunRow(const std::vector<Run>& runs, const Run& candidate);
+// A run has exactly this population name.
+bool hasPopulation(const std::vector<Run>& runs, const QString& name);
+
 // The first problem of the candidate against the runs defined (all comparisons exact).
 // An empty tagging or interrogation file is refused: stored, the empty value would end
 // the runs list and drop this run and every later one at the next load.

@@ -47,6 +47,55 @@ TEST_F(ConfigWidgetFormTest, PagesChoicesAndLabelsAsTheUserSeesThem) {
     EXPECT_TRUE(w.toolTip().isEmpty());
 }
 
+TEST_F(ConfigWidgetFormTest, KeyboardFocusChain) {
+    ConfigWidgetImpl& w = open();
+    const QStringList chain = {"fileFilterSwitch",
+                               "runNameEdit",
+                               "tagCombo",
+                               "obsCombo",
+                               "mortCombo",
+                               "recapCombo",
+                               "outPrefixEdit",
+                               "addRunButton",
+                               "dravoFileCheckBox",
+                               "errorsFileCheckBox",
+                               "detectionDateFileCheckBox",
+                               "travelTimeFileCheckBox",
+                               "sequenceFileCheckBox",
+                               "dravoVersionCombo",
+                               "siteRelCheckBox",
+                               "histFieldCombo",
+                               "addHistFieldButton",
+                               "sortJuvenileSitesButton",
+                               "histFieldList",
+                               "adultSiteCombo",
+                               "addAdultSiteButton",
+                               "sortAdultSitesButton",
+                               "adultSiteList",
+                               "lastFieldCombo",
+                               "speciesCombo",
+                               "runCombo",
+                               "rearTypeCombo",
+                               "assumeJuvenileCheckBox",
+                               "removalTrumpsRadio",
+                               "lastDetectionRadio",
+                               "ignoreReRecapsCheckBox",
+                               "singleCoilCheckBox",
+                               "tagCheckBox"};
+    QStringList seen;
+    QWidget* widget = w.fileFilterSwitch;
+    do {
+        if (chain.contains(widget->objectName()) && !seen.contains(widget->objectName()))
+            seen << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != w.fileFilterSwitch);
+    EXPECT_EQ(seen, chain);
+    for (QWidget* noFocus :
+         {static_cast<QWidget*>(w.tabWidget), static_cast<QWidget*>(w.runsTable),
+          static_cast<QWidget*>(w.deleteRunButton), static_cast<QWidget*>(w.groupRunsCheckBox)})
+        EXPECT_EQ(noFocus->focusPolicy(), Qt::NoFocus) << noFocus->objectName().toStdString();
+}
+
 // Each row clicks one button (by object name) and then expects a widget enabled or not;
 // the rows run in order on one editor.
 TEST_F(ConfigWidgetFormTest, EnablingRules) {
