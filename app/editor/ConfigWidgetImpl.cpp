@@ -1,6 +1,7 @@
 #include "app/editor/ConfigWidgetImpl.h"
 
 #include "app/common/Prompts.h"
+#include "app/common/TextWindowSimple.h"
 #include "app/editor/RunChecks.h"
 #include "app/editor/SiteLists.h"
 #include "config/SitesConfig.h"
@@ -340,12 +341,12 @@ void ConfigWidgetImpl::restoreDefaults() {
     updateWidget();
 }
 
-QStringList ConfigWidgetImpl::textSearchPaths() {
-    return {pathText(settings().getString(Key::OutputDir)),
-            pathText(settings().getString(Key::DataDir))};
+// Text windows look a file named without a folder up in the output folder, then the data
+// folder.
+void ConfigWidgetImpl::updateMimeFactory() {
+    TextWindowSimple::setSharedSearchPaths({pathText(settings().getString(Key::OutputDir)),
+                                            pathText(settings().getString(Key::DataDir))});
 }
-
-void ConfigWidgetImpl::updateMimeFactory() {}
 
 void ConfigWidgetImpl::versionComboChanged() {
     if (dravoVersionCombo->currentText() == "TALLEN") {

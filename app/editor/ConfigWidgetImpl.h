@@ -33,15 +33,12 @@ public:
     // Refills the transportation-site combo (done when its page becomes current).
     void refreshTransSiteCombo();
 
-    // The folders the text windows search for a file named without one: the output
-    // folder, then the data folder, as the run settings hold them.
-    static QStringList textSearchPaths();
-
 public slots:
     void updateWidget();
     void updateSettings();
     void apply();
     void doApplyButton();
+    // The text windows' shared search paths: the output folder, then the data folder.
     void updateMimeFactory();
     void versionComboChanged();
     void refreshTab(QWidget* page);

@@ -3,6 +3,8 @@
 // loading normalises.
 #include "ConfigWidgetTest.h"
 
+#include "app/common/TextWindowSimple.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -252,6 +254,16 @@ TEST_F(ConfigWidgetFormTest, LoadThenStoreNormalisesAndKeepsTheKeyOrder) {
     EXPECT_EQ(order, expectedOrder);
     for (int key : {Key::GroupPrefix, Key::RelDate, Key::Usage, Key::RcFileName, Key::ShowLambda})
         EXPECT_FALSE(settings().isDefined(key)) << settings().keyName(key);
+}
+
+TEST_F(ConfigWidgetFormTest, StoringPointsTheTextWindowsAtTheOutputThenTheDataFolder) {
+    const QStringList before = TextWindowSimple::sharedSearchPaths();
+    ConfigWidgetImpl& w = open();
+    w.dataDirEdit->setText("in");
+    w.outDirEdit->setText("out");
+    w.updateSettings();
+    EXPECT_EQ(TextWindowSimple::sharedSearchPaths(), QStringList({"out", "in"}));
+    TextWindowSimple::setSharedSearchPaths(before);
 }
 
 TEST_F(ConfigWidgetFormTest, RestoreDefaultsShowsTheDefaults) {
