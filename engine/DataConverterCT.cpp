@@ -128,10 +128,14 @@ bool DataConverterCT::targetIsSource() const {
     return targets.size() == 2 && resolvedPath(targets[0]) == resolvedPath(targets[1]);
 }
 
-void DataConverterCT::postRange(qint64 total) {
+qint64 DataConverterCT::progressScale(qint64 total) {
     // The bar counts in int: large inputs count in larger units.
     const qint64 limit = INT_MAX / 2;
-    scale = total > limit ? total / limit + 1 : 1;
+    return total > limit ? total / limit + 1 : 1;
+}
+
+void DataConverterCT::postRange(qint64 total) {
+    scale = progressScale(total);
     postProgressRange(static_cast<int>(total / scale));
 }
 

@@ -34,6 +34,9 @@ public:
     // A path with its folder resolved (links, "..") whether or not the file exists.
     static QString resolvedPath(const QString& path);
 
+    // The unit of the progress events for inputs of this many bytes: 1 unless the byte
+    // count would not fit the progress range.
+    static qint64 progressScale(qint64 total);
     // Progress in bytes of the inputs, scaled as the last range was (worker thread).
     void postBytes(qint64 done);
 

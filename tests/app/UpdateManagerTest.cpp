@@ -54,11 +54,13 @@ protected:
         QFile::remove(sitesFolder);
         QDir(sitesFolder).removeRecursively();
         downloadFolder = QDir::tempPath() + "/WYM/Zandor";
+        QFile::remove(downloadFolder); // a link left by a test goes, not what it points to
         QDir(downloadFolder).removeRecursively();
         Clock::set([] { return QDateTime(QDate(2013, 5, 3), QTime(9, 30)); });
     }
     void TearDown() override {
         manager.reset();
+        QFile::remove(downloadFolder);
         Clock::set({});
         QFile::remove(sitesFolder);
         QDir(sitesFolder).removeRecursively();
@@ -394,4 +396,50 @@ TEST_F(UpdateManagerTest, ClearedCheckAndBlockedInstallDoNothing) {
     EXPECT_EQ(updatedSpy->count(), 1);
     EXPECT_EQ(bytesOf(sitesFile), sitesText("2013-05-01", "BBB"));
     EXPECT_EQ(cell(2), "Done.");
+}
+
+TEST_F(UpdateManagerTest, DownloadsAvoidAFolderThatIsNotTheUsersOwn) {
+    // Someone planted the shared download folder as a link: a private folder serves instead.
+    const QString elsewhere = workPath("elsewhere");
+    QDir().mkpath(elsewhere);
+    QDir().mkpath(QDir::tempPath() + "/WYM");
+    ASSERT_TRUE(QFile::link(elsewhere, downloadFolder));
+    server.setBody(versionPath, versionFile("2012-06-16"));
+    open();
+    EXPECT_EQ(statusSpy->count(), 1);
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    bool found = false;
+    const QDir temp(QDir::tempPath());
+    for (const QString& name : temp.entryList(QStringList{"zandor-*"}, QDir::Dirs)) {
+        const QString folder = temp.filePath(name);
+        if (QDir(folder).entryList(QStringList{"zandor_version.xml*"}, QDir::Files).isEmpty())
+            continue;
+        found = true;
+        EXPECT_EQ(QFile::permissions(folder) &
+                      (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+                  QFile::Permissions());
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(UpdateManagerTest, DownloadFileThatCannotBeMadeIsReported) {
+    // The temporary folder is a file: no download file can be made in it.
+    const QByteArray saved = qgetenv("TMPDIR");
+    const QString notAFolder = workPath("not-a-folder");
+    writeBytes(notAFolder, "x");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    server.setBody(versionPath, versionFile("2012-06-16"));
+    prompts.answerMessage();
+    open();
+    qputenv("TMPDIR", saved);
+    ASSERT_EQ(prompts.seen().size(), 1u);
+    EXPECT_EQ(prompts.last().message.title, "HTTP");
+    EXPECT_TRUE(prompts.last().message.text.startsWith("Unable to save the file " + notAFolder +
+                                                       "/zandor_version.xmlXXXXXX: "))
+        << prompts.last().message.text.toStdString();
+    EXPECT_EQ(prompts.last().message.format, Qt::PlainText);
+    EXPECT_EQ(server.requests().size(), 0);
+    // Nothing is left queued: Refesh checks again.
+    press(manager->refeshButton);
+    ASSERT_TRUE(waitFor([this] { return statusSpy->count() == 1; }));
 }

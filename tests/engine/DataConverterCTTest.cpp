@@ -11,6 +11,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,18 @@ TEST_F(DataConverterCTTest, CancelLeavesTheTargetsAsTheyWere) {
               (std::vector<std::string>{"Message:Converting observation data...", "Canceled"}));
     EXPECT_FALSE(QFile::exists(path("new.obs")));
     EXPECT_EQ(lines("new.tag"), std::vector<std::string>{"earlier contents"});
+}
+
+TEST(DataConverterCTScaleTest, ByteCountsPastTheIntRangeAreScaledToFit) {
+    EXPECT_EQ(DataConverterCT::progressScale(0), 1);
+    EXPECT_EQ(DataConverterCT::progressScale(1000000), 1);
+    for (qint64 total : {qint64(INT_MAX), qint64(5) << 30, qint64(1) << 40}) {
+        SCOPED_TRACE(total);
+        const qint64 scale = DataConverterCT::progressScale(total);
+        EXPECT_GT(scale, 1);
+        EXPECT_LE(total / scale, INT_MAX);
+        EXPECT_GE(total / scale, INT_MAX / 4); // still a fine-grained bar
+    }
 }
 
 TEST(ZDRelTest, RowsWithTheMarkerOrTooFewColumnsAreRejected) {
