@@ -1,6 +1,7 @@
 // The data converter dialog on older-layout files in the data folder: the lists and the
 // proposed names, each mode, refusals, cancelling, errors and the status line.
 #include "app/convert/DataConverterImpl.h"
+#include "app/editor/ConfigWidgetImpl.h"
 #include "common/AppTest.h"
 #include "config/ZandorSettings.h"
 
@@ -195,4 +196,29 @@ TEST_F(DataConverterTest, SourceThatCannotBeOpenedIsAnError) {
               "Error. Unable to open file \"" + data("old_layout.obs") + "\"...");
     EXPECT_EQ(dialog->statusText->text(), "Canceled.");
     EXPECT_EQ(convertedSpy->count(), 0);
+}
+
+TEST_F(DataConverterTest, ConvertedFilesReachTheEditorsLists) {
+    ConfigWidgetImpl editor;
+    editor.updateWidget();
+    open();
+    // As the main window wires them.
+    QObject::connect(dialog.get(), &DataConverterImpl::dataConverted, &editor,
+                     &ConfigWidgetImpl::updateAllDataLists);
+    QObject::connect(&editor, &ConfigWidgetImpl::dataDirChanged, dialog.get(),
+                     &DataConverterImpl::dataDirChanged);
+    ASSERT_EQ(editor.dataDirEdit->text(), workPath("data"));
+    ASSERT_EQ(editor.obsCombo->findText("old_layout_v4.obs"), -1);
+    prompts.answerMessage();
+    pressConvert();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_NE(editor.obsCombo->findText("old_layout_v4.obs"), -1);
+    EXPECT_NE(editor.tagCombo->findText("old_layout_v4.tag"), -1);
+
+    // A new data folder in the editor refills the dialog's lists.
+    writeFile("other/autumn.obs", "");
+    editor.dataDirEdit->clear();
+    QTest::keyClicks(editor.dataDirEdit, workPath("other"));
+    EXPECT_EQ(itemsOf(dialog->obsCombo), QStringList{"autumn.obs"});
+    EXPECT_TRUE(dialog->tagCombo->currentText().isEmpty());
 }
