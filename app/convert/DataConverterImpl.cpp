@@ -5,6 +5,7 @@
 #include "engine/ComputationEvent.h"
 #include "engine/DataConverterCT.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -46,8 +47,18 @@ DataConverterImpl::DataConverterImpl(QWidget* parent, Qt::WindowFlags flags)
 }
 
 DataConverterImpl::~DataConverterImpl() {
-    // The thread's destructor cancels and waits; events it posted go with the dialog.
-    converter.reset();
+    cancelAndWait();
+}
+
+void DataConverterImpl::cancelAndWait() {
+    if (!converter)
+        return;
+    converter->setStatus(ComputationThread::StatusCanceled);
+    converter->wait();
+    for (int kind = ComputationEvent::Finished; kind <= ComputationEvent::Canceled; ++kind)
+        QCoreApplication::removePostedEvents(this, kind);
+    buttonConvert->setText(convertText);
+    progressBar->reset();
 }
 
 bool DataConverterImpl::converting() const {

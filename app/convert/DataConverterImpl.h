@@ -25,6 +25,9 @@ public:
 
     // A conversion runs: Convert reads "Cancel" until its last event has arrived.
     bool converting() const;
+    // For the main window's close: cancels a running conversion, waits for the thread and
+    // drops the events it has posted, so that no box opens while the program ends.
+    void cancelAndWait();
 
 public slots:
     // Fills the file lists from the data folder and proposes the target names.

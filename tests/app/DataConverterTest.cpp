@@ -178,6 +178,12 @@ TEST_F(DataConverterTest, CancelDuringBothLeavesTheTagTargetUntouched) {
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_TRUE(waitIdle());
     dialog->show();
+    dialog->statusText->clear();
+    pressConvert();
+    dialog->cancelAndWait();
+    EXPECT_FALSE(dialog->converting());
+    QTest::qWait(50);
+    EXPECT_NE(dialog->statusText->text(), "Canceled."); // its events were dropped
     pressConvert();
     dialog.reset();
     QTest::qWait(50);
