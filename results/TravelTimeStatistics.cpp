@@ -115,7 +115,7 @@ template <typename F> void forEachField(std::string_view line, F field) {
 
 } // namespace
 
-std::vector<std::string> TravelTimeTable::pointNames(std::string_view header) {
+std::vector<std::string> TravelTimeMatrix::pointNames(std::string_view header) {
     std::vector<std::string> names;
     int index = 0;
     bool valid = true;
@@ -132,7 +132,7 @@ std::vector<std::string> TravelTimeTable::pointNames(std::string_view header) {
     return names;
 }
 
-bool TravelTimeTable::readHeader(std::string_view header) {
+bool TravelTimeMatrix::readHeader(std::string_view header) {
     names_ = pointNames(withoutCarriageReturn(header));
     const int n = size();
     cells = Matrix<TravelTimeSums>(n, n);
@@ -140,7 +140,7 @@ bool TravelTimeTable::readHeader(std::string_view header) {
     return n > 0;
 }
 
-void TravelTimeTable::addLine(std::string_view line) {
+void TravelTimeMatrix::addLine(std::string_view line) {
     const int n = size();
     if (n < 2)
         return;
@@ -169,7 +169,7 @@ void TravelTimeTable::addLine(std::string_view line) {
     }
 }
 
-void TravelTimeTable::addLines(std::istream& in) {
+void TravelTimeMatrix::addLines(std::istream& in) {
     std::string line;
     while (std::getline(in, line))
         addLine(withoutCarriageReturn(line));

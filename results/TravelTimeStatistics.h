@@ -56,7 +56,7 @@ private:
 // The travel-time matrix of a detection-date file: the point names of its header and, for
 // every origin a and later destination b, the travel times of the fish last seen at a (or
 // released, for a = 0) and first seen at b.
-class TravelTimeTable {
+class TravelTimeMatrix {
 public:
     // The header "pitcode rel a a b b ...": the names are every second field from field 1
     // (the release, then each site once). No names when field 0 is not exactly "pitcode".

@@ -100,26 +100,26 @@ TEST(TravelTimeStatistics, RunningSumsGiveTheFiguresOfTheWholeSample) {
     }
 }
 
-TEST(TravelTimeTable, PointNamesComeFromEverySecondHeaderField) {
+TEST(TravelTimeMatrix, PointNamesComeFromEverySecondHeaderField) {
     using Names = std::vector<std::string>;
-    EXPECT_EQ(TravelTimeTable::pointNames("pitcode rel a a b b"), (Names{"rel", "a", "b"}));
-    EXPECT_EQ(TravelTimeTable::pointNames("pitcode\trel  uk uk\t pf pf "),
+    EXPECT_EQ(TravelTimeMatrix::pointNames("pitcode rel a a b b"), (Names{"rel", "a", "b"}));
+    EXPECT_EQ(TravelTimeMatrix::pointNames("pitcode\trel  uk uk\t pf pf "),
               (Names{"rel", "uk", "pf"}));
-    EXPECT_EQ(TravelTimeTable::pointNames("pitcode rel"), (Names{"rel"}));
-    EXPECT_EQ(TravelTimeTable::pointNames("pitcode"), Names{});
-    EXPECT_EQ(TravelTimeTable::pointNames("PITCODE rel a a"), Names{});
-    EXPECT_EQ(TravelTimeTable::pointNames("pitcodes rel a a"), Names{});
-    EXPECT_EQ(TravelTimeTable::pointNames(""), Names{});
+    EXPECT_EQ(TravelTimeMatrix::pointNames("pitcode rel"), (Names{"rel"}));
+    EXPECT_EQ(TravelTimeMatrix::pointNames("pitcode"), Names{});
+    EXPECT_EQ(TravelTimeMatrix::pointNames("PITCODE rel a a"), Names{});
+    EXPECT_EQ(TravelTimeMatrix::pointNames("pitcodes rel a a"), Names{});
+    EXPECT_EQ(TravelTimeMatrix::pointNames(""), Names{});
 
-    TravelTimeTable table;
+    TravelTimeMatrix table;
     EXPECT_TRUE(table.readHeader("pitcode rel a a b b\r"));
     EXPECT_EQ(table.names(), (Names{"rel", "a", "b"}));
     EXPECT_FALSE(table.readHeader("tag rel a a"));
     EXPECT_EQ(table.size(), 0);
 }
 
-TEST(TravelTimeTable, EveryOriginToEveryLaterFirstDetection) {
-    TravelTimeTable table;
+TEST(TravelTimeMatrix, EveryOriginToEveryLaterFirstDetection) {
+    TravelTimeMatrix table;
     ASSERT_TRUE(table.readHeader("pitcode rel a a b b"));
     std::istringstream in("F1 100.0 101.5 102.0 104.0 104.5\r\n"
                           // no release date: nothing from the release
@@ -151,8 +151,8 @@ TEST(TravelTimeTable, EveryOriginToEveryLaterFirstDetection) {
     EXPECT_EQ(table.cell(2, 1).count(), 0);
 }
 
-TEST(TravelTimeTable, AReleaseOnlyHeaderHasNoPairs) {
-    TravelTimeTable table;
+TEST(TravelTimeMatrix, AReleaseOnlyHeaderHasNoPairs) {
+    TravelTimeMatrix table;
     ASSERT_TRUE(table.readHeader("pitcode rel"));
     table.addLine("F1 100");
     EXPECT_EQ(table.size(), 1);
