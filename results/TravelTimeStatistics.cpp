@@ -50,15 +50,15 @@ double harmonicMeanVariance(const std::vector<double>& v) {
 
 void TravelTimeSums::add(double x) {
     ++n;
-    const double count = double(n);
+    const long double count = static_cast<long double>(n);
     sum += x;
-    const double delta = x - mean;
+    const long double delta = x - mean;
     mean += delta / count;
     squares += delta * (x - mean);
 
     const double r = 1 / x;
     reciprocalSum += r;
-    const double rDelta = r - reciprocalMean;
+    const long double rDelta = r - reciprocalMean;
     reciprocalMean += rDelta / count;
     reciprocalSquares += rDelta * (r - reciprocalMean);
 }
@@ -68,7 +68,7 @@ double TravelTimeSums::arithmeticMean() const {
 }
 
 double TravelTimeSums::sampleVariance() const {
-    return n < 2 ? 0 : squares / double(n - 1);
+    return n < 2 ? 0 : static_cast<double>(squares / static_cast<long double>(n - 1));
 }
 
 double TravelTimeSums::arithmeticMeanError() const {
@@ -82,8 +82,9 @@ double TravelTimeSums::harmonicMean() const {
 double TravelTimeSums::harmonicMeanVariance() const {
     if (n < 2)
         return 0;
-    const double m = reciprocalSum / double(n);
-    return reciprocalSquares / double(n - 1) / double(n) / (m * m * m * m);
+    const long double count = static_cast<long double>(n);
+    const long double m = reciprocalSum / count;
+    return static_cast<double>(reciprocalSquares / (count - 1) / count / (m * m * m * m));
 }
 
 double TravelTimeSums::harmonicMeanError() const {

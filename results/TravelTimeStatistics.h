@@ -44,13 +44,16 @@ public:
     double harmonicMeanError() const;
 
 private:
+    // The sums are added in file order, as the functions on a vector add them; the squared
+    // differences are kept in extended precision, so that updating them one value at a time
+    // loses no more than the two passes over the values would.
     long long n = 0;
     double sum = 0;
-    double mean = 0;
-    double squares = 0; // sum of squared differences from the running mean
+    long double mean = 0;
+    long double squares = 0; // sum of squared differences from the running mean
     double reciprocalSum = 0;
-    double reciprocalMean = 0;
-    double reciprocalSquares = 0;
+    long double reciprocalMean = 0;
+    long double reciprocalSquares = 0;
 };
 
 // The travel-time matrix of a detection-date file: the point names of its header and, for

@@ -1,7 +1,7 @@
 // The Cormack-Jolly-Seber page: its report tables read back cell by cell, the CSV and
 // covariance export texts, the one-table and final-product variants, and what the page
 // shows for a file it cannot estimate from.
-#include "common/AppTest.h"
+#include "common/ResultsPageTest.h"
 
 #include "app/results/ResultsManagerImpl.h"
 #include "config/SitesConfig.h"
@@ -25,34 +25,7 @@
 #include <memory>
 #include <ostream>
 
-// Failure messages show texts, not their bytes.
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toLatin1().constData() << '"';
-}
-
 namespace {
-
-QList<QTextTable*> tablesOf(QTextDocument* document) {
-    QList<QTextTable*> tables;
-    for (QTextFrame* frame : document->rootFrame()->childFrames())
-        if (auto* table = qobject_cast<QTextTable*>(frame))
-            tables.append(table);
-    return tables;
-}
-
-QString cellText(QTextTable* table, int row, int column) {
-    const QTextTableCell cell = table->cellAt(row, column);
-    QTextCursor cursor = cell.firstCursorPosition();
-    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-    return cursor.selectedText();
-}
-
-QStringList rowTexts(QTextTable* table, int row) {
-    QStringList texts;
-    for (int column = 0; column < table->columns(); ++column)
-        texts.append(cellText(table, row, column));
-    return texts;
-}
 
 // The estimates of one population of a fixture, as the page's cells and the CSV write them.
 struct Expected {
@@ -85,19 +58,8 @@ struct Expected {
 
 } // namespace
 
-class CjsPageTest : public AppTest {
+class CjsPageTest : public ResultsPageTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ZandorSettings::instance().set(ZandorSettings::OutputDir,
-                                       QFile::encodeName(workPath("out")).toStdString());
-    }
-    // Copies a fixture of tests/data/results into the output folder under another name.
-    void copyFixture(const QString& fixtureName, const QString& name) {
-        QFile source(fixture("results/" + fixtureName));
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-        writeFile("out/" + name, source.readAll());
-    }
     void showCjs(ResultsManagerImpl& window, const QString& group) {
         window.setGroup(group);
         window.tabWidget->setCurrentWidget(window.cjs);
