@@ -132,10 +132,19 @@ void ResultsManagerImpl::writeCjsReport(QTextCursor& cursor, const dravo::DravoD
     const int k = data.numPeriods();
     const int npop = data.numPopulations();
     const int m = info.numMainSites();
+    // The points the occasions stand for: the release (the first history site when the pass
+    // released there), then the site of each period's column, as the capture-history
+    // writer lays them out. Survival i is the reach from point i - 1 to point i, capture
+    // probability j belongs to point j - 1.
     const std::vector<std::string> sites = info.allSites();
-    // The first site is the release site when the pass said so, and also when every period
-    // is a main site.
-    const bool firstSiteIsRelease = info.siteRel() || k == m;
+    const bool siteRelease = info.siteRel() && !sites.empty();
+    std::vector<QString> points = {siteRelease ? siteLabel(sites[0]) : QStringLiteral("Rel")};
+    for (std::size_t i = siteRelease ? 1 : 0; i < sites.size() && points.size() < std::size_t(k);
+         ++i)
+        points.push_back(siteLabel(sites[i]));
+    auto point = [&](int i) {
+        return i < static_cast<int>(points.size()) ? points[std::size_t(i)] : QString();
+    };
 
     auto estimateCell = [&](QTextTable* table, int row, int column, double estimate,
                             double variance) {
@@ -182,6 +191,8 @@ void ResultsManagerImpl::writeCjsReport(QTextCursor& cursor, const dravo::DravoD
         // Cells are merged before their text goes in, so that no cell brings an empty
         // paragraph into the merged one.
         table->mergeCells(0, 1, 1, k);
+        // "Capture Probability" spans the main sites' columns; with no main site it spans
+        // nothing.
         const int captureSpan = std::min(m, k - 1);
         if (captureSpan > 1)
             table->mergeCells(0, k + 1, 1, captureSpan);
@@ -195,25 +206,11 @@ void ResultsManagerImpl::writeCjsReport(QTextCursor& cursor, const dravo::DravoD
     }
     writeCell(table, headerRows - 1, 0, QStringLiteral("Population"), headerCellFormat);
 
-    // Reach heads, then the head of the product column; the product column is column k.
-    {
-        std::size_t next = 0;
-        int counted = 0;
-        QString start = QStringLiteral("Rel");
-        if (firstSiteIsRelease && !sites.empty()) {
-            start = siteLabel(sites[0]);
-            next = 1;
-            counted = 1;
-        }
-        QString previous = start;
-        int column = 1;
-        for (; next < sites.size() && counted < m && column < k; ++next, ++counted) {
-            const QString label = siteLabel(sites[next]);
-            writeCell(table, headerRows - 1, column++, previous + "-" + label, headerCellFormat);
-            previous = label;
-        }
-        writeCell(table, headerRows - 1, column, start + "-" + previous, headerCellFormat);
-    }
+    // Reach heads, then the head of the product column, the whole reach.
+    for (int i = 1; i <= k - 1 && i < static_cast<int>(points.size()); ++i)
+        writeCell(table, headerRows - 1, i, point(i - 1) + "-" + point(i), headerCellFormat);
+    if (k - 1 < static_cast<int>(points.size()))
+        writeCell(table, headerRows - 1, k, point(0) + "-" + point(k - 1), headerCellFormat);
     for (int i = 0; i < npop; ++i) {
         const CjsEstimates& estimate = *estimates[std::size_t(i)];
         const int row = headerRows + i;
@@ -236,18 +233,8 @@ void ResultsManagerImpl::writeCjsReport(QTextCursor& cursor, const dravo::DravoD
         writeCell(captureTable, 0, 0, QStringLiteral("Population"), headerCellFormat);
         offset = 0;
     }
-    {
-        std::size_t next = 0;
-        int counted = 0;
-        if (firstSiteIsRelease) {
-            next = 1;
-            counted = 1;
-        }
-        int written = 0;
-        for (; next < sites.size() && counted < m && written < k - 1; ++next, ++counted)
-            writeCell(captureTable, headerRows - 1, offset + 1 + written++, siteLabel(sites[next]),
-                      headerCellFormat);
-    }
+    for (int j = 2; j <= k; ++j)
+        writeCell(captureTable, headerRows - 1, offset + j - 1, point(j - 1), headerCellFormat);
     for (int i = 0; i < npop; ++i) {
         const CjsEstimates& estimate = *estimates[std::size_t(i)];
         if (!oneTable)

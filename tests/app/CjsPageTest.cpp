@@ -229,33 +229,58 @@ TEST_F(CjsPageTest, HeadsUseTheSitesShortNamesAndTheCodeOfAnUnknownSite) {
     EXPECT_EQ(rowTexts(tables[1], 0), QStringList({"Population", "Alder", "B"}));
 }
 
-TEST_F(CjsPageTest, EveryPeriodAMainSiteMakesTheFirstSiteTheReleaseAndNoMainSiteMergesNothing) {
+// The heads follow the columns of the capture-history file: the release, or the first site
+// when the pass released there, then the site of each period.
+TEST_F(CjsPageTest, HeadsFollowTheColumnsWhateverTheNumberOfMainSites) {
     copyFixture("two_populations.ch", "two_populations.ch");
     QFile info(fixture("results/two_populations.cfg"));
     ASSERT_TRUE(info.open(QIODevice::ReadOnly));
     const QByteArray text = info.readAll();
-
-    // k = 3 = m: the first site stands for the release.
-    QByteArray three = text;
-    writeFile("out/two_populations.cfg", three.replace("<numMainSites>2<", "<numMainSites>3<"));
     ResultsManagerImpl window(nullptr, nullptr, {});
-    showCjs(window, "two_populations");
-    QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
-    ASSERT_EQ(tables.size(), 3);
-    EXPECT_EQ(rowTexts(tables[0], 0), QStringList({"Population", "A-B", "B-C", "A-C"}));
-    EXPECT_EQ(rowTexts(tables[1], 0), QStringList({"Population", "B", "C"}));
+    window.tabWidget->setCurrentWidget(window.cjs);
+    const struct {
+        const char* from;
+        const char* to;
+        QStringList reaches;
+        QStringList captures;
+    } cases[] = {
+        // Every period a main site (k = m = 3) and every site a column (-1).
+        {"<numMainSites>2<",
+         "<numMainSites>3<",
+         {"Population", "Rel-A", "A-B", "Rel-B"},
+         {"Population", "A", "B"}},
+        {"<numMainSites>2<",
+         "<numMainSites>-1<",
+         {"Population", "Rel-A", "A-B", "Rel-B"},
+         {"Population", "A", "B"}},
+        // Released at the first site: it starts every reach and has no capture column.
+        {"<siteRel>false<",
+         "<siteRel>true<",
+         {"Population", "A-B", "B-C", "A-C"},
+         {"Population", "B", "C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        QByteArray changed = text;
+        writeFile("out/two_populations.cfg", changed.replace(c.from, c.to));
+        window.setGroup("two_populations");
+        const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
+        ASSERT_EQ(tables.size(), 3);
+        EXPECT_EQ(rowTexts(tables[0], 0), c.reaches);
+        EXPECT_EQ(rowTexts(tables[1], 0), c.captures);
+    }
 
-    // No main site: nothing named, and no cell of one table is merged across columns.
+    // No main site: "Capture Probability" spans no further cell.
     QByteArray none = text;
     writeFile("out/two_populations.cfg", none.replace("<numMainSites>2<", "<numMainSites>0<"));
     QTest::mouseClick(window.oneTableCjsCB, Qt::LeftButton);
-    tables = tablesOf(window.cjsTextEdit->document());
+    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
     ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(cellText(tables[0], 0, 4), "Capture Probability");
     EXPECT_EQ(tables[0]->cellAt(0, 4).columnSpan(), 1);
     EXPECT_EQ(tables[0]->cellAt(0, 5).columnSpan(), 1);
-    EXPECT_EQ(cellText(tables[0], 0, 4), "Capture Probability");
-    EXPECT_EQ(cellText(tables[0], 1, 1), "Rel-Rel");
-    EXPECT_EQ(cellText(tables[0], 1, 4), "");
+    EXPECT_EQ(tables[0]->cellAt(0, 1).columnSpan(), 3);
+    EXPECT_EQ(rowTexts(tables[0], 1).mid(1, 5), QStringList({"Rel-A", "A-B", "Rel-B", "A", "B"}));
 }
 
 TEST_F(CjsPageTest, FilesWithoutEstimatesSayWhyOnThePageAndInBothExports) {
