@@ -348,3 +348,19 @@ TEST_F(CjsPageTest, APopulationNeverSeenAgainShowsNanOnThePageAndNaNInTheExports
     EXPECT_EQ(window.cjsCsvText->toPlainText().split('\n')[1], "1,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN");
     EXPECT_EQ(window.covarianceText->toPlainText().split('\n')[2], "NAN,NAN,NAN");
 }
+
+TEST_F(CjsPageTest, NoGroupSelected) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.tabWidget->setCurrentWidget(window.cjs);
+    for (const QTextEdit* text :
+         {window.cjsTextEdit, window.cjsCsvText.get(), window.covarianceText.get()})
+        EXPECT_EQ(text->toPlainText(), "No group selected.");
+    EXPECT_FALSE(window.cjsStale);
+
+    // The exports then save that sentence.
+    prompts.answerFile(workPath("none.csv"));
+    window.actionCJS_Data->trigger();
+    QFile saved(workPath("none.csv"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(saved.readAll(), "No group selected.");
+}
