@@ -154,6 +154,15 @@ TEST_F(ConfigWidgetSitesTest, SortByRiverKmDropsEntriesThatNameNoSite) {
     QTest::mouseClick(w.sortAdultSitesButton, Qt::LeftButton);
     EXPECT_EQ(items(w.adultSiteList),
               QStringList({"Bonnet Ladder", "Pine Falls Dam", "Upper Kettle Dam"}));
+
+    // The tributary site (610.20) compares with neither main-river site above its mouth;
+    // those two still come out upstream first.
+    const QString granite = "Lower Granite Dam Juvenile Bypass-Facility-Channel-North";
+    w.histFieldList->clear();
+    w.histFieldList->addItems({"Goose Dam", "Alpha Beta Gamma Delta Epsilon Zeta", granite});
+    QTest::mouseClick(w.sortJuvenileSitesButton, Qt::LeftButton);
+    EXPECT_EQ(items(w.histFieldList),
+              QStringList({"Alpha Beta Gamma Delta Epsilon Zeta", granite, "Goose Dam"}));
 }
 
 TEST_F(ConfigWidgetSitesTest, ListMenusRemoveAndMove) {
