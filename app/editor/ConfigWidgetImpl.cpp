@@ -80,10 +80,15 @@ QStringList entries(const QListWidget* list) {
     return texts;
 }
 
-void storeSiteCodes(int key, const QListWidget* list) {
+// Returns how many codes were stored.
+int storeSiteCodes(int key, const QListWidget* list) {
+    int stored = 0;
     for (const QString& entry : entries(list))
-        if (const Site* site = findSite(entry))
+        if (const Site* site = findSite(entry)) {
             settings().add(key, site->code);
+            ++stored;
+        }
+    return stored;
 }
 
 // Appends, by full name, the sites that the values name; values naming none are skipped.
@@ -313,10 +318,10 @@ void ConfigWidgetImpl::updateSettings() {
     storeBool(Key::ResCutoffSwitch, resCutoffCheckBox->isChecked());
     store(Key::ResCutoffDate, resCutoffEdit->text());
     storeBool(Key::UseSteelheadYear, steelheadYearCB->isChecked());
-    if (transSiteList->count() == 0)
+    // A list whose entries name no site stores "none" as an empty one does: with no value
+    // at all the next load would bring back the four default transport sites.
+    if (storeSiteCodes(Key::TransSite, transSiteList) == 0)
         s.add(Key::TransSite, "none");
-    else
-        storeSiteCodes(Key::TransSite, transSiteList);
     storeBool(Key::RemovalTrumpsSwitch, removalTrumpsRadio->isChecked());
     storeBool(Key::LastOutcomeSwitch, lastDetectionRadio->isChecked());
     storeBool(Key::IgnoreReRecap, ignoreReRecapsCheckBox->isChecked());

@@ -236,4 +236,11 @@ TEST_F(ConfigWidgetSitesTest, TransportationSites) {
     setList(Key::TransSite, {"go", "lm"});
     w.updateWidget();
     EXPECT_EQ(items(w.transSiteList), QStringList({"Goose Dam"}));
+
+    // Entries that name no site (a site of another configuration) leave no transport site:
+    // stored as "none", so that the next load does not bring back the defaults.
+    w.transSiteList->clear();
+    w.transSiteList->addItem("Nowhere Dam");
+    w.updateSettings();
+    EXPECT_EQ(stored(Key::TransSite), QStringList({"none"}));
 }
