@@ -415,23 +415,31 @@ void ConfigWidgetImpl::onRunCellChanged(QTableWidgetItem* item) {
     if (item->column() != nameColumn || item->row() >= numRuns_)
         return;
     const QSignalBlocker blocker(runsTable);
-    if (item->text().isEmpty()) {
-        // An empty name would end the stored runs list: the edit is refused. The box
-        // waits until the editor has closed, so that it cannot commit a second time.
-        item->setText(item->data(acceptedNameRole).toString());
-        QTimer::singleShot(0, this, &ConfigWidgetImpl::refuseEmptyName);
-    } else {
+    // An empty name would end the stored runs list; a name another run has would make the
+    // two runs write the same output files, the later over the earlier. Either is refused.
+    RunChecks::Result refused;
+    if (item->text().isEmpty())
+        refused.problem = RunChecks::Problem::NoName;
+    else if (RunChecks::hasPopulation(definedRuns(item->row()), item->text()))
+        refused.problem = RunChecks::Problem::DuplicateName;
+    if (refused.problem == RunChecks::Problem::None) {
         item->setData(acceptedNameRole, item->text());
+        return;
     }
+    item->setText(item->data(acceptedNameRole).toString());
+    // The box waits until the editor has closed, so that it cannot commit a second time.
+    QTimer::singleShot(0, this, [this, message = refused.message()] { refuseName(message); });
 }
 
-void ConfigWidgetImpl::refuseEmptyName() {
-    Prompts::information(this, "Zandor", RunChecks::Result{RunChecks::Problem::NoName}.message());
+void ConfigWidgetImpl::refuseName(const QString& message) {
+    Prompts::information(this, "Zandor", message);
 }
 
-void ConfigWidgetImpl::doAddRunButton() {
+std::vector<RunChecks::Run> ConfigWidgetImpl::definedRuns(int skipRow) const {
     std::vector<RunChecks::Run> runs;
     for (int row = 0; row < numRuns_; ++row) {
+        if (row == skipRow)
+            continue;
         RunChecks::Run run;
         for (int col = 0; col < runColumns; ++col) {
             const QTableWidgetItem* item = runsTable->item(row, col);
@@ -439,6 +447,11 @@ void ConfigWidgetImpl::doAddRunButton() {
         }
         runs.push_back(run);
     }
+    return runs;
+}
+
+void ConfigWidgetImpl::doAddRunButton() {
+    const std::vector<RunChecks::Run> runs = definedRuns();
     const RunChecks::Run candidate = {runNameEdit->text(), tagCombo->currentText(),
                                       obsCombo->currentText(), recapCombo->currentText(),
                                       mortCombo->currentText()};
