@@ -198,6 +198,13 @@ public:
 
 private:
     // ---- Cormack-Jolly-Seber and travel-time pages: private members and helpers ----
+    // One build of the travel-time page; updateTtPage queues the requests around it.
+    void buildTravelTimePage(const QString& run);
+    void saveTravelTimeCsv();
+    bool ttBuildRunning = false;
+    bool ttRebuildPending = false; // asked for again while a build let events through
+    QString ttPendingRun;          // the run of that request (empty: the first run)
+    bool ttExportPending = false;  // the CSV export waits for the build in progress
     // ---- end of the Cormack-Jolly-Seber and travel-time private members ----
 
     // ---- Window frame, summary, data, errors and tracker: private members and helpers ----
