@@ -2,6 +2,8 @@
 #include "engine/RunProcessor.h"
 
 #include "config/DateTime.h"
+#include "config/InputFile.h"
+#include "config/LineReader.h"
 #include "config/Site.h"
 #include "config/SitesConfig.h"
 #include "config/TextHelpers.h"
@@ -9,7 +11,6 @@
 #include "engine/FishHistory.h"
 #include "engine/HistoryCodeTable.h"
 #include "engine/HistorySiteList.h"
-#include "engine/LineReader.h"
 #include "engine/RunInfoDocument.h"
 #include "engine/TagTable.h"
 #include "engine/ZDDdOutput.h"
@@ -20,6 +21,7 @@
 #include "engine/ZDRecap.h"
 #include "engine/ZDSeqOutput.h"
 #include "engine/ZDTag.h"
+#include "engine/ZDTmpOutput.h"
 #include "engine/ZDTtOutput.h"
 
 #include <algorithm>
@@ -49,6 +51,14 @@ bool filterFails(const std::string& setting, char letter) {
     return setting != "All" && letter != 'A' && !ownText;
 }
 } // namespace
+
+std::string readFailureText(const std::string& path, int lineNumber) {
+    return "Unable to read file \"" + path + "\" at line " + toString(lineNumber) + ".";
+}
+
+std::string outputOverInputText(const std::string& path) {
+    return "Output file \"" + path + "\" is also an input file.";
+}
 
 std::string toString(char c, int width, char fill) {
     std::string text(1, c);
@@ -144,11 +154,63 @@ void RunProcessor::removePassOutputs(bool withRunFiles) {
     dravoOutput->closeAndRemove();
     if (withRunFiles)
         errorsOutput->closeAndRemove();
-    // A run-info file left by an earlier pass of this name would describe files that are gone.
+    removeRunInfo();
+}
+
+void RunProcessor::removeRunInfo() {
+    // A run-info file left by an earlier pass of this name would describe files that are
+    // gone or not yet complete.
     std::error_code ec;
     const fs::path info(runInfoPath(passName_));
     if (fs::is_regular_file(info, ec))
         fs::remove(info, ec);
+}
+
+std::vector<std::string> RunProcessor::outputPaths(const std::string& passName,
+                                                   const std::vector<RunRecord>& runs) const {
+    std::vector<std::string> paths = {dravoOutput->fileName(passName),
+                                      ZDTmpOutput().fileName(passName), runInfoPath(passName)};
+    for (const RunRecord& run : runs) {
+        for (const ZDSequenceOutput* output : sequenceOutputs)
+            paths.push_back(output->fileName(run.name));
+        paths.push_back(seqOutput->fileName(run.name));
+        paths.push_back(errorsOutput->fileName(run.name));
+    }
+    return paths;
+}
+
+std::string RunProcessor::outputOverInput(const std::string& passName,
+                                          const std::vector<RunRecord>& runs,
+                                          const std::vector<RunRecord>& jobRuns) const {
+    const ZandorSettings& settings = ZandorSettings::instance();
+    std::vector<fs::path> inputs;
+    auto addInput = [&](const std::string& name, bool mayBeNone) {
+        if (mayBeNone && name == "none")
+            return;
+        std::error_code ec;
+        const fs::path path(settings.dataPath(name));
+        if (fs::exists(path, ec))
+            inputs.push_back(path);
+    };
+    for (const std::vector<RunRecord>* list : {&runs, &jobRuns}) {
+        for (const RunRecord& run : *list) {
+            addInput(run.tagFile, false);
+            addInput(run.obsFile, false);
+            addInput(run.recapFile, true);
+            addInput(run.mortFile, true);
+        }
+    }
+    // The same file under another name (a link, "..", a second hard link) is the same file:
+    // only an output that exists already can be one of the inputs.
+    for (const std::string& output : outputPaths(passName, runs)) {
+        std::error_code ec;
+        if (!fs::exists(fs::path(output), ec))
+            continue;
+        for (const fs::path& input : inputs)
+            if (fs::equivalent(fs::path(output), input, ec))
+                return output;
+    }
+    return std::string();
 }
 
 void RunProcessor::processRun(const std::string& passName, const std::vector<RunRecord>& runs) {
@@ -156,6 +218,18 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
     passName_ = passName;
     covariatesMissingFlag = false;
     const ZandorSettings& settings = ZandorSettings::instance();
+
+    // Nothing is deleted or opened over an input file.
+    std::vector<RunRecord> jobRuns;
+    settings.allRuns(jobRuns);
+    const std::string clash = outputOverInput(passName, runs, jobRuns);
+    if (!clash.empty()) {
+        raiseCancel(outputOverInputText(clash));
+        return;
+    }
+    // Written again at the end: a pass that dies half-way leaves no description of an
+    // earlier one beside its own half-written files.
+    removeRunInfo();
 
     HistoryCodeTable& codes = HistoryCodeTable::instance();
     codes.setCode(EventType::U, pass.unknownSwitch ? "U" : "");
@@ -216,14 +290,15 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
 
         int count = 0;
         const std::string obsPath = settings.dataPath(run.obsFile);
-        std::ifstream obs(obsPath, std::ios::in | std::ios::binary);
-        if (!obs.is_open()) {
+        std::ifstream obs;
+        if (!openInputFile(obs, obsPath)) {
             sink->message("Error. Unable to open file \"" + obsPath + "\".", ZDOutputMaker::Info);
         } else {
             const std::string label = "Processing obs data for \"" + run.name + "\"...";
             sink->startProgress(fileSize(obsPath));
             sink->message(label, ZDOutputMaker::Info);
             sink->setLabel(label);
+            obsPath_ = obsPath;
             count = processObservations(obs, table, sites);
             if (isCanceled()) {
                 removePassOutputs(true);
@@ -293,8 +368,9 @@ void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
 }
 
 void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
+    filteredTags.clear();
+    std::ifstream file;
+    if (!openInputFile(file, path)) {
         sink->message("Error. Unable to open file \"" + path + "\"...", ZDOutputMaker::Error);
         return;
     }
@@ -304,10 +380,16 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     ZDErrors errors;
     LineReader lines(file);
     std::string_view line;
+    int lineNumber = 0;
     while (lines.next(line)) {
+        ++lineNumber;
         if (isCanceled())
             return;
         sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
+        if (lines.overlong()) {
+            row.rejectLine();
+            continue;
+        }
         if (!row.readLine(line) || row.isHeader)
             continue;
 
@@ -332,12 +414,21 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
         if (wrongRearType)
             errors.set(ZDErrors::WrongRearType);
         errorsOutput->writeErrors(errors);
+        filteredTags.push_back(row.tagId);
     }
+    if (lines.failed())
+        raiseCancel(readFailureText(path, lineNumber + 1));
+    std::sort(filteredTags.begin(), filteredTags.end());
+    filteredTags.erase(std::unique(filteredTags.begin(), filteredTags.end()), filteredTags.end());
+}
+
+bool RunProcessor::isFilteredTag(const std::string& tagId) const {
+    return std::binary_search(filteredTags.begin(), filteredTags.end(), tagId);
 }
 
 void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool recapture) {
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
+    std::ifstream file;
+    if (!openInputFile(file, path)) {
         sink->message("Unable to open file \"" + path + "\"...", ZDOutputMaker::Warning);
         return;
     }
@@ -346,10 +437,16 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
     ZDRecap row;
     LineReader lines(file);
     std::string_view line;
+    int lineNumber = 0;
     while (lines.next(line)) {
+        ++lineNumber;
         if (isCanceled())
             break;
         sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
+        if (lines.overlong()) {
+            row.rejectLine();
+            continue;
+        }
         if (!row.readLine(line) || row.isHeader)
             continue;
 
@@ -378,6 +475,8 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
         }
         table.addRecapture(row.tagId, row.date, site, row.riverKm);
     }
+    if (lines.failed())
+        raiseCancel(readFailureText(path, lineNumber + 1));
 }
 
 void RunProcessor::takeTagRecord(FishHistory& history, const TagTable& table) const {

@@ -31,6 +31,11 @@ class ZDOutputMaker;
 class ZDSeqOutput;
 class ZDSequenceOutput;
 
+// The reason of a pass ended by a read error, naming the file and the line it reached.
+std::string readFailureText(const std::string& path, int lineNumber);
+// The reason of a job refused because an output would be written over an input.
+std::string outputOverInputText(const std::string& path);
+
 // The character as a text; right-aligned and filled on the left up to `width` when that
 // is greater than 0.
 std::string toString(char c, int width, char fill = ' ');
@@ -56,6 +61,15 @@ public:
     // is not read from the worker thread, so the version is handed in.
     void setVersion(const std::string& text) { version = text; }
 
+    // Every file a pass writes or deletes: the capture-history, row and run-info files of
+    // the pass, the detection-date, travel-time, sequence and errors files of each run.
+    std::vector<std::string> outputPaths(const std::string& passName,
+                                         const std::vector<RunRecord>& runs) const;
+    // The first of those that is (under any name) an existing input file of the pass's runs
+    // or of `jobRuns`; "" when none is. The worker asks it for every pass before the first.
+    std::string outputOverInput(const std::string& passName, const std::vector<RunRecord>& runs,
+                                const std::vector<RunRecord>& jobRuns) const;
+
     // Reads the run settings that shape a pass into plain values; processRun does so at
     // its start (the run settings do not change during a run).
     void readSettings();
@@ -63,6 +77,9 @@ public:
     // Run data.
     void readRunData(TagTable& table, const RunRecord& run);
     void readTagFile(TagTable& table, const std::string& path);
+    // A tag of the last tagging file read whose row a species, run or rear-type filter
+    // rejected: its detections are read past.
+    bool isFilteredTag(const std::string& tagId) const;
     void readRecapFile(TagTable& table, const std::string& path, bool recapture);
     void startFish(FishHistory& history, const std::string& tagId, TagTable& table,
                    ZDErrors& errors);
@@ -136,10 +153,15 @@ private:
     // Removes what the pass wrote: the capture history and any run-info file of the pass,
     // and, when the current run's files were opened in this pass, those too.
     void removePassOutputs(bool withRunFiles);
+    void removeRunInfo();
     bool isTransportSite(const std::string& code) const;
 
     PassSettings pass;
     std::string passName_; // of the pass under way
+    std::string obsPath_;  // the interrogation file being read, for its read errors
+    // Tags of the run's tagging file that the filters kept out, sorted: few, and looked up
+    // only for detected tags missing from the tag table.
+    std::vector<std::string> filteredTags;
     std::atomic<char> ownCancelFlag{0};
     std::string version;
 };

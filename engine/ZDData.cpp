@@ -1,6 +1,7 @@
 #include "engine/ZDData.h"
 
 #include "config/DateTime.h"
+#include "config/LineReader.h"
 
 #include <QDate>
 #include <QTime>
@@ -477,14 +478,25 @@ bool ZDData::readLine(std::string_view line) {
     return ok;
 }
 
+bool ZDData::rejectLine() {
+    tokens.clear();
+    isHeader = !dataSeen;
+    ok = isHeader;
+    return ok;
+}
+
 std::istream& operator>>(std::istream& in, ZDData& record) {
-    if (!std::getline(in, record.inputLine)) {
+    bool overlong = false;
+    if (!getBoundedLine(in, record.inputLine, overlong)) {
         record.isHeader = false;
         record.ok = false;
         record.tokens.clear();
         return in;
     }
-    record.readLine(record.inputLine);
+    if (overlong)
+        record.rejectLine();
+    else
+        record.readLine(record.inputLine);
     return in;
 }
 
