@@ -47,6 +47,7 @@ private:
     int individualCovariates_ = 0;
     int groupCovariates_ = 0;
     bool tagIdPresent_ = false;
+    int headerEndLine_ = 0; // line of "captureHistories"
 };
 
 } // namespace dravo

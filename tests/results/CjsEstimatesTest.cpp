@@ -4,6 +4,7 @@
 #include "results/DravoData.h"
 #include "results/Matrix.h"
 #include "results/OffsetVector.h"
+#include "results/ParseError.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,22 @@ TEST(CjsEstimates, EmptyPopulationAndFishNeverSeenAgain) {
     EXPECT_EQ(s.R(1), 10);
     EXPECT_EQ(s.r(1), 0);
     expectAllNaN(CjsEstimates(s), 3);
+}
+
+TEST(CjsEstimates, PeriodsWhoseCovariancesPassTheBoundAreRefused) {
+    const int most = CjsEstimates::maxPeriods();
+    EXPECT_LE((2LL * most - 1) * (2LL * most - 1) * 8, CjsEstimates::maxCovarianceBytes);
+    EXPECT_GT((2LL * most + 1) * (2LL * most + 1) * 8, CjsEstimates::maxCovarianceBytes);
+    EXPECT_NO_THROW(CjsEstimates::checkPeriodCount(most));
+    EXPECT_THROW(CjsEstimates::checkPeriodCount(1000), ParseError);
+    const CaptureHistoryMap none;
+    EXPECT_THROW(CjsEstimates(CjsStatistics(none, 1000)), ParseError);
+    try {
+        CjsEstimates::checkPeriodCount(most + 1, "big.ch");
+        ADD_FAILURE();
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.what().rfind("File \"big.ch\", ", 0), 0u) << e.what();
+    }
 }
 
 TEST(Containers, OffsetVectorAndMatrix) {
