@@ -50,6 +50,8 @@ bool LineReader::fill() {
 
 bool LineReader::next(std::string_view& line) {
     overlong_ = false;
+    if (skipping && !skipRestOfLine())
+        return false;
     std::size_t searched = begin; // bytes before this hold no line feed
     for (;;) {
         const void* feed = std::memchr(buffer.data() + searched, '\n', end - searched);
@@ -63,8 +65,14 @@ bool LineReader::next(std::string_view& line) {
             return true;
         }
         const std::size_t pending = end - begin;
-        if (pending > maxLength)
-            return skipOverlong(line);
+        if (pending > maxLength) {
+            // Handed out at once, so that a stream without line feeds (a device, a file of
+            // zeros) ends its reader's work; the rest of the line goes with the next call.
+            begin = end;
+            skipping = true;
+            markOverlong(line);
+            return true;
+        }
         if (!fill())
             return lastLine(line);
         searched = begin + pending;
@@ -91,25 +99,20 @@ void LineReader::markOverlong(std::string_view& line) {
     overlong_ = true;
 }
 
-bool LineReader::skipOverlong(std::string_view& line) {
-    // The bytes held so far hold no line feed: drop them, and every block up to the one
-    // that ends the line, without growing the buffer.
+bool LineReader::skipRestOfLine() {
+    skipping = false;
     for (;;) {
-        begin = end;
-        if (!fill()) {
-            if (in.bad()) {
-                in.setstate(std::ios::eofbit | std::ios::failbit);
-                return false;
-            }
-            unterminated_ = true;
-            markOverlong(line);
-            return true;
-        }
         const void* feed = std::memchr(buffer.data() + begin, '\n', end - begin);
         if (feed) {
             begin = static_cast<std::size_t>(static_cast<const char*>(feed) - buffer.data()) + 1;
-            markOverlong(line);
             return true;
+        }
+        begin = end;
+        if (!fill()) {
+            // The long line was the last one, without a line feed.
+            unterminated_ = !in.bad();
+            in.setstate(std::ios::eofbit | std::ios::failbit);
+            return false;
         }
     }
 }

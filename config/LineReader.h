@@ -6,8 +6,9 @@
 //
 // Every reader of the program's input files reads through it, so that they all treat bad
 // input alike: a UTF-8 byte-order mark at the start is skipped, a line longer than the
-// bound is read past and handed out empty and marked overlong (no reader holds more of it
-// than the bound), and a read error ends the lines with failed() set, never as an end.
+// bound is handed out empty and marked overlong as soon as the bound is passed, and the
+// rest of it is read past (no reader holds more of it than the bound), and a read error
+// ends the lines with failed() set, never as an end.
 #include <cstddef>
 #include <istream>
 #include <string>
@@ -39,7 +40,8 @@ private:
     // after a read error.
     bool fill();
     bool lastLine(std::string_view& line);
-    bool skipOverlong(std::string_view& line);
+    // Drops the rest of a line handed out as overlong; false at the end of the stream.
+    bool skipRestOfLine();
     void markOverlong(std::string_view& line);
 
     std::istream& in;
@@ -50,6 +52,7 @@ private:
     bool atEnd = false;
     bool overlong_ = false;
     bool unterminated_ = false;
+    bool skipping = false; // the rest of an overlong line is still to be read past
 };
 
 // std::getline with the bound of LineReader, for readers that take a stream a line at a

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +99,29 @@ TEST(LineReader, LinesPastTheBoundAreReadPastAndMarked) {
         EXPECT_TRUE(read.unterminated);
         EXPECT_FALSE(read.failed);
     }
+}
+
+// An endless stream of zeros without a line feed, as /dev/zero gives.
+class ZeroBuffer : public std::streambuf {
+protected:
+    int_type underflow() override {
+        std::fill(std::begin(block), std::end(block), '\0');
+        setg(block, block, block + sizeof block);
+        return 0;
+    }
+
+private:
+    char block[4096];
+};
+
+TEST(LineReader, AStreamWithoutLineFeedsGivesAnOverlongLineAtOnce) {
+    ZeroBuffer zeros;
+    std::istream in(&zeros);
+    LineReader reader(in, 1 << 12, 1 << 16);
+    std::string_view line;
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_TRUE(reader.overlong());
+    EXPECT_TRUE(line.empty());
 }
 
 TEST(LineReader, AByteOrderMarkAtTheStartIsSkipped) {
