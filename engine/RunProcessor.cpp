@@ -13,16 +13,12 @@
 #include "engine/HistorySiteList.h"
 #include "engine/RunInfoDocument.h"
 #include "engine/TagTable.h"
-#include "engine/ZDDdOutput.h"
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrors.h"
 #include "engine/ZDErrorsOutput.h"
 #include "engine/ZDOutputMaker.h"
 #include "engine/ZDRecap.h"
-#include "engine/ZDSeqOutput.h"
 #include "engine/ZDTag.h"
-#include "engine/ZDTmpOutput.h"
-#include "engine/ZDTtOutput.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -68,20 +64,11 @@ std::string toString(char c, int width, char fill) {
 }
 
 RunProcessor::RunProcessor(ZDOutputMaker* sink)
-    : sink(sink), dravoOutput(new ZDDravoOutput(sink)), seqOutput(new ZDSeqOutput(sink)),
-      errorsOutput(new ZDErrorsOutput(sink)), cancelFlag(&ownCancelFlag) {
-    sequenceOutputs.push_back(new ZDDdOutput(sink));
-    sequenceOutputs.push_back(new ZDTtOutput(sink));
+    : sink(sink), outputs(sink), cancelFlag(&ownCancelFlag) {
     readSettings();
 }
 
-RunProcessor::~RunProcessor() {
-    for (ZDSequenceOutput* output : sequenceOutputs)
-        delete output;
-    delete dravoOutput;
-    delete seqOutput;
-    delete errorsOutput;
-}
+RunProcessor::~RunProcessor() = default;
 
 void RunProcessor::setCancelFlag(std::atomic<char>* flag) {
     cancelFlag = flag ? flag : &ownCancelFlag;
@@ -145,15 +132,10 @@ void RunProcessor::readSettings() {
     pass = std::move(p);
 }
 
-void RunProcessor::removePassOutputs(bool withRunFiles) {
-    if (withRunFiles) {
-        for (ZDSequenceOutput* output : sequenceOutputs)
-            output->closeAndRemove();
-        seqOutput->closeAndRemove();
-    }
-    dravoOutput->closeAndRemove();
-    if (withRunFiles)
-        errorsOutput->closeAndRemove();
+void RunProcessor::cancelPass(const std::string& reason, bool withRunFiles) {
+    if (!reason.empty())
+        raiseCancel(reason);
+    outputs.remove(withRunFiles);
     removeRunInfo();
 }
 
@@ -168,14 +150,8 @@ void RunProcessor::removeRunInfo() {
 
 std::vector<std::string> RunProcessor::outputPaths(const std::string& passName,
                                                    const std::vector<RunRecord>& runs) const {
-    std::vector<std::string> paths = {dravoOutput->fileName(passName),
-                                      ZDTmpOutput().fileName(passName), runInfoPath(passName)};
-    for (const RunRecord& run : runs) {
-        for (const ZDSequenceOutput* output : sequenceOutputs)
-            paths.push_back(output->fileName(run.name));
-        paths.push_back(seqOutput->fileName(run.name));
-        paths.push_back(errorsOutput->fileName(run.name));
-    }
+    std::vector<std::string> paths = outputs.paths(passName, runs);
+    paths.push_back(runInfoPath(passName));
     return paths;
 }
 
@@ -245,106 +221,54 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
     sites.numMainSites = settings.getInt(ZandorSettings::NumMainSites);
     sites.skipFirst = pass.siteRel;
 
-    if (!dravoOutput->open(passName)) {
-        raiseCancel(dravoOutput->errorText());
-        removePassOutputs(false);
-        return;
-    }
+    if (!outputs.openPass(passName))
+        return cancelPass(outputs.failure(), false);
 
     std::vector<int> counts;
     for (const RunRecord& run : runs) {
         sink->message("Group \"" + run.name + "\"", ZDOutputMaker::Info);
-
-        bool opened = true;
-        std::string failure;
-        for (ZDSequenceOutput* output : sequenceOutputs)
-            if (!output->open(run.name) && opened) {
-                opened = false;
-                failure = output->errorText();
-            }
-        if (!seqOutput->open(run.name) && opened) {
-            opened = false;
-            failure = seqOutput->errorText();
-        }
-        if (!errorsOutput->open(run.name) && opened) {
-            opened = false;
-            failure = errorsOutput->errorText();
-        }
-        if (!opened) {
-            raiseCancel(failure);
-            removePassOutputs(true);
-            return;
-        }
-
-        for (ZDSequenceOutput* output : sequenceOutputs)
-            output->writeHeader(sites);
-        errorsOutput->writeHeader();
+        if (!outputs.openRun(run.name, sites))
+            return cancelPass(outputs.failure(), true);
 
         TagTable table;
         readRunData(table, run);
         // A cancel while the run data were read stops the pass as well.
-        if (isCanceled()) {
-            removePassOutputs(true);
-            return;
-        }
-
-        int count = 0;
-        const std::string obsPath = settings.dataPath(run.obsFile);
-        std::ifstream obs;
-        if (!openInputFile(obs, obsPath)) {
-            sink->message("Error. Unable to open file \"" + obsPath + "\".", ZDOutputMaker::Info);
-        } else {
-            const std::string label = "Processing obs data for \"" + run.name + "\"...";
-            sink->startProgress(fileSize(obsPath));
-            sink->message(label, ZDOutputMaker::Info);
-            sink->setLabel(label);
-            obsPath_ = obsPath;
-            count = processObservations(obs, table, sites);
-            if (isCanceled()) {
-                removePassOutputs(true);
-                return;
-            }
-        }
-
+        if (isCanceled())
+            return cancelPass("", true);
+        const int count = readObservations(run, table, sites);
+        if (isCanceled())
+            return cancelPass("", true);
         counts.push_back(count);
-        bool closed = true;
-        failure.clear();
-        auto closeOutput = [&](auto* output) {
-            if (!output->close() && closed) {
-                closed = false;
-                failure = output->errorText();
-            }
-        };
-        for (ZDSequenceOutput* output : sequenceOutputs)
-            closeOutput(output);
-        closeOutput(seqOutput);
-        closeOutput(errorsOutput);
-        if (!closed) {
-            raiseCancel(failure);
-            removePassOutputs(true);
-            return;
-        }
+        if (!outputs.closeRun())
+            return cancelPass(outputs.failure(), true);
     }
 
-    if (!dravoOutput->finish(passName, sites, runs, counts, pass.withCovariates, version)) {
-        raiseCancel(dravoOutput->errorText());
-        removePassOutputs(false);
-        return;
-    }
+    if (!outputs.finishPass(passName, sites, runs, counts, pass.withCovariates, version))
+        return cancelPass(outputs.failure(), false);
     // Rows that lacked covariates were given "NA": the user must hear of it.
-    if (dravoOutput->covariatesPadded())
+    if (outputs.dravoOutput->covariatesPadded())
         covariatesMissingFlag = true;
-    if (!dravoOutput->close()) {
-        raiseCancel(dravoOutput->errorText());
-        removePassOutputs(false);
-        return;
-    }
 
     if (!RunInfoDocument::writeFile(passName, makeRunInfoXml(passName, runs, version), sink)) {
         // Without its run-info file the results pages cannot find the pass.
-        raiseCancel(writeFailureText(runInfoPath(passName)));
-        removePassOutputs(false);
+        cancelPass(writeFailureText(runInfoPath(passName)), false);
     }
+}
+
+int RunProcessor::readObservations(const RunRecord& run, TagTable& table,
+                                   const HistorySiteList& sites) {
+    const std::string path = ZandorSettings::instance().dataPath(run.obsFile);
+    std::ifstream obs;
+    if (!openInputFile(obs, path)) {
+        sink->message("Error. Unable to open file \"" + path + "\".", ZDOutputMaker::Info);
+        return 0;
+    }
+    const std::string label = "Processing obs data for \"" + run.name + "\"...";
+    sink->startProgress(fileSize(path));
+    sink->message(label, ZDOutputMaker::Info);
+    sink->setLabel(label);
+    obsPath_ = path;
+    return processObservations(obs, table, sites);
 }
 
 void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
@@ -396,7 +320,7 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
         // The first good row decides the covariate count, filtered out or not.
         if (numCovariates == -1) {
             numCovariates = row.covariateCount();
-            dravoOutput->numCovariates = numCovariates;
+            outputs.dravoOutput->numCovariates = numCovariates;
         }
         const bool wrongSpecies = filterFails(pass.species, row.species);
         const bool wrongRun = filterFails(pass.run, row.run);
@@ -413,7 +337,7 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
             errors.set(ZDErrors::WrongRun);
         if (wrongRearType)
             errors.set(ZDErrors::WrongRearType);
-        errorsOutput->writeErrors(errors);
+        outputs.errorsOutput->writeErrors(errors);
         filteredTags.push_back(row.tagId);
     }
     if (lines.failed())

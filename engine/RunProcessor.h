@@ -12,6 +12,7 @@
 // run ends as finished over a broken file.
 #include "config/RunRecord.h"
 #include "engine/DetectorMemo.h"
+#include "engine/ZDPassOutputs.h"
 
 #include <atomic>
 #include <istream>
@@ -23,13 +24,9 @@ class HistorySiteList;
 class ObsSite;
 class Site;
 class TagTable;
-class ZDDravoOutput;
 class ZDErrors;
-class ZDErrorsOutput;
 class ZDObs;
 class ZDOutputMaker;
-class ZDSeqOutput;
-class ZDSequenceOutput;
 
 // The reason of a pass ended by a read error, naming the file and the line it reached.
 std::string readFailureText(const std::string& path, int lineNumber);
@@ -91,11 +88,10 @@ public:
     bool finishFish(FishHistory& history, const HistorySiteList& sites, ZDErrors& errors);
     void initCutoffs();
 
-    ZDOutputMaker* sink;                            // not owned
-    std::vector<ZDSequenceOutput*> sequenceOutputs; // detection dates, then travel times
-    ZDDravoOutput* dravoOutput;
-    ZDSeqOutput* seqOutput;
-    ZDErrorsOutput* errorsOutput;
+    ZDOutputMaker* sink; // not owned
+    // The writers: sequenceOutputs (detection dates, then travel times), dravoOutput,
+    // seqOutput and errorsOutput.
+    ZDPassOutputs outputs;
     std::string errorText; // reason of a cancel raised by the processor; "" when none
     std::atomic<char>* cancelFlag;
     bool covariatesMissingFlag = false;
@@ -150,10 +146,13 @@ private:
     void takeTagRecord(FishHistory& history, const TagTable& table) const;
     // Raises the cancel flag with a reason (the first reason given stays).
     void raiseCancel(const std::string& reason);
-    // Removes what the pass wrote: the capture history and any run-info file of the pass,
-    // and, when the current run's files were opened in this pass, those too.
-    void removePassOutputs(bool withRunFiles);
+    // Ends the pass as cancelled (with the reason, when one is given) and removes what it
+    // wrote: the capture history and any run-info file of the pass, and, when the current
+    // run's files were opened in this pass, those too.
+    void cancelPass(const std::string& reason, bool withRunFiles);
     void removeRunInfo();
+    // Opens and reads the run's interrogation file; the number of fish written.
+    int readObservations(const RunRecord& run, TagTable& table, const HistorySiteList& sites);
     bool isTransportSite(const std::string& code) const;
 
     PassSettings pass;

@@ -160,7 +160,7 @@ void RunProcessor::addObservation(FishHistory& history, const ZDObs& row, int li
 
 bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites,
                               ZDErrors& errors) {
-    seqOutput->writeStage(history, 'r');
+    outputs.seqOutput->writeStage(history, 'r');
     history.sortEvents();
     history.truncateAfterRemoval();
 
@@ -173,10 +173,10 @@ bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites
     history.assignStages(pass.adultMode ? 2 : Stage::Juvenile);
     if (!history.allStagesKnown())
         errors.set(ZDErrors::StageUnknown);
-    seqOutput->writeStage(history, 's');
+    outputs.seqOutput->writeStage(history, 's');
 
     history.mergeEvents(pass.removalTrumps);
-    seqOutput->writeStage(history, 'c');
+    outputs.seqOutput->writeStage(history, 'c');
 
     if (!pass.singleCoil)
         history.removeSingleHits();
@@ -190,7 +190,7 @@ bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites
     }
     if (pass.adultMode) {
         history.applyAdultCleanup(pass.anyRoute ? 2 : 0);
-        seqOutput->writeStage(history, 't');
+        outputs.seqOutput->writeStage(history, 't');
     }
 
     if (history.seenBeforeRelease())
@@ -213,16 +213,16 @@ bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites
         errors.set(ZDErrors::Minijack);
 
     if (!errors.none()) {
-        errorsOutput->writeErrors(errors);
+        outputs.errorsOutput->writeErrors(errors);
         return false;
     }
 
-    for (ZDSequenceOutput* output : sequenceOutputs)
+    for (const auto& output : outputs.sequenceOutputs)
         output->writeFish(history, sites);
     history.buildColumns(sites);
-    seqOutput->writeStage(history, 'm');
+    outputs.seqOutput->writeStage(history, 'm');
     if (history.hasEmptyCovariate())
         covariatesMissingFlag = true;
-    dravoOutput->writeFish(history, sites);
+    outputs.dravoOutput->writeFish(history, sites);
     return true;
 }

@@ -68,26 +68,11 @@ DravoData::DravoData(std::istream& stream, const std::string& fileName) : fileNa
     if (in.next().text != "Dravo2")
         throw ParseError("not a valid DRAVO 2 file");
 
-    try {
-        readHeader(in, size);
-        readRows(in);
-    } catch (...) {
-        freeHistories();
-        throw;
-    }
+    readHeader(in, size);
+    readRows(in);
 }
 
-DravoData::~DravoData() {
-    freeHistories();
-}
-
-void DravoData::freeHistories() {
-    for (CaptureHistoryMap& map : histories_) {
-        for (auto& entry : map)
-            delete entry.first;
-        map.clear();
-    }
-}
+DravoData::~DravoData() = default;
 
 const std::string& DravoData::populationName(int i) const {
     return names_.at(static_cast<std::size_t>(i));
@@ -300,7 +285,7 @@ void DravoData::readRows(TokenReader& in) {
         for (const auto& item : order) {
             auto& entry = entries[item.second];
             map.emplace_hint(map.end(), entry.first.get(), static_cast<int>(entry.second));
-            entry.first.release();
+            owned_.push_back(std::move(entry.first));
         }
     }
     const Token rest = in.peek();

@@ -397,15 +397,10 @@ TEST(Containers, OffsetVectorAndMatrix) {
     EXPECT_EQ(v(2), 7);
     EXPECT_EQ(copy(4), 9);
     EXPECT_EQ(OffsetVector<double>(2, 1).size(), 0);
-
-    auto* kept = new std::vector<double>{1.5, 2.5};
-    {
-        OffsetVector<double> view(3, kept, false);
-        EXPECT_EQ(view.upper(), 4);
-        EXPECT_EQ(view(4), 2.5);
-    }
-    EXPECT_EQ((*kept)[1], 2.5); // not owned, so still there
-    delete kept;
+    copy = v;
+    EXPECT_EQ(copy(2), 7);
+    v.swap(copy);
+    EXPECT_EQ(v.lower(), 2);
 
     Matrix<double> a(2, 3, 0.5);
     a(1, 2) = 4;
