@@ -56,13 +56,6 @@ std::string outputOverInputText(const std::string& path) {
     return "Output file \"" + path + "\" is also an input file.";
 }
 
-std::string toString(char c, int width, char fill) {
-    std::string text(1, c);
-    if (width > 0 && static_cast<int>(text.size()) < width)
-        text.insert(text.begin(), static_cast<std::size_t>(width) - text.size(), fill);
-    return text;
-}
-
 RunProcessor::RunProcessor(ZDOutputMaker* sink)
     : sink(sink), outputs(sink), cancelFlag(&ownCancelFlag) {
     readSettings();

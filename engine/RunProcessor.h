@@ -33,10 +33,6 @@ std::string readFailureText(const std::string& path, int lineNumber);
 // The reason of a job refused because an output would be written over an input.
 std::string outputOverInputText(const std::string& path);
 
-// The character as a text; right-aligned and filled on the left up to `width` when that
-// is greater than 0.
-std::string toString(char c, int width, char fill = ' ');
-
 class RunProcessor {
 public:
     explicit RunProcessor(ZDOutputMaker* sink);

@@ -779,10 +779,4 @@ TEST_F(RunProcessorTest, AFilteredFishStaysOutWhateverTagCheckSays) {
     }
 }
 
-TEST(RunProcessorTextTest, CharacterToString) {
-    EXPECT_EQ(toString('H', -1), "H");
-    EXPECT_EQ(toString('H', 0), "H");
-    EXPECT_EQ(toString('H', 3, '*'), "**H");
-}
-
 } // namespace
