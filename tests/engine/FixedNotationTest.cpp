@@ -55,8 +55,8 @@ TEST(FixedNotation, GivesTheTextOfToChars) {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> days(2440000.0, 2470000.0);
     for (int i = 0; i < 200000; ++i) {
-        const double value = i % 2 ? days(random)
-                                   : 2456049.0 + std::floor(days(random)) / 86400.0 - 28.0;
+        const double value =
+            i % 2 ? days(random) : 2456049.0 + std::floor(days(random)) / 86400.0 - 28.0;
         ASSERT_EQ(viaAppend(value), viaToChars(value)) << value;
     }
 }
