@@ -2,7 +2,9 @@
 //   zandor-bench generate --fish N --rows R --seed S --out DIR
 //   zandor-bench run CONFIG.zdc [--sites FILE]
 //   zandor-bench cjs FILE.ch
+//   zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE]
 #include "bench/CjsCommand.h"
+#include "bench/ResultsCommand.h"
 #include "bench/RunCommand.h"
 #include "bench/StudyGenerator.h"
 
@@ -18,7 +20,8 @@ namespace {
 int usage() {
     std::fputs("usage: zandor-bench generate --fish N --rows R --seed S --out DIR\n"
                "       zandor-bench run CONFIG.zdc [--sites FILE]\n"
-               "       zandor-bench cjs FILE.ch\n",
+               "       zandor-bench cjs FILE.ch\n"
+               "       zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE]\n",
                stderr);
     return 2;
 }
@@ -68,6 +71,9 @@ int generate(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The results pages are windows: that command builds an application object of its own.
+    if (argc > 1 && std::string(argv[1]) == "results")
+        return ResultsCommand::main(argc, argv);
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

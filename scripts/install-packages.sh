@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libboost-dev
           libboost-regex-dev libgtest-dev clang libclang-rt-14-dev
-          libgl-dev fonts-dejavu-core xvfb xauth clang-format)
+          libgl-dev fonts-dejavu-core xvfb xauth clang-format poppler-utils)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,313 @@
+#include "app/common/TextWindowSimple.h"
+
+#include "app/common/Prompts.h"
+#include "ui_TextWindowSimple.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+// The paths of windows without their own, and every window alive to hand them on to.
+struct SharedPaths {
+    QStringList paths;
+    std::vector<TextWindowSimple*> windows;
+};
+
+SharedPaths& shared() {
+    static SharedPaths state;
+    return state;
+}
+
+// The plain text as Latin-1, the program's file encoding, unless it holds characters
+// beyond it.
+QByteArray encodePlain(const QString& text) {
+    const QByteArray latin1 = text.toLatin1();
+    return QString::fromLatin1(latin1) == text ? latin1 : text.toUtf8();
+}
+} // namespace
+
+TextWindowSimple::TextWindowSimple(QWidget* parent, const char* name, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags), ui(std::make_unique<Ui::TextWindowSimple>()) {
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    ui->setupUi(this);
+    ui->textBrowser->setLineWrapMode(QTextEdit::WidgetWidth);
+    ui->textBrowser->setSearchPaths(shared().paths);
+    shared().windows.push_back(this);
+
+    connect(ui->printAction, &QAction::triggered, this, &TextWindowSimple::doPrintAction);
+    connect(ui->clearAllAction, &QAction::triggered, this, &TextWindowSimple::doClearAllAction);
+    connect(ui->saveAction, &QAction::triggered, this, &TextWindowSimple::doSaveAction);
+    connect(ui->exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(ui->exitAction, &QAction::triggered, this, &TextWindowSimple::doWindowClosing);
+    connect(ui->findLineEdit, &QLineEdit::textChanged, this, &TextWindowSimple::doFindTextChanged);
+    connect(ui->findNextButton, &QPushButton::clicked, this, &TextWindowSimple::doFindNextButton);
+    connect(ui->findPrevButton, &QPushButton::clicked, this,
+            &TextWindowSimple::doFindPreviousButton);
+}
+
+TextWindowSimple::~TextWindowSimple() {
+    auto& windows = shared().windows;
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+}
+
+void TextWindowSimple::setSharedSearchPaths(const QStringList& paths) {
+    shared().paths = paths;
+    for (TextWindowSimple* window : shared().windows)
+        if (!window->ownSearchPaths)
+            window->ui->textBrowser->setSearchPaths(paths);
+}
+
+QStringList TextWindowSimple::sharedSearchPaths() {
+    return shared().paths;
+}
+
+void TextWindowSimple::setSearchPaths(const QStringList& paths) {
+    ownSearchPaths = true;
+    ui->textBrowser->setSearchPaths(paths);
+}
+
+QStringList TextWindowSimple::searchPaths() const {
+    return ui->textBrowser->searchPaths();
+}
+
+QTextBrowser* TextWindowSimple::browser() const {
+    return ui->textBrowser;
+}
+
+QString TextWindowSimple::text() const {
+    return rich ? ui->textBrowser->toHtml() : ui->textBrowser->toPlainText();
+}
+
+void TextWindowSimple::doPrintAction() {
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setFullPage(true);
+    PrintRequest request;
+    request.printer = &printer;
+    request.parent = this;
+    if (!Prompts::current().print(request))
+        return;
+
+    // One inch on every side, in device pixels.
+    const int marginX = printer.logicalDpiX();
+    const int marginY = printer.logicalDpiY();
+    const QRect area(marginX, marginY, printer.width() - 2 * marginX,
+                     printer.height() - 2 * marginY);
+    if (area.width() <= 0 || area.height() <= 0)
+        return;
+
+    // A plain text is laid out as preformatted text with its markup characters escaped;
+    // a rich-text document is printed as it is shown.
+    const QFont font = ui->textBrowser->font();
+    std::unique_ptr<QTextDocument> document;
+    if (rich) {
+        document.reset(ui->textBrowser->document()->clone(ui->textBrowser));
+    } else {
+        document = std::make_unique<QTextDocument>();
+        document->setHtml("<pre>" + ui->textBrowser->toPlainText().toHtmlEscaped() + "</pre>");
+    }
+    document->setDefaultFont(font);
+    document->setPageSize(QSizeF(area.width(), area.height()));
+
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        return;
+    painter.setFont(font);
+    const int ascent = painter.fontMetrics().ascent();
+    const qreal height = document->size().height();
+    for (int page = 1;; ++page) {
+        const QRectF clip(0, (page - 1) * area.height(), area.width(), area.height());
+        painter.save();
+        painter.translate(area.left(), area.top() - clip.top());
+        document->drawContents(&painter, clip);
+        painter.restore();
+
+        painter.setFont(font);
+        const QString number = QString::number(page);
+        const int x = area.right() + 1 - painter.fontMetrics().horizontalAdvance(number);
+        painter.drawText(x, area.bottom() + 1 + ascent + 5, number);
+        if (height <= page * area.height())
+            break;
+        printer.newPage();
+    }
+}
+
+void TextWindowSimple::doSaveAction() {
+    const QString contents = text();
+    const bool richText = Qt::mightBeRichText(contents);
+    const QString filter =
+        QString(richText ? "Rich Text (*.rtf)" : "Text (*.txt)") + ";;All files (*.*)";
+    QString name = Prompts::saveFileName(this, QString(), QString(), filter);
+    if (name.isEmpty())
+        return;
+    // A dot and three word characters count as an ending, letters of any script included.
+    static const QRegularExpression ending(QStringLiteral("\\.\\w{3}$"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    if (!ending.match(name).hasMatch())
+        name += richText ? ".rtf" : ".txt";
+
+    QSaveFile file(name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        file.write(rich ? (contents + "\n").toUtf8() : encodePlain(contents + "\n"));
+        if (file.commit())
+            return;
+    }
+    Prompts::critical(this, "Zandor",
+                      "Cannot write " + QFileInfo(name).absoluteFilePath() + ": " +
+                          file.errorString());
+}
+
+void TextWindowSimple::doClearAllAction() {
+    MessageRequest request;
+    request.parent = this;
+    request.icon = QMessageBox::Warning;
+    request.title = "USER";
+    request.text = "Clear all text?";
+    request.buttons = QMessageBox::Yes | QMessageBox::No;
+    if (Prompts::current().message(request) == QMessageBox::Yes)
+        clear();
+}
+
+void TextWindowSimple::doWindowClosing() {
+    emit windowOpen(false);
+}
+
+void TextWindowSimple::setTextFormat(Qt::TextFormat textFormat) {
+    format = textFormat;
+}
+
+void TextWindowSimple::appendText(const QString& text) {
+    if (text.isNull())
+        return;
+    QScrollBar* bar = ui->textBrowser->verticalScrollBar();
+    const bool atBottom = bar->value() == bar->maximum();
+    QTextCursor cursor(ui->textBrowser->document());
+    cursor.movePosition(QTextCursor::End);
+    if (appended || !ui->textBrowser->document()->isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(text, QTextCharFormat());
+    appended = true;
+    if (atBottom)
+        bar->setValue(bar->maximum());
+}
+
+void TextWindowSimple::setText(const QString& text) {
+    if (text.isNull())
+        return;
+    switch (format) {
+    case Qt::RichText:
+        rich = true;
+        break;
+    case Qt::AutoText:
+        rich = Qt::mightBeRichText(text);
+        break;
+    case Qt::MarkdownText:
+        rich = true;
+        ui->textBrowser->setMarkdown(text);
+        appended = false;
+        return;
+    case Qt::PlainText:
+        rich = false;
+        break;
+    }
+    if (rich)
+        ui->textBrowser->setHtml(text);
+    else
+        ui->textBrowser->setPlainText(text);
+    appended = false;
+}
+
+void TextWindowSimple::clear() {
+    ui->textBrowser->clear();
+    rich = false;
+    appended = false;
+}
+
+void TextWindowSimple::setFont(const QFont& font) {
+    QMainWindow::setFont(font);
+}
+
+void TextWindowSimple::setSource(const QString& name) {
+    ui->textBrowser->setSource(QUrl(name));
+    rich = !TextSourceBrowser::isDataFile(QUrl(name).path());
+    appended = false;
+}
+
+bool TextWindowSimple::findText(bool forward) {
+    QPalette palette = ui->findLineEdit->palette();
+    if (findString.isEmpty()) {
+        // Nothing to look for is not a miss.
+        palette.setColor(QPalette::Base, QColor(255, 255, 255));
+        ui->findLineEdit->setPalette(palette);
+        return false;
+    }
+    QTextDocument* document = ui->textBrowser->document();
+    const QTextBlock block = document->findBlockByNumber(findParagraph);
+    int from = document->characterCount() - 1;
+    if (block.isValid())
+        from = block.position() + std::clamp(findIndex, 0, block.length() - 1);
+    QTextDocument::FindFlags flags;
+    if (!forward)
+        flags |= QTextDocument::FindBackward;
+    const QTextCursor match = document->find(findString, from, flags);
+    const bool found = !match.isNull();
+    if (found) {
+        ui->textBrowser->setTextCursor(match);
+        ui->textBrowser->ensureCursorVisible();
+        const QTextBlock matchBlock = document->findBlock(match.selectionStart());
+        findParagraph = matchBlock.blockNumber();
+        findIndex = match.selectionStart() - matchBlock.position();
+    }
+    palette.setColor(QPalette::Base, found ? QColor(255, 255, 255) : QColor(255, 0, 0, 50));
+    ui->findLineEdit->setPalette(palette);
+    return found;
+}
+
+void TextWindowSimple::doFindTextChanged(const QString& text) {
+    // Moving back by the new length finds a longer word again where the shorter one began.
+    findIndex -= static_cast<int>(text.length());
+    findString = text;
+    if (!findText(true))
+        findText(false);
+}
+
+void TextWindowSimple::doFindNextButton() {
+    const int paragraph = findParagraph;
+    const int index = findIndex;
+    findText(true);
+    if (paragraph == findParagraph && index == findIndex) {
+        // Found the current match again, or nothing: step over it.
+        findIndex += static_cast<int>(findString.length());
+        if (!findText(true))
+            findText(false);
+    }
+}
+
+void TextWindowSimple::doFindPreviousButton() {
+    if (!findText(false))
+        findText(true);
+}
+
+void TextWindowSimple::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F && event->modifiers() == Qt::ControlModifier)
+        ui->findLineEdit->setFocus(Qt::OtherFocusReason);
+    else
+        event->ignore();
+}
+
+void TextWindowSimple::closeEvent(QCloseEvent* event) {
+    emit windowOpen(false);
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,32 @@
+#include "app/results/ErrorCounts.h"
+
+#include "engine/LineReader.h"
+
+#include <fstream>
+#include <sstream>
+
+bool ErrorCounts::addLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    std::istringstream in{std::string(line)};
+    record.clearAll();
+    record.valid = true;
+    if (!record.read(in))
+        return false;
+    ++fish;
+    for (int code = 0; code < ZDErrors::NumCodes; ++code)
+        if (record.test(code))
+            ++counts[static_cast<std::size_t>(code)];
+    return true;
+}
+
+bool ErrorCounts::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    LineReader reader(in);
+    std::string_view line;
+    while (reader.next(line))
+        addLine(line);
+    return true;
+}

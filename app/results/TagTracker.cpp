@@ -1,0 +1,166 @@
+#include "app/results/TagTracker.h"
+
+#include "config/DetectorSpec.h"
+#include "config/SitesConfig.h"
+#include "engine/HistoryCodeTable.h"
+#include "engine/RunInfoDocument.h"
+#include "engine/ZDObs.h"
+#include "engine/ZDRecap.h"
+#include "engine/ZDTag.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace {
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Appends the line around a match unless it is a comment; returns where the search goes on.
+std::size_t takeLine(std::string_view text, std::size_t match, std::vector<std::string>& out) {
+    const std::size_t newline = text.rfind('\n', match);
+    const std::size_t begin = newline == std::string_view::npos ? 0 : newline + 1;
+    std::size_t end = text.find('\n', match);
+    if (end == std::string_view::npos)
+        end = text.size();
+    std::string_view line = text.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (!line.empty() && line.front() != '#')
+        out.emplace_back(line);
+    return end;
+}
+} // namespace
+
+std::vector<std::string> grepLines(const std::string& path, const std::string& code) {
+    std::vector<std::string> out;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file || code.empty())
+        return out;
+    // Blocks of 4 MB; the bytes after the last line feed of a block wait for the next one,
+    // so a match never straddles two blocks.
+    const std::size_t blockSize = 4u << 20;
+    std::string buffer;
+    std::size_t kept = 0;
+    for (;;) {
+        buffer.resize(kept + blockSize);
+        const std::size_t got = std::fread(&buffer[kept], 1, blockSize, file.get());
+        const bool atEnd = got < blockSize;
+        std::size_t size = kept + got;
+        std::size_t usable = size;
+        if (!atEnd) {
+            const std::size_t lastNewline = std::string_view(buffer.data(), size).rfind('\n');
+            usable = lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
+        }
+        const std::string_view text(buffer.data(), usable);
+        for (std::size_t at = text.find(code); at != std::string_view::npos;
+             at = text.find(code, at))
+            at = takeLine(text, at, out);
+        if (atEnd)
+            break;
+        kept = size - usable;
+        std::memmove(&buffer[0], &buffer[usable], kept);
+    }
+    return out;
+}
+
+const std::vector<std::string>& LineSearch::lines(const std::string& path,
+                                                  const std::string& code) {
+    const auto key = std::make_pair(path, code);
+    auto it = found.find(key);
+    if (it == found.end())
+        it = found.emplace(key, grepLines(path, code)).first;
+    return it->second;
+}
+
+std::vector<TrackerEvent> trackerEvents(TrackerInput input, const std::vector<std::string>& lines,
+                                        const std::string& source) {
+    std::vector<TrackerEvent> events;
+    for (const std::string& line : lines) {
+        TrackerEvent event;
+        event.source = source;
+        // A fresh record per line: the line is used as read, whatever the line reader
+        // thought of the lines before it.
+        switch (input) {
+        case TrackerInput::Tagging: {
+            ZDTag tag;
+            tag.readLine(line);
+            event.site = tag.releaseSite;
+            event.date = tag.releaseDate;
+            event.detector = "RELEASE";
+            break;
+        }
+        case TrackerInput::Interrogation: {
+            ZDObs obs;
+            obs.readLine(line);
+            event.site = obs.site;
+            event.date = obs.time;
+            event.coil = obs.coils();
+            if (const DetectorSpec* detector =
+                    SitesConfig::instance().findDetector(obs.site, obs.coils(), obs.time)) {
+                event.detector = detector->name;
+                event.outcome = std::string(1, HistoryCodeTable::typeLetter(detector->type));
+            }
+            break;
+        }
+        case TrackerInput::Recapture:
+        case TrackerInput::Mortality: {
+            ZDRecap recap;
+            recap.readLine(line);
+            event.site = recap.site;
+            event.date = recap.date;
+            event.detector = input == TrackerInput::Recapture ? "RECAPTURE" : "MORTALITY";
+            break;
+        }
+        }
+        events.push_back(std::move(event));
+    }
+    return events;
+}
+
+void sortTrackerEvents(std::vector<TrackerEvent>& events) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TrackerEvent& a, const TrackerEvent& b) { return a.date < b.date; });
+}
+
+std::vector<std::string> captureHistoryLabels(const RunInfoDocument& doc, int columns) {
+    std::vector<std::string> labels = {"Tag ID"};
+    const bool tallen = doc.outputFormat() == "TALLEN";
+    if (!tallen)
+        labels.push_back("rel");
+    std::vector<std::string> sites = doc.juvenileSites();
+    const std::size_t juvenile = sites.size();
+    for (const std::string& site : doc.adultSites())
+        sites.push_back(site);
+    const std::size_t mainSites = static_cast<std::size_t>(std::max(doc.numMainSites(), 0));
+    std::size_t k = 0;
+    // The run's own site-release setting, as the file was written with it.
+    if (doc.siteRel() && !sites.empty()) {
+        sites.erase(sites.begin());
+        k = 1;
+    }
+    std::string label;
+    for (const std::string& site : sites) {
+        ++k;
+        if (k <= mainSites + 1)
+            label = site;
+        else
+            label += "+" + site;
+        if (k > juvenile)
+            label += "a";
+        if (k <= mainSites)
+            labels.push_back(label);
+    }
+    if (k > mainSites)
+        labels.push_back(label);
+    // Every column after the sites holds an individual covariate.
+    if (!tallen)
+        for (int i = 1; static_cast<int>(labels.size()) < columns; ++i)
+            labels.push_back("icov " + std::to_string(i));
+    if (static_cast<int>(labels.size()) > columns)
+        labels.resize(static_cast<std::size_t>(std::max(columns, 0)));
+    return labels;
+}

@@ -1,0 +1,229 @@
+#include "bench/ResultsCommand.h"
+
+#include "app/common/Prompts.h"
+#include "app/results/ResultsManagerImpl.h"
+#include "bench/NumberText.h"
+#include "config/SitesConfig.h"
+#include "config/ZDSystemSettings.h"
+#include "config/ZandorSettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void printLine(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string pathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Save dialogs answer with the proposed name in the export folder (or cancel when there
+// is none); message boxes are printed and counted, so that a failed save shows.
+class ExportPrompts : public Prompts {
+public:
+    explicit ExportPrompts(const QString& folder) : folder(folder) {}
+
+    QString nameOverride; // used in place of the proposed name when set
+    int messages = 0;
+
+    QMessageBox::StandardButton message(const MessageRequest& request) override {
+        ++messages;
+        printLine(QStringLiteral("message: ") + request.text);
+        return QMessageBox::Ok;
+    }
+    QString fileName(const FileRequest& request) override {
+        if (folder.isEmpty() || request.kind != FileRequest::Save)
+            return QString();
+        const QString name =
+            nameOverride.isEmpty() ? QFileInfo(request.dir).fileName() : nameOverride;
+        return QDir(folder).filePath(name);
+    }
+    QAction* execMenu(QMenu*, const QPoint&) override { return nullptr; }
+    bool print(const PrintRequest&) override { return false; }
+    int execDialog(QDialog*) override { return 0; }
+
+private:
+    QString folder;
+};
+
+// A page that says its input is missing has not been built.
+bool isBuilt(const QTextEdit* view) {
+    static const char* const failures[] = {
+        "No group selected.",
+        "Can't find run configuration information.",
+        "No error results found.",
+        "No travel time results found.",
+        "No header found in travel time data file.",
+        "No capture history data found.",
+    };
+    const QString text = view->toPlainText();
+    if (text.trimmed().isEmpty())
+        return false;
+    for (const char* failure : failures)
+        if (text.contains(QLatin1String(failure)))
+            return false;
+    return true;
+}
+
+// The first tag id of a capture-history file: the first token of the first row after the
+// "captureHistories" keyword, skipping comment lines.
+QString firstTag(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    bool rows = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        const std::size_t end = line.find_first_of(" \t", start);
+        const std::string token = line.substr(start, end - start);
+        if (rows)
+            return QString::fromLatin1(token.c_str());
+        rows = token == "captureHistories";
+    }
+    return QString();
+}
+
+} // namespace
+
+ResultsCommand::ResultsCommand(const QString& outputFolder, const QString& group,
+                               const QString& exportDir, const QString& sitesPath)
+    : outputFolder(outputFolder), group(group), exportDir(exportDir), sitesPath(sitesPath) {}
+
+int ResultsCommand::execute() {
+    QElapsedTimer whole;
+    whole.start();
+    if (!QFileInfo(outputFolder).isDir()) {
+        printLine("No output folder \"" + outputFolder + "\"");
+        return 2;
+    }
+    if (!exportDir.isEmpty() && !QDir().mkpath(exportDir)) {
+        printLine("Unable to create \"" + exportDir + "\"");
+        return 2;
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("WYM"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zandor"));
+    // The tracker shows its details; the window reads the switch when it is built.
+    ZDSystemSettings::instance().setValue(ZDSystemSettings::ShowTrackerDetails, true);
+    ZandorSettings& settings = ZandorSettings::instance();
+    settings.set(ZandorSettings::OutputDir, pathBytes(QFileInfo(outputFolder).absoluteFilePath()));
+    if (!sitesPath.isEmpty() && !SitesConfig::instance().load(sitesPath)) {
+        printLine("Unable to open sites configuration \"" + sitesPath + "\"");
+        return 2;
+    }
+
+    ExportPrompts prompts(exportDir);
+    Prompts::install(&prompts);
+    bool allBuilt = true;
+    {
+        ResultsManagerImpl window(nullptr, nullptr, {});
+        auto measure = [&](const QString& page, QTextEdit* view, const auto& build) {
+            QElapsedTimer clock;
+            clock.start();
+            build();
+            const double seconds = double(clock.nsecsElapsed()) * 1e-9;
+            const bool built = isBuilt(view);
+            allBuilt = allBuilt && built;
+            printLine(page + " seconds=" + QString::fromLatin1(fixedText(seconds, 3).c_str()) +
+                      (built ? QString() : QStringLiteral(" not built")));
+        };
+        auto showPage = [&](const char* name) {
+            window.tabWidget->setCurrentWidget(
+                window.tabWidget->findChild<QWidget*>(QLatin1String(name)));
+        };
+
+        measure(QStringLiteral("summary"), window.summaryTextBrowser,
+                [&] { window.setGroup(group); });
+        if (window.currentGroup() != group) {
+            Prompts::install(nullptr);
+            printLine("No output files of group \"" + group + "\" in \"" + outputFolder + "\"");
+            return 1;
+        }
+        measure(QStringLiteral("data"), window.dataTextBrowser, [&] { showPage("data"); });
+        measure(QStringLiteral("errors"), window.errorsTextEdit, [&] { showPage("errors"); });
+        measure(QStringLiteral("travelTime"), window.ttTextEdit, [&] { showPage("travelTime"); });
+        measure(QStringLiteral("cjs"), window.cjsTextEdit, [&] { showPage("cjs"); });
+        const QString tag =
+            firstTag(settings.outputPath(group.toLatin1().toStdString() + "." +
+                                         settings.getString(ZandorSettings::DravoSuffix)));
+        showPage("tracker");
+        window.pitComboBox->setEditText(tag);
+        measure(QStringLiteral("tracker"), window.trackerTextEdit,
+                [&] { window.goButton->click(); });
+
+        if (!exportDir.isEmpty()) {
+            showPage("cjs");
+            window.actionCJS_Data->trigger();
+            window.actionCovariance_matrix->trigger();
+            window.actionSave->trigger();
+            showPage("travelTime");
+            window.actionSave->trigger();
+            const int runs = window.ttRunCombo->count();
+            for (int i = 0; i < runs; ++i) {
+                const QString run = window.ttRunCombo->itemText(i);
+                if (runs > 1) {
+                    QMetaObject::invokeMethod(&window, "updateTtPage", Q_ARG(QString, run));
+                    prompts.nameOverride = group + "_" + run + "_tt_data.csv";
+                }
+                window.actionTravel_Time_data->trigger();
+            }
+        }
+    }
+    Prompts::install(nullptr);
+    printLine("seconds=" +
+              QString::fromLatin1(fixedText(double(whole.nsecsElapsed()) * 1e-9, 3).c_str()));
+    return allBuilt && prompts.messages == 0 ? 0 : 1;
+}
+
+int ResultsCommand::main(int argc, char** argv) {
+    // argv: program, "results", OUTPUT_FOLDER, GROUP, options.
+    QString exportDir, sitesPath;
+    bool ok = argc >= 4;
+    for (int i = 4; ok && i < argc; i += 2) {
+        const std::string option = argv[i];
+        ok = i + 1 < argc && (option == "--export" || option == "--sites");
+        if (ok)
+            (option == "--export" ? exportDir : sitesPath) = QFile::decodeName(argv[i + 1]);
+    }
+    if (!ok) {
+        std::fputs("usage: zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] "
+                   "[--sites FILE]\n",
+                   stderr);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The pages store their check boxes in the system settings: keep the user's own store
+    // and application-data folder out of it.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return 2;
+    qputenv("ProgramData", QFile::encodeName(scratch.path()));
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, scratch.path());
+
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(app);
+    return ResultsCommand(QFile::decodeName(argv[2]), QString::fromLatin1(argv[3]), exportDir,
+                          sitesPath)
+        .execute();
+}

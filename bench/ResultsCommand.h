@@ -1,0 +1,32 @@
+#pragma once
+// zandor-bench results: builds every page of the Results Manager for one group offscreen, as
+// a user switching through the tabs would, and measures each build. Prints one line per
+// page
+//   <page> seconds=<wall time>
+// (summary, data, errors, travelTime, cjs, tracker; the tracker on the first tag of the
+// group's capture-history file with details on), then seconds=<the whole>. Exit status 0
+// when every page was built, 1 when one was not, 2 for a bad command line.
+//
+// With --export DIR the texts that the page's save and export actions write go into DIR
+// under the names their save dialogs propose: <group>_cjs_data.csv, <group>_covar.txt,
+// <group>_cjs.csv, <group>_travelTime.csv and <group>_tt_data.csv. A group of several
+// runs writes one travel-time export per run, <group>_<run>_tt_data.csv.
+#include <QString>
+
+class ResultsCommand {
+public:
+    // `sitesPath` may be empty: the sites' codes then stand for their short names.
+    ResultsCommand(const QString& outputFolder, const QString& group, const QString& exportDir,
+                   const QString& sitesPath);
+
+    int execute();
+
+    // The command line after "results"; builds the application object the windows need.
+    static int main(int argc, char** argv);
+
+private:
+    QString outputFolder;
+    QString group;
+    QString exportDir;
+    QString sitesPath;
+};

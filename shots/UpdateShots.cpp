@@ -1,0 +1,77 @@
+// The update manager against a stand-in update server on 127.0.0.1 that offers a newer
+// sites configuration: the offer, then the installed file.
+#include "shots/ShotRegistry.h"
+
+#include "app/update/UpdateManagerImpl.h"
+#include "config/ZDSystemSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <functional>
+
+namespace {
+// Answers every request with the file its path ends in.
+class StandInServer : public QTcpServer {
+public:
+    StandInServer() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    const QByteArray request = socket->readAll();
+                    const QByteArray body =
+                        request.contains("zandor_version.xml")
+                            ? QByteArray("<zandor_version><siteconfig>2013-05-01</siteconfig>"
+                                         "</zandor_version>\n")
+                            : QByteArray("configDate: 2013-05-01\nsite: BON\n{\n"
+                                         "  name: Bonneville Dam\n}\n");
+                    socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
+                                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+        });
+    }
+};
+
+void waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+} // namespace
+
+ZANDOR_SHOTS(UpdateManager) {
+    StandInServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return;
+    const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    // The example study's sites file as the installed default one.
+    const QString sitesFile =
+        ZDSystemSettings::instance().defaultValue(ZDSystemSettings::SitesConfigFile).toString();
+    QDir().mkpath(QFileInfo(sitesFile).absolutePath());
+    QFile::remove(sitesFile);
+    QFile::copy(shots.studyPath("sites_config.txt"), sitesFile);
+
+    UpdateServer address;
+    address.host = QStringLiteral("127.0.0.1");
+    address.port = server.serverPort();
+    {
+        UpdateManagerImpl manager(nullptr, "UpdateManager", false, {}, address);
+        manager.show();
+        waitUntil([&] { return !manager.busy(); });
+        shots.save(&manager, "update-manager-offer");
+        manager.updateButton->click();
+        waitUntil([&] { return !manager.busy(); });
+        shots.save(&manager, "update-manager-installed");
+    }
+    QNetworkProxy::setApplicationProxy(proxy);
+}

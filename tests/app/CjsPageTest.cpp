@@ -1,0 +1,366 @@
+// The Cormack-Jolly-Seber page: its report tables read back cell by cell, the CSV and
+// covariance export texts, the one-table and final-product variants, and what the page
+// shows for a file it cannot estimate from.
+#include "common/ResultsPageTest.h"
+
+#include "app/results/ResultsManagerImpl.h"
+#include "config/SitesConfig.h"
+#include "config/ZDSystemSettings.h"
+#include "config/ZandorSettings.h"
+#include "results/CjsEstimates.h"
+#include "results/CjsStatistics.h"
+#include "results/DravoData.h"
+#include "results/ErrorObject.h"
+#include "results/NumberFormat.h"
+
+#include <QFile>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+// The estimates of one population of a fixture, as the page's cells and the CSV write them.
+struct Expected {
+    explicit Expected(const QString& path, int population) {
+        std::ifstream in(QFile::encodeName(path).toStdString());
+        data = std::make_unique<dravo::DravoData>(in, "x");
+        k = data->numPeriods();
+        const CjsStatistics statistics(data->population(population), k);
+        estimates = std::make_unique<CjsEstimates>(statistics);
+    }
+    double variance(int index) const { return estimates->cov(index, index); }
+    QString cell(double estimate, double variance) const {
+        return QString::number(estimate, 'f', 4) + " (" +
+               QString::number(std::sqrt(variance), 'f', 4) + ")";
+    }
+    QString phi(int i) const { return cell(estimates->phi(i), variance(estimates->phiIndex(i))); }
+    QString p(int j) const { return cell(estimates->p(j), variance(estimates->pIndex(j))); }
+    double product() const {
+        double value = 1;
+        for (int i = 1; i < k; ++i)
+            value *= estimates->phi(i);
+        return value;
+    }
+    QString productCell() const { return cell(product(), estimates->productVariance(1, k - 1)); }
+
+    std::unique_ptr<dravo::DravoData> data;
+    std::unique_ptr<CjsEstimates> estimates;
+    int k = 0;
+};
+
+} // namespace
+
+class CjsPageTest : public ResultsPageTest {
+protected:
+    void showCjs(ResultsManagerImpl& window, const QString& group) {
+        window.setGroup(group);
+        window.tabWidget->setCurrentWidget(window.cjs);
+    }
+    QString cjsFixture() const { return fixture("results/two_populations.ch"); }
+};
+
+TEST_F(CjsPageTest, SeparateTablesNameTheReachesAndHoldEveryEstimate) {
+    copyFixture("two_populations.ch", "two_populations.ch");
+    copyFixture("two_populations.cfg", "two_populations.cfg");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showCjs(window, "two_populations");
+    EXPECT_FALSE(window.cjsStale);
+
+    const QString page = window.cjsTextEdit->toPlainText();
+    EXPECT_TRUE(page.startsWith("Cormack/Jolly-Seber Estimates for \"two_populations\"\n"
+                                "(Cormack 1964, Jolly 1965, Seber 1965)\n"
+                                "Note: This report is only valid for juvenile life cycle data. "
+                                "Survival estimates to adult migration sites are not valid.\n"
+                                "Data: two populations over three reaches\n"
+                                "File: " +
+                                workPath("out/two_populations.ch") + "\nSurvival Probabilities"))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains("\nCapture Probabilities\n"));
+    EXPECT_TRUE(page.contains("\nFinal Product (lambda)\n"));
+
+    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
+    ASSERT_EQ(tables.size(), 3);
+    const Expected north(cjsFixture(), 0), south(cjsFixture(), 1);
+
+    // Sites A, B, C with two main sites and no release site: C is named nowhere.
+    QTextTable* survival = tables[0];
+    ASSERT_EQ(survival->rows(), 3);
+    ASSERT_EQ(survival->columns(), 4);
+    EXPECT_EQ(rowTexts(survival, 0), QStringList({"Population", "Rel-A", "A-B", "Rel-B"}));
+    EXPECT_EQ(rowTexts(survival, 1),
+              QStringList({"north", north.phi(1), north.phi(2), north.productCell()}));
+    EXPECT_EQ(rowTexts(survival, 2),
+              QStringList({"south", south.phi(1), south.phi(2), south.productCell()}));
+
+    QTextTable* capture = tables[1];
+    ASSERT_EQ(capture->rows(), 3);
+    ASSERT_EQ(capture->columns(), 3);
+    EXPECT_EQ(rowTexts(capture, 0), QStringList({"Population", "A", "B"}));
+    EXPECT_EQ(rowTexts(capture, 1), QStringList({"north", north.p(2), north.p(3)}));
+    EXPECT_EQ(rowTexts(capture, 2), QStringList({"south", south.p(2), south.p(3)}));
+
+    QTextTable* product = tables[2];
+    ASSERT_EQ(product->rows(), 3);
+    ASSERT_EQ(product->columns(), 2);
+    EXPECT_EQ(rowTexts(product, 0), QStringList({"Population", "Final Product"}));
+    EXPECT_EQ(rowTexts(product, 1), QStringList({"north", north.phi(3)}));
+    EXPECT_EQ(rowTexts(product, 2), QStringList({"south", south.phi(3)}));
+
+    // Header cells are shaded, estimates in the data-cell format.
+    EXPECT_EQ(survival->cellAt(0, 1).format().background().color(), QColor("#CCFFFF"));
+    EXPECT_EQ(survival->cellAt(1, 0).format().background().color(), QColor("#CCFFFF"));
+    EXPECT_EQ(survival->cellAt(1, 1).format().toTableCellFormat().leftPadding(), 4);
+}
+
+TEST_F(CjsPageTest, ExportsHoldTheCsvAndTheCovarianceText) {
+    copyFixture("two_populations.ch", "two_populations.ch");
+    copyFixture("two_populations.cfg", "two_populations.cfg");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showCjs(window, "two_populations");
+
+    const QStringList csv = window.cjsCsvText->toPlainText().split('\n');
+    ASSERT_EQ(csv.size(), 4); // head, two populations, the empty text after the last line end
+    EXPECT_EQ(csv[0], "population,s1,s1_se,s2,s2_se,p1,p1_se,p2,p2_se,final_product,"
+                      "final_product_se,overall_s,overall_s_se");
+    const Expected north(cjsFixture(), 0);
+    const CjsEstimates& e = *north.estimates;
+    auto value = [](double x, double variance) {
+        return "," + QString::fromLatin1(formatNumber(x, 12).c_str()) + "," +
+               QString::fromLatin1(formatSqrt(variance, 12).c_str());
+    };
+    const QString northLine = "north" + value(e.phi(1), e.cov(0, 0)) +
+                              value(e.phi(2), e.cov(1, 1)) + value(e.p(2), e.cov(3, 3)) +
+                              value(e.p(3), e.cov(4, 4)) + value(e.phi(3), e.cov(2, 2)) +
+                              value(north.product(), e.productVariance(1, 2));
+    EXPECT_EQ(csv[1], northLine);
+    EXPECT_TRUE(csv[2].startsWith("south,"));
+    EXPECT_EQ(csv[3], "");
+
+    const QStringList covariance = window.covarianceText->toPlainText().split('\n');
+    ASSERT_GE(covariance.size(), 17);
+    EXPECT_EQ(covariance[0], "Covariance Matrix Report for \"two_populations\"");
+    EXPECT_EQ(covariance[1], "");
+    EXPECT_EQ(covariance[2], "Covariance Matrix for population \"north\"");
+    EXPECT_EQ(covariance[3], "");
+    QStringList firstRow;
+    for (int column = 0; column < 5; ++column)
+        firstRow.append(QString::number(e.cov(0, column), 'f', 8));
+    EXPECT_EQ(covariance[4], firstRow.join(','));
+    EXPECT_EQ(covariance[4].count(','), 4);
+    EXPECT_EQ(covariance[9], "");
+    EXPECT_EQ(covariance[10], "Covariance Matrix for population \"south\"");
+
+    // The Data menu saves both through the save dialog, proposed in the output folder.
+    prompts.answerFile(workPath("saved.csv"));
+    window.actionCJS_Data->trigger();
+    EXPECT_EQ(prompts.last().file.dir, workPath("out") + "/two_populations_cjs_data.csv");
+    EXPECT_EQ(prompts.last().file.filter, "CSV (*.csv)");
+    prompts.answerFile(workPath("saved.txt"));
+    window.actionCovariance_matrix->trigger();
+    EXPECT_EQ(prompts.last().file.dir, workPath("out") + "/two_populations_covar.txt");
+    EXPECT_EQ(prompts.last().file.filter, "Text (*.txt)");
+
+    QFile csvFile(workPath("saved.csv")), covarianceFile(workPath("saved.txt"));
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(QString::fromLatin1(csvFile.readAll()), window.cjsCsvText->toPlainText());
+    ASSERT_TRUE(covarianceFile.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(QString::fromLatin1(covarianceFile.readAll()), window.covarianceText->toPlainText());
+}
+
+TEST_F(CjsPageTest, OneTableWithAndWithoutTheFinalProduct) {
+    copyFixture("two_populations.ch", "two_populations.ch");
+    copyFixture("two_populations.cfg", "two_populations.cfg");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showCjs(window, "two_populations");
+    const Expected north(cjsFixture(), 0);
+
+    QTest::mouseClick(window.oneTableCjsCB, Qt::LeftButton);
+    EXPECT_TRUE(ZDSystemSettings::instance().value(ZDSystemSettings::OneTableCjs).toBool());
+    EXPECT_TRUE(window.cjsTextEdit->toPlainText().contains("\nParameter Estimates\n"));
+    QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
+    ASSERT_EQ(tables.size(), 1);
+    QTextTable* table = tables[0];
+    ASSERT_EQ(table->rows(), 4);
+    ASSERT_EQ(table->columns(), 7);
+    EXPECT_EQ(cellText(table, 0, 1), "Survival");
+    EXPECT_EQ(table->cellAt(0, 1).columnSpan(), 3);
+    EXPECT_EQ(cellText(table, 0, 4), "Capture Probability");
+    EXPECT_EQ(table->cellAt(0, 4).columnSpan(), 2);
+    EXPECT_EQ(cellText(table, 0, 6), "Final Product");
+    EXPECT_EQ(table->cellAt(0, 6).rowSpan(), 2);
+    EXPECT_EQ(cellText(table, 1, 0), "Population");
+    EXPECT_EQ(table->cellAt(0, 0).rowSpan(), 2);
+    EXPECT_EQ(rowTexts(table, 1).mid(1, 5), QStringList({"Rel-A", "A-B", "Rel-B", "A", "B"}));
+    EXPECT_EQ(rowTexts(table, 2),
+              QStringList({"north", north.phi(1), north.phi(2), north.productCell(), north.p(2),
+                           north.p(3), north.phi(3)}));
+
+    QTest::mouseClick(window.showLambdaCB, Qt::LeftButton);
+    EXPECT_FALSE(ZDSystemSettings::instance().value(ZDSystemSettings::ShowLambda).toBool());
+    tables = tablesOf(window.cjsTextEdit->document());
+    ASSERT_EQ(tables.size(), 1);
+    table = tables[0];
+    ASSERT_EQ(table->columns(), 6);
+    EXPECT_FALSE(window.cjsTextEdit->toPlainText().contains("Final Product"));
+    EXPECT_EQ(cellText(table, 2, 5), north.p(3));
+
+    // Back to separate tables without the final product: two tables.
+    QTest::mouseClick(window.oneTableCjsCB, Qt::LeftButton);
+    EXPECT_EQ(tablesOf(window.cjsTextEdit->document()).size(), 2);
+}
+
+TEST_F(CjsPageTest, HeadsUseTheSitesShortNamesAndTheCodeOfAnUnknownSite) {
+    copyFixture("two_populations.ch", "two_populations.ch");
+    copyFixture("two_populations.cfg", "two_populations.cfg");
+    ASSERT_TRUE(SitesConfig::instance().load(fixture("results/alder_only_sites.txt")));
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showCjs(window, "two_populations");
+    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
+    ASSERT_EQ(tables.size(), 3);
+    EXPECT_EQ(rowTexts(tables[0], 0), QStringList({"Population", "Rel-Alder", "Alder-B", "Rel-B"}));
+    EXPECT_EQ(rowTexts(tables[1], 0), QStringList({"Population", "Alder", "B"}));
+}
+
+// The heads follow the columns of the capture-history file: the release, or the first site
+// when the pass released there, then the site of each period.
+TEST_F(CjsPageTest, HeadsFollowTheColumnsWhateverTheNumberOfMainSites) {
+    copyFixture("two_populations.ch", "two_populations.ch");
+    QFile info(fixture("results/two_populations.cfg"));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    const QByteArray text = info.readAll();
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.tabWidget->setCurrentWidget(window.cjs);
+    const struct {
+        const char* from;
+        const char* to;
+        QStringList reaches;
+        QStringList captures;
+    } cases[] = {
+        // Every period a main site (k = m = 3) and every site a column (-1).
+        {"<numMainSites>2<",
+         "<numMainSites>3<",
+         {"Population", "Rel-A", "A-B", "Rel-B"},
+         {"Population", "A", "B"}},
+        {"<numMainSites>2<",
+         "<numMainSites>-1<",
+         {"Population", "Rel-A", "A-B", "Rel-B"},
+         {"Population", "A", "B"}},
+        // Released at the first site: it starts every reach and has no capture column.
+        {"<siteRel>false<",
+         "<siteRel>true<",
+         {"Population", "A-B", "B-C", "A-C"},
+         {"Population", "B", "C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        QByteArray changed = text;
+        writeFile("out/two_populations.cfg", changed.replace(c.from, c.to));
+        window.setGroup("two_populations");
+        const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
+        ASSERT_EQ(tables.size(), 3);
+        EXPECT_EQ(rowTexts(tables[0], 0), c.reaches);
+        EXPECT_EQ(rowTexts(tables[1], 0), c.captures);
+    }
+
+    // No main site: "Capture Probability" spans no further cell.
+    QByteArray none = text;
+    writeFile("out/two_populations.cfg", none.replace("<numMainSites>2<", "<numMainSites>0<"));
+    QTest::mouseClick(window.oneTableCjsCB, Qt::LeftButton);
+    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(cellText(tables[0], 0, 4), "Capture Probability");
+    EXPECT_EQ(tables[0]->cellAt(0, 4).columnSpan(), 1);
+    EXPECT_EQ(tables[0]->cellAt(0, 5).columnSpan(), 1);
+    EXPECT_EQ(tables[0]->cellAt(0, 1).columnSpan(), 3);
+    EXPECT_EQ(rowTexts(tables[0], 1).mid(1, 5), QStringList({"Rel-A", "A-B", "Rel-B", "A", "B"}));
+}
+
+TEST_F(CjsPageTest, FilesWithoutEstimatesSayWhyOnThePageAndInBothExports) {
+    copyFixture("one_period.ch", "one_period.ch");
+    copyFixture("bad_number.ch", "bad_number.ch");
+    writeFile("out/missing.err", "");
+    std::string readerError;
+    try {
+        std::ifstream in(QFile::encodeName(workPath("out/bad_number.ch")).toStdString());
+        const dravo::DravoData data(in,
+                                    QFile::encodeName(workPath("out/bad_number.ch")).toStdString());
+    } catch (const ErrorObject& error) {
+        readerError = error.what();
+    }
+    ASSERT_FALSE(readerError.empty());
+
+    const struct {
+        const char* group;
+        QString text;
+        bool stale;
+    } cases[] = {
+        {"one_period", "At least two capture periods are needed for Cormack-Jolly-Seber estimates.",
+         false},
+        {"bad_number", QString::fromLatin1(readerError.c_str()), false},
+        {"missing", "No capture history data found.", true},
+    };
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.tabWidget->setCurrentWidget(window.cjs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        window.setGroup(c.group);
+        EXPECT_EQ(window.cjsTextEdit->toPlainText(), c.text);
+        EXPECT_EQ(window.cjsCsvText->toPlainText(), c.text);
+        EXPECT_EQ(window.covarianceText->toPlainText(), c.text);
+        EXPECT_EQ(window.cjsStale, c.stale);
+    }
+    // A page that found no file tries again at its next update.
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains("missing"));
+    copyFixture("one_period.ch", "missing.ch");
+    window.updateCurrentPage(nullptr);
+    EXPECT_EQ(window.cjsTextEdit->toPlainText(),
+              "At least two capture periods are needed for Cormack-Jolly-Seber estimates.");
+    EXPECT_FALSE(window.cjsStale);
+}
+
+TEST_F(CjsPageTest, WithoutRunInfoTheReportSaysSoAndTheExportsAreWritten) {
+    copyFixture("two_populations.ch", "two_populations.ch");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showCjs(window, "two_populations");
+    EXPECT_EQ(window.cjsTextEdit->toPlainText(), "Can't find run info.");
+    EXPECT_EQ(window.cjsCsvText->toPlainText().count('\n'), 3);
+    EXPECT_TRUE(window.covarianceText->toPlainText().startsWith(
+        "Covariance Matrix Report for \"two_populations\"\n\nCovariance Matrix for population"));
+}
+
+TEST_F(CjsPageTest, APopulationNeverSeenAgainShowsNanOnThePageAndNaNInTheExports) {
+    writeFile("out/unseen.ch", "Dravo2\nnever seen\nnpop 1\nnper 2\nntag 3\ncaptureHistories\n"
+                               "1 0 0\n1 0 0\n1 0 0\n");
+    copyFixture("two_populations.cfg", "unseen.cfg");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showCjs(window, "unseen");
+    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
+    ASSERT_EQ(tables.size(), 3);
+    EXPECT_EQ(cellText(tables[0], 1, 1), "nan (nan)");
+    EXPECT_EQ(window.cjsCsvText->toPlainText().split('\n')[1], "1,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN");
+    EXPECT_EQ(window.covarianceText->toPlainText().split('\n')[2], "NAN,NAN,NAN");
+}
+
+TEST_F(CjsPageTest, NoGroupSelected) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.tabWidget->setCurrentWidget(window.cjs);
+    for (const QTextEdit* text :
+         {window.cjsTextEdit, window.cjsCsvText.get(), window.covarianceText.get()})
+        EXPECT_EQ(text->toPlainText(), "No group selected.");
+    EXPECT_FALSE(window.cjsStale);
+
+    // The exports then save that sentence.
+    prompts.answerFile(workPath("none.csv"));
+    window.actionCJS_Data->trigger();
+    QFile saved(workPath("none.csv"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(saved.readAll(), "No group selected.");
+}

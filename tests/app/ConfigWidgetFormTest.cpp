@@ -1,0 +1,292 @@
+// The configuration editor's form and its exchange with the run settings: the pages and
+// fixed choices, the enabling rules, and one load-store round trip with the cases that
+// loading normalises.
+#include "ConfigWidgetTest.h"
+
+#include "app/common/TextWindowSimple.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <vector>
+
+using Key = ZandorSettings::Key;
+
+class ConfigWidgetFormTest : public ConfigWidgetTest {};
+
+TEST_F(ConfigWidgetFormTest, PagesChoicesAndLabelsAsTheUserSeesThem) {
+    ConfigWidgetImpl& w = open();
+    const QStringList titles = {"Run Setup",      "Files",          "Sites",   "Tag Screening",
+                                "Adult Settings", "Transportation", "Advanced"};
+    const QStringList pages = {"runSetup",      "files", "sites",   "tagScreening",
+                               "adultCriteria", "trans", "advanced"};
+    ASSERT_EQ(w.tabWidget->count(), 7);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(w.tabWidget->tabText(i), titles[i]);
+        EXPECT_EQ(w.tabWidget->widget(i)->objectName(), pages[i]);
+    }
+    EXPECT_EQ(w.tabWidget->currentIndex(), 0);
+    EXPECT_EQ(items(w.dravoVersionCombo), QStringList({"DRAVO1", "DRAVO2", "TALLEN"}));
+    EXPECT_EQ(items(w.speciesCombo), QStringList({"All", "1", "2", "3", "4", "5", "9"}));
+    EXPECT_EQ(items(w.runCombo), QStringList({"All", "1", "2", "3"}));
+    EXPECT_EQ(items(w.rearTypeCombo), QStringList({"All", "U", "W", "H"}));
+    EXPECT_EQ(w.lengthCovCheckBox->text(), "Include covariate(s)  in DRAVO file output");
+    EXPECT_EQ(w.groupBox_16->title(), "Tranportation sites");
+    QStringList heads;
+    for (int c = 0; c < 5; ++c)
+        heads << w.runsTable->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(heads, QStringList({"Population Name", "Tag File", "Interrogation File",
+                                  "Recapture File", "Mortality File"}));
+    // Labels name their fields, for screen readers and for the keyboard.
+    EXPECT_EQ(w.dataFolderTextLabel_2->buddy(), w.dataDirEdit);
+    EXPECT_EQ(w.outputFolderTextLabel->buddy(), w.outDirEdit);
+    EXPECT_EQ(w.popNameTextLabel->buddy(), w.runNameEdit);
+    EXPECT_EQ(w.lastFieldTextLabel->buddy(), w.lastFieldCombo);
+    EXPECT_EQ(w.label->buddy(), w.resCutoffEdit);
+    EXPECT_TRUE(w.toolTip().isEmpty());
+}
+
+TEST_F(ConfigWidgetFormTest, KeyboardFocusChain) {
+    ConfigWidgetImpl& w = open();
+    const QStringList chain = {"fileFilterSwitch",
+                               "runNameEdit",
+                               "tagCombo",
+                               "obsCombo",
+                               "mortCombo",
+                               "recapCombo",
+                               "outPrefixEdit",
+                               "addRunButton",
+                               "dravoFileCheckBox",
+                               "errorsFileCheckBox",
+                               "detectionDateFileCheckBox",
+                               "travelTimeFileCheckBox",
+                               "sequenceFileCheckBox",
+                               "dravoVersionCombo",
+                               "siteRelCheckBox",
+                               "histFieldCombo",
+                               "addHistFieldButton",
+                               "sortJuvenileSitesButton",
+                               "histFieldList",
+                               "adultSiteCombo",
+                               "addAdultSiteButton",
+                               "sortAdultSitesButton",
+                               "adultSiteList",
+                               "lastFieldCombo",
+                               "speciesCombo",
+                               "runCombo",
+                               "rearTypeCombo",
+                               "assumeJuvenileCheckBox",
+                               "removalTrumpsRadio",
+                               "lastDetectionRadio",
+                               "ignoreReRecapsCheckBox",
+                               "singleCoilCheckBox",
+                               "tagCheckBox"};
+    QStringList seen;
+    QWidget* widget = w.fileFilterSwitch;
+    do {
+        if (chain.contains(widget->objectName()) && !seen.contains(widget->objectName()))
+            seen << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != w.fileFilterSwitch);
+    EXPECT_EQ(seen, chain);
+    for (QWidget* noFocus :
+         {static_cast<QWidget*>(w.tabWidget), static_cast<QWidget*>(w.runsTable),
+          static_cast<QWidget*>(w.deleteRunButton), static_cast<QWidget*>(w.groupRunsCheckBox)})
+        EXPECT_EQ(noFocus->focusPolicy(), Qt::NoFocus) << noFocus->objectName().toStdString();
+}
+
+// Each row clicks one button (by object name) and then expects a widget enabled or not;
+// the rows run in order on one editor.
+TEST_F(ConfigWidgetFormTest, EnablingRules) {
+    ConfigWidgetImpl& w = open();
+    struct Rule {
+        const char* click; // null: only check
+        const char* widget;
+        bool enabled;
+    };
+    const std::vector<Rule> rules = {
+        {nullptr, "outPrefixEdit", false},
+        {nullptr, "zeroCovariateCheckBox", false},
+        {nullptr, "nullCovariateCheckBox", false},
+        // With no runs and DRAVO2 the combine box is usable.
+        {"groupRunsCheckBox", "outPrefixEdit", true},
+        {"groupRunsCheckBox", "outPrefixEdit", false},
+        {"lengthCovCheckBox", "zeroCovariateCheckBox", true},
+        {nullptr, "nullCovariateCheckBox", true},
+        {"lengthCovCheckBox", "nullCovariateCheckBox", false},
+        // The defaults assume juvenile observations only: Adult Settings starts greyed out.
+        {nullptr, "groupBox_18", false},
+        {"assumeJuvenileCheckBox", "groupBox_18", true},
+        {nullptr, "juvCutoffEdit", false},
+        {nullptr, "resCutoffEdit", false},
+        {nullptr, "migrYearEdit", true},
+        {"resCutoffCheckBox", "resCutoffEdit", true},
+        {"juvCutoffRadio", "juvCutoffEdit", true},
+        {nullptr, "migrYearEdit", false},
+        // Steelhead year: migration year chosen, the cut-off choice and two groups off.
+        {"steelheadYearCB", "juvCutoffRadio", false},
+        {nullptr, "migrYearEdit", true},
+        {nullptr, "juvCutoffEdit", false},
+        {nullptr, "groupBox_10", false},
+        {nullptr, "groupBox_9", false},
+        {"steelheadYearCB", "juvCutoffRadio", true},
+        {nullptr, "groupBox_10", true},
+        {nullptr, "groupBox_9", true},
+        {nullptr, "juvCutoffEdit", false},
+        // The whole Adult Settings group greys out, the steelhead box with it.
+        {"assumeJuvenileCheckBox", "groupBox_18", false},
+        {nullptr, "steelheadYearCB", false},
+        {nullptr, "resCutoffEdit", false},
+    };
+    for (const Rule& rule : rules) {
+        if (rule.click) {
+            auto* button = w.findChild<QAbstractButton*>(rule.click);
+            ASSERT_TRUE(button) << rule.click;
+            button->click();
+        }
+        auto* widget = w.findChild<QWidget*>(rule.widget);
+        ASSERT_TRUE(widget) << rule.widget;
+        EXPECT_EQ(widget->isEnabled(), rule.enabled)
+            << (rule.click ? rule.click : "(no click)") << " -> " << rule.widget;
+    }
+    EXPECT_TRUE(w.migrationYearRadio->isChecked());
+}
+
+TEST_F(ConfigWidgetFormTest, FormatChoiceEnablesCovariatesAndCombining) {
+    ConfigWidgetImpl& w = open();
+    ASSERT_EQ(w.dravoVersionCombo->currentText(), "DRAVO2");
+    EXPECT_TRUE(w.groupRunsCheckBox->isEnabled());
+    EXPECT_FALSE(w.groupRunsCheckBox->isChecked());
+    w.dravoVersionCombo->setCurrentText("TALLEN");
+    for (QWidget* box :
+         {static_cast<QWidget*>(w.groupRunsCheckBox), static_cast<QWidget*>(w.lengthCovCheckBox),
+          static_cast<QWidget*>(w.zeroCovariateCheckBox),
+          static_cast<QWidget*>(w.nullCovariateCheckBox)})
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    w.dravoVersionCombo->setCurrentText("DRAVO1");
+    EXPECT_TRUE(w.groupRunsCheckBox->isEnabled());
+    EXPECT_TRUE(w.lengthCovCheckBox->isEnabled());
+    EXPECT_FALSE(w.zeroCovariateCheckBox->isEnabled());
+    w.lengthCovCheckBox->click();
+    w.dravoVersionCombo->setCurrentText("TALLEN");
+    w.dravoVersionCombo->setCurrentText("DRAVO2");
+    EXPECT_TRUE(w.zeroCovariateCheckBox->isEnabled());
+    EXPECT_TRUE(w.nullCovariateCheckBox->isEnabled());
+
+    // A load under TALLEN that switches the length box on leaves the removal boxes off.
+    settings().set(Key::OutputFormat, "TALLEN");
+    settings().set(Key::LengthCovSwitch, "0");
+    w.updateWidget();
+    settings().set(Key::LengthCovSwitch, "1");
+    w.updateWidget();
+    EXPECT_TRUE(w.lengthCovCheckBox->isChecked());
+    EXPECT_FALSE(w.zeroCovariateCheckBox->isEnabled());
+}
+
+TEST_F(ConfigWidgetFormTest, LoadThenStoreNormalisesAndKeepsTheKeyOrder) {
+    loadSites("river_sites.txt");
+    ConfigWidgetImpl& w = open();
+    loadRunConfiguration(fixture("editor/normalising.zdc"));
+    EXPECT_EQ(w.numRuns(), 2); // the incomplete third run is not shown
+    EXPECT_EQ(w.speciesCombo->currentText(), "7");
+    EXPECT_TRUE(w.migrationYearRadio->isChecked());
+    w.updateSettings();
+
+    const std::vector<std::pair<int, QStringList>> expected = {
+        {Key::GroupRuns, {"1"}},
+        {Key::RunsTable,
+         {"early", "a.tag", "a.obs", "none", "none", "late", "b.tag", "b.obs", "b.rcp", "none"}},
+        {Key::FilterByFileType, {"1"}},
+        {Key::DataDir, {"data"}},
+        {Key::OutputDir, {"out"}},
+        {Key::OutPrefix, {"spring"}},
+        {Key::DravoFileSwitch, {"0"}},  // "true" is not "1"
+        {Key::ErrorsFileSwitch, {"0"}}, // nor is "01"
+        {Key::DdFileSwitch, {"1"}},
+        {Key::TtFileSwitch, {"1"}},
+        {Key::SequenceFileSwitch, {"0"}},
+        {Key::LengthCovSwitch, {"1"}},
+        {Key::ZeroCovariateSwitch, {"1"}},
+        {Key::NullCovariateSwitch, {"0"}},
+        {Key::OutputFormat, {"DRAVO2"}}, // "dravo1" leaves the combo as it was
+        {Key::SiteRel, {"0"}},
+        {Key::HistField, {"uk", "pf", "mr"}}, // a name becomes its code, "xyz" goes
+        {Key::AdultField, {"bo"}},
+        {Key::NumMainSites, {"2"}},
+        {Key::Species, {"7"}},
+        {Key::Run, {"2"}},
+        {Key::RearType, {"H"}},
+        {Key::AdultModeSwitch, {"1"}},
+        {Key::JuvenileCutoffSwitch, {"0"}}, // both stage switches on: the later one wins
+        {Key::MigrationYearSwitch, {"1"}},
+        {Key::JuvenileCutoffDate, {"20110615"}},
+        {Key::MigrationYear, {"2011x"}},
+        {Key::RemoveJacks, {"0"}}, // both on: combining comes later
+        {Key::CombineJacks, {"1"}},
+        {Key::LastRouteSwitch, {"1"}}, // both off: the pair keeps its choice
+        {Key::AnyRouteSwitch, {"0"}},
+        {Key::RemoveResidualizers, {"0"}},
+        {Key::ResCutoffSwitch, {"1"}},
+        {Key::ResCutoffDate, {"20120301"}},
+        {Key::UseSteelheadYear, {"0"}},
+        {Key::TransSite, {"none"}},
+        {Key::RemovalTrumpsSwitch, {"0"}},
+        {Key::LastOutcomeSwitch, {"1"}},
+        {Key::IgnoreReRecap, {"0"}},
+        {Key::TagCheck, {"0"}},
+        {Key::SingleCoilSwitch, {"0"}},
+        {Key::Warnings, {"1"}},
+        {Key::SampTransSwitch, {"1"}},
+    };
+    QStringList expectedOrder, order;
+    for (const auto& [key, values] : expected) {
+        EXPECT_EQ(stored(key), values) << settings().keyName(key);
+        for (int i = 0; i < values.size(); ++i)
+            expectedOrder << QString::fromLatin1(settings().keyName(key).c_str());
+    }
+    for (const ParamDef& entry : settings().entries)
+        if (!entry.fixed)
+            order << QString::fromLatin1(entry.name.c_str());
+    // Keys without a widget are gone.
+    EXPECT_EQ(order, expectedOrder);
+    for (int key : {Key::GroupPrefix, Key::RelDate, Key::Usage, Key::RcFileName, Key::ShowLambda})
+        EXPECT_FALSE(settings().isDefined(key)) << settings().keyName(key);
+}
+
+TEST_F(ConfigWidgetFormTest, StoringPointsTheTextWindowsAtTheOutputThenTheDataFolder) {
+    const QStringList before = TextWindowSimple::sharedSearchPaths();
+    ConfigWidgetImpl& w = open();
+    w.dataDirEdit->setText("in");
+    w.outDirEdit->setText("out");
+    w.updateSettings();
+    EXPECT_EQ(TextWindowSimple::sharedSearchPaths(), QStringList({"out", "in"}));
+    TextWindowSimple::setSharedSearchPaths(before);
+}
+
+TEST_F(ConfigWidgetFormTest, RestoreDefaultsShowsTheDefaults) {
+    ConfigWidgetImpl& w = open();
+    w.travelTimeFileCheckBox->click();
+    w.dravoVersionCombo->setCurrentText("TALLEN");
+    w.updateSettings();
+    w.restoreDefaults();
+    EXPECT_FALSE(w.travelTimeFileCheckBox->isChecked());
+    EXPECT_EQ(w.dravoVersionCombo->currentText(), "DRAVO2");
+    EXPECT_EQ(storedText(Key::OutputFormat), "DRAVO2");
+}
+
+// The main window disables the whole editor during a run; nothing in it may undo that.
+TEST_F(ConfigWidgetFormTest, ADisabledEditorStaysDisabled) {
+    ConfigWidgetImpl& w = open();
+    w.setEnabled(false);
+    w.updateWidget();
+    w.restoreDefaults();
+    w.dravoVersionCombo->setCurrentText("TALLEN");
+    w.dravoVersionCombo->setCurrentText("DRAVO2");
+    w.refreshSitesTab();
+    EXPECT_FALSE(w.isEnabled());
+    EXPECT_FALSE(w.groupRunsCheckBox->isEnabled());
+    EXPECT_FALSE(w.dataDirEdit->isEnabled());
+}

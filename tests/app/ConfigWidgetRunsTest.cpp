@@ -1,0 +1,304 @@
+// The configuration editor's Run Setup page: adding and deleting runs, the right-click file
+// menus, the data-file lists, and the folder fields and choosers.
+#include "ConfigWidgetTest.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+#include <vector>
+
+using Key = ZandorSettings::Key;
+
+class ConfigWidgetRunsTest : public ConfigWidgetTest {
+protected:
+    void addRun(const QString& name, const QString& tag, const QString& obs) {
+        editor->runNameEdit->clear();
+        QTest::keyClicks(editor->runNameEdit, name);
+        editor->tagCombo->setCurrentText(tag);
+        editor->obsCombo->setCurrentText(obs);
+        QTest::mouseClick(editor->addRunButton, Qt::LeftButton);
+    }
+    void clickRow(int r, Qt::KeyboardModifiers modifiers = {}) {
+        const QRect cell = editor->runsTable->visualItemRect(editor->runsTable->item(r, 1));
+        QTest::mouseClick(editor->runsTable->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+    QPoint cellCentre(int r, int c) {
+        return editor->runsTable->visualItemRect(editor->runsTable->item(r, c)).center();
+    }
+};
+
+TEST_F(ConfigWidgetRunsTest, AddRunChecksInTheirOrder) {
+    for (const char* name : {"data/a.tag", "data/b.tag", "data/a.obs", "data/b.obs"})
+        writeFile(name, "");
+    ConfigWidgetImpl& w = open();
+    struct Step {
+        const char* name;
+        const char* tag;
+        const char* obs;
+        const char* message; // empty: the run is added
+        QWidget* focus;
+    };
+    const std::vector<Step> steps = {
+        {"Run1", "a.tag", "a.obs", "", nullptr},
+        // The same files win over an empty name.
+        {"", "a.tag", "a.obs", "Duplicate run defined at row 1.", nullptr},
+        {"", "b.tag", "a.obs", "No population name given.", w.runNameEdit},
+        {"Run1", "b.tag", "a.obs", "Duplicate population name found.", w.runNameEdit},
+        // Names that differ in case are different names.
+        {"run1", "b.tag", "a.obs", "", nullptr},
+        {"Run3", "b.tag", "a.obs", "Duplicate run defined at row 2.", nullptr},
+        {"Run3", "b.tag", "b.obs", "", nullptr},
+    };
+    int runs = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.name) + " " + step.tag + " " + step.obs);
+        const std::size_t before = prompts.seen().size();
+        const bool refused = *step.message != '\0';
+        if (refused)
+            prompts.answerMessage();
+        w.setFocus();
+        addRun(step.name, step.tag, step.obs);
+        if (refused) {
+            ASSERT_EQ(prompts.seen().size(), before + 1);
+            EXPECT_EQ(prompts.last().message.text, step.message);
+            EXPECT_EQ(prompts.last().message.title, "Zandor");
+            EXPECT_EQ(prompts.last().message.parent, &w);
+            if (step.focus) {
+                EXPECT_EQ(w.focusWidget(), step.focus);
+            }
+        } else {
+            ++runs;
+            EXPECT_EQ(row(w.runsTable, runs - 1),
+                      QStringList({step.name, step.tag, step.obs, "none", "none"}));
+            EXPECT_EQ(w.runNameEdit->text(), step.name); // kept for the next run
+        }
+        EXPECT_EQ(w.numRuns(), runs);
+    }
+    w.updateSettings();
+    EXPECT_EQ(stored(Key::RunsTable),
+              QStringList({"Run1", "a.tag", "a.obs", "none", "none", "run1", "b.tag", "a.obs",
+                           "none", "none", "Run3", "b.tag", "b.obs", "none", "none"}));
+}
+
+// An empty file cell would end the stored runs list, losing this run and all after it.
+TEST_F(ConfigWidgetRunsTest, AddRunRefusesAMissingTagOrInterrogationFile) {
+    writeFile("obsonly/a.obs", "");
+    writeFile("tagonly/a.tag", "");
+    settings().set(Key::DataDir, "obsonly");
+    ConfigWidgetImpl& w = open();
+    ASSERT_TRUE(w.tagCombo->currentText().isEmpty());
+    prompts.answerMessage();
+    addRun("Run1", "", "a.obs");
+    EXPECT_EQ(prompts.last().message.text, "No tag file selected.");
+    EXPECT_EQ(w.focusWidget(), w.tagCombo);
+
+    w.dataDirEdit->setText("tagonly");
+    prompts.answerMessage();
+    addRun("Run1", "a.tag", "");
+    EXPECT_EQ(prompts.last().message.text, "No interrogation file selected.");
+    EXPECT_EQ(w.focusWidget(), w.obsCombo);
+    EXPECT_EQ(w.numRuns(), 0);
+    EXPECT_EQ(w.runsTable->rowCount(), 0);
+}
+
+TEST_F(ConfigWidgetRunsTest, CombineBoxFollowsTheRunCountAndDeleteTakesEverySelectedRow) {
+    for (const char* name : {"data/a.tag", "data/b.tag", "data/a.obs", "data/b.obs"})
+        writeFile(name, "");
+    settings().set(Key::GroupRuns, "1");
+    ConfigWidgetImpl& w = open();
+    EXPECT_FALSE(w.groupRunsCheckBox->isChecked());
+    addRun("R1", "a.tag", "a.obs");
+    EXPECT_FALSE(w.groupRunsCheckBox->isChecked());
+    addRun("R2", "a.tag", "b.obs");
+    EXPECT_TRUE(w.groupRunsCheckBox->isEnabled());
+    EXPECT_TRUE(w.groupRunsCheckBox->isChecked()); // the stored choice
+    addRun("R3", "b.tag", "a.obs");
+    addRun("R4", "b.tag", "b.obs");
+    ASSERT_EQ(w.numRuns(), 4);
+
+    clickRow(0);
+    clickRow(2, Qt::ShiftModifier);
+    QTest::mouseClick(w.deleteRunButton, Qt::LeftButton);
+    EXPECT_EQ(w.numRuns(), 1);
+    ASSERT_EQ(w.runsTable->rowCount(), 1);
+    EXPECT_EQ(row(w.runsTable, 0)[0], "R4");
+    EXPECT_FALSE(w.groupRunsCheckBox->isChecked());
+    EXPECT_FALSE(w.groupRunsCheckBox->isEnabled());
+
+    // Nothing selected: nothing goes.
+    w.runsTable->clearSelection();
+    QTest::mouseClick(w.deleteRunButton, Qt::LeftButton);
+    EXPECT_EQ(w.numRuns(), 1);
+}
+
+TEST_F(ConfigWidgetRunsTest, FileListsWithAndWithoutTheTypeFilter) {
+    for (const char* name : {"data/b.obs", "data/a.tag", "data/README"})
+        writeFile(name, "");
+    QDir().mkpath(workPath("data/folder.tag"));
+    ConfigWidgetImpl& w = open();
+    ASSERT_TRUE(w.fileFilterSwitch->isChecked());
+    const auto lists = [&](QComboBox* combo, QMenu* menu) {
+        EXPECT_EQ(items(menu), items(combo));
+        return items(combo);
+    };
+    QMenu* tagMenu = w.runsTable->findChildren<QMenu*>()[0];
+    QMenu* obsMenu = w.runsTable->findChildren<QMenu*>()[1];
+    QMenu* recapMenu = w.runsTable->findChildren<QMenu*>()[2];
+    QMenu* mortMenu = w.runsTable->findChildren<QMenu*>()[3];
+    EXPECT_EQ(lists(w.tagCombo, tagMenu), QStringList({"a.tag"}));
+    EXPECT_EQ(lists(w.obsCombo, obsMenu), QStringList({"b.obs"}));
+    EXPECT_EQ(lists(w.recapCombo, recapMenu), QStringList({"none"}));
+    EXPECT_EQ(lists(w.mortCombo, mortMenu), QStringList({"none"}));
+
+    w.fileFilterSwitch->click();
+    ASSERT_FALSE(w.fileFilterSwitch->isChecked());
+    EXPECT_EQ(lists(w.tagCombo, tagMenu), QStringList({"a.tag", "b.obs"}));
+    EXPECT_EQ(lists(w.obsCombo, obsMenu), QStringList({"a.tag", "b.obs"}));
+    EXPECT_EQ(lists(w.recapCombo, recapMenu), QStringList({"none", "a.tag", "b.obs"}));
+    EXPECT_EQ(lists(w.mortCombo, mortMenu), QStringList({"none", "a.tag", "b.obs"}));
+
+    // A converted file appears when the lists are refilled.
+    writeFile("data/c.tag", "");
+    w.updateAllDataLists();
+    EXPECT_EQ(items(w.tagCombo), QStringList({"a.tag", "b.obs", "c.tag"}));
+    EXPECT_EQ(w.tagCombo->currentIndex(), 0);
+    // So does one that turns up while another page is shown.
+    writeFile("data/d.tag", "");
+    w.tabWidget->setCurrentWidget(w.files);
+    w.tabWidget->setCurrentWidget(w.runSetup);
+    EXPECT_EQ(items(w.tagCombo).last(), "d.tag");
+
+    w.dataDirEdit->setText("missing");
+    EXPECT_TRUE(items(w.tagCombo).isEmpty());
+    EXPECT_EQ(items(w.mortCombo), QStringList({"none"}));
+}
+
+TEST_F(ConfigWidgetRunsTest, RightClickOffersTheColumnsFiles) {
+    for (const char* name : {"data/a.tag", "data/b&c.tag", "data/a.obs"})
+        writeFile(name, "");
+    ConfigWidgetImpl& w = open();
+    addRun("R1", "a.tag", "a.obs");
+
+    // Name cells and the space below the last run open no menu (the prompts would fail).
+    rightClick(w.runsTable, cellCentre(0, 0));
+    const QRect last = w.runsTable->visualItemRect(w.runsTable->item(0, 1));
+    rightClick(w.runsTable, QPoint(last.center().x(), last.bottom() + last.height()));
+    EXPECT_TRUE(prompts.seen().empty());
+
+    prompts.answerMenu("b&&c.tag");
+    rightClick(w.runsTable, cellCentre(0, 1));
+    ASSERT_EQ(prompts.seen().size(), 1u);
+    EXPECT_EQ(prompts.last().menuItems, QStringList({"a.tag", "b&&c.tag"}));
+    EXPECT_EQ(w.runsTable->item(0, 1)->text(), "b&c.tag");
+
+    prompts.answerMenu("");
+    rightClick(w.runsTable, cellCentre(0, 3));
+    EXPECT_EQ(prompts.last().menuItems, QStringList({"none"}));
+    EXPECT_EQ(row(w.runsTable, 0), QStringList({"R1", "b&c.tag", "a.obs", "none", "none"}));
+}
+
+TEST_F(ConfigWidgetRunsTest, EmptyingOrDuplicatingAPopulationNameInTheTableIsRefused) {
+    writeFile("data/a.tag", "");
+    writeFile("data/a.obs", "");
+    writeFile("data/b.obs", "");
+    ConfigWidgetImpl& w = open();
+    addRun("early", "a.tag", "a.obs");
+    const auto editName = [&](int r, const QString& name) {
+        w.runsTable->editItem(w.runsTable->item(r, 0));
+        auto* field = w.runsTable->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(field);
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        if (name.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    prompts.answerMessage();
+    editName(0, "");
+    ASSERT_TRUE(waitFor([&] { return !prompts.seen().empty(); }));
+    EXPECT_EQ(prompts.last().message.text, "No population name given.");
+    EXPECT_EQ(w.runsTable->item(0, 0)->text(), "early");
+
+    editName(0, "late");
+    ASSERT_TRUE(waitFor([&] { return w.runsTable->item(0, 0)->text() == "late"; }));
+    w.updateSettings();
+    EXPECT_EQ(stored(Key::RunsTable)[0], "late");
+    EXPECT_EQ(prompts.seen().size(), 1u);
+
+    // Two runs of one name would write the same output files, the later over the earlier.
+    addRun("second", "a.tag", "b.obs");
+    ASSERT_EQ(w.numRuns(), 2);
+    prompts.answerMessage();
+    editName(1, "late");
+    ASSERT_TRUE(waitFor([&] { return prompts.seen().size() == 2u; }));
+    EXPECT_EQ(prompts.last().message.text, "Duplicate population name found.");
+    EXPECT_EQ(w.runsTable->item(1, 0)->text(), "second");
+    // Its own name again, or one differing in case, is no duplicate.
+    editName(1, "second");
+    editName(1, "Late");
+    ASSERT_TRUE(waitFor([&] { return w.runsTable->item(1, 0)->text() == "Late"; }));
+    QTest::qWait(10);
+    EXPECT_EQ(prompts.seen().size(), 2u);
+}
+
+TEST_F(ConfigWidgetRunsTest, TypingAFolderStoresEveryIntermediateText) {
+    writeFile("d/one.tag", "");
+    writeFile("da/two.tag", "");
+    ConfigWidgetImpl& w = open();
+    w.dataDirEdit->clear(); // an empty text stores nothing
+    EXPECT_EQ(storedText(Key::DataDir), "data");
+
+    std::vector<std::pair<QString, QStringList>> seen;
+    QObject::connect(&w, &ConfigWidgetImpl::dataDirChanged, [&](const QString& folder) {
+        EXPECT_EQ(folder, storedText(Key::DataDir));
+        seen.emplace_back(storedText(Key::DataDir), items(w.tagCombo));
+    });
+    QTest::keyClicks(w.dataDirEdit, "da");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(QString("d"), QStringList({"one.tag"})));
+    EXPECT_EQ(seen[1], std::make_pair(QString("da"), QStringList({"two.tag"})));
+
+    QSignalSpy output(&w, &ConfigWidgetImpl::outputDirChanged);
+    w.outDirEdit->clear();
+    QTest::keyClicks(w.outDirEdit, "ou");
+    EXPECT_EQ(storedText(Key::OutputDir), "ou");
+    ASSERT_EQ(output.count(), 2);
+    EXPECT_EQ(output[1][0].toString(), "ou");
+}
+
+TEST_F(ConfigWidgetRunsTest, FolderChoosersStartInTheFieldsFolderOrTheLastChosen) {
+    writeFile("chosen/a.tag", "");
+    ConfigWidgetImpl& w = open();
+    w.dataDirEdit->setText(workDir);
+    prompts.answerFile(workPath("chosen"));
+    QTest::mouseClick(w.dataDirButton, Qt::LeftButton);
+    const FileRequest& request = prompts.last().file;
+    EXPECT_EQ(request.kind, FileRequest::Folder);
+    EXPECT_EQ(request.dir, workDir);
+    EXPECT_EQ(request.parent, nullptr);
+    EXPECT_TRUE(request.caption.isEmpty());
+    EXPECT_EQ(w.dataDirEdit->text(), workPath("chosen"));
+    EXPECT_EQ(storedText(Key::DataDir), workPath("chosen"));
+    EXPECT_EQ(items(w.tagCombo), QStringList({"a.tag"}));
+
+    // No such folder: the chooser starts where the last one ended; cancel changes nothing.
+    w.outDirEdit->setText("nowhere");
+    prompts.answerFile("");
+    QTest::mouseClick(w.outDirButton, Qt::LeftButton);
+    EXPECT_EQ(prompts.last().file.dir, workPath("chosen"));
+    EXPECT_EQ(w.outDirEdit->text(), "nowhere");
+
+    // A folder name outside ASCII reaches the engine as the file system spells it.
+    writeFile("M\u00fcller/b.tag", "");
+    prompts.answerFile(workPath("M\u00fcller"));
+    QTest::mouseClick(w.dataDirButton, Qt::LeftButton);
+    EXPECT_EQ(settings().getString(Key::DataDir),
+              QFile::encodeName(workPath("M\u00fcller")).toStdString());
+    EXPECT_EQ(items(w.tagCombo), QStringList({"b.tag"}));
+    w.updateWidget();
+    EXPECT_EQ(w.dataDirEdit->text(), workPath("M\u00fcller"));
+}

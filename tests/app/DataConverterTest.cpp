@@ -1,0 +1,230 @@
+// The data converter dialog on older-layout files in the data folder: the lists and the
+// proposed names, each mode, refusals, cancelling, errors and the status line.
+#include "app/convert/DataConverterImpl.h"
+#include "app/editor/ConfigWidgetImpl.h"
+#include "common/AppTest.h"
+#include "config/ZandorSettings.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QByteArray convertedObs = "3D9.1BF3C1D2E4,BON,05/01/2012 13:45:10,01\n"
+                                "3D9.1BF3C1D2E5,MCN,05/02/2012 08:00:00,02 03\n";
+const QByteArray convertedTags = "3D9.1BF3C1D2E4,04/02/2012 09:30:00,,1,A,H,0\n"
+                                 "3D9.1BF3C1D2E5,04/05/2012 12:00:00,,1,A,W,0\n"
+                                 "3D9.1BF3C1D2E6,01/01/1970 00:00:00,,3,A,H,0\n";
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList itemsOf(const QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+} // namespace
+
+class DataConverterTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        for (const char* name : {"old_layout.obs", "old_layout.tag", "old_layout.rel"})
+            writeFile(QString("data/") + name, bytesOf(fixture(QString("convert/") + name)));
+        ZandorSettings::instance().set(ZandorSettings::DataDir,
+                                       QFile::encodeName(workPath("data")).toStdString());
+    }
+    void open() {
+        dialog = std::make_unique<DataConverterImpl>(nullptr);
+        convertedSpy =
+            std::make_unique<QSignalSpy>(dialog.get(), &DataConverterImpl::dataConverted);
+        dialog->show();
+    }
+    QString data(const QString& name) const { return workPath("data/" + name); }
+    // On the box itself: the check box is wider than its text.
+    void clickBox(QCheckBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+    void pressConvert() { QTest::mouseClick(dialog->buttonConvert, Qt::LeftButton); }
+    bool waitIdle() {
+        return waitFor([this] { return !dialog->converting(); });
+    }
+
+    std::unique_ptr<DataConverterImpl> dialog;
+    std::unique_ptr<QSignalSpy> convertedSpy;
+};
+
+TEST_F(DataConverterTest, ListsTheDataFolderAndProposesTargetNames) {
+    writeFile("data/Autumn.obs", "");
+    writeFile("data/DATA.OBS", "");
+    writeFile("data/notes.txt", "");
+    open();
+    EXPECT_EQ(itemsOf(dialog->obsCombo), (QStringList{"Autumn.obs", "DATA.OBS", "old_layout.obs"}));
+    EXPECT_EQ(itemsOf(dialog->tagCombo), QStringList{"old_layout.tag"});
+    EXPECT_EQ(itemsOf(dialog->relCombo), (QStringList{"none", "old_layout.rel"}));
+    EXPECT_EQ(dialog->obsInput->text(), "Autumn_v4.obs");
+    EXPECT_EQ(dialog->tagInput->text(), "old_layout_v4.tag");
+    QTest::keyClick(dialog->obsCombo, Qt::Key_End);
+    EXPECT_EQ(dialog->obsInput->text(), "old_layout_v4.obs");
+
+    // A box cleared disables its page's groups.
+    clickBox(dialog->obsCheckBox);
+    EXPECT_FALSE(dialog->obsSourceGroupBox->isEnabled());
+    EXPECT_FALSE(dialog->obsTargetGroupBox->isEnabled());
+    clickBox(dialog->obsCheckBox);
+    EXPECT_TRUE(dialog->obsSourceGroupBox->isEnabled());
+    EXPECT_TRUE(dialog->obsTargetGroupBox->isEnabled());
+
+    // Without tagging files, Convert does nothing, even for observations only.
+    QFile::remove(data("old_layout.tag"));
+    dialog->dataDirChanged(QString());
+    EXPECT_TRUE(dialog->tagInput->text().isEmpty());
+    clickBox(dialog->tagCheckBox);
+    ASSERT_FALSE(dialog->tagCheckBox->isChecked());
+    pressConvert();
+    EXPECT_FALSE(dialog->converting());
+    QTest::qWait(50);
+    EXPECT_FALSE(QFile::exists(data("old_layout_v4.obs")));
+    EXPECT_TRUE(dialog->statusText->text().isEmpty());
+}
+
+TEST_F(DataConverterTest, EachModeConvertsItsFiles) {
+    struct Case {
+        const char* name;
+        bool obs, tags;
+        bool finished;
+    };
+    const Case cases[] = {{"observations", true, false, true},
+                          {"tags", false, true, true},
+                          {"both", true, true, true},
+                          {"none", false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(data("old_layout_v4.obs"));
+        QFile::remove(data("old_layout_v4.tag"));
+        open();
+        dialog->relCombo->setCurrentIndex(dialog->relCombo->findText("old_layout.rel"));
+        dialog->obsCheckBox->setChecked(c.obs);
+        dialog->tagCheckBox->setChecked(c.tags);
+        if (c.finished)
+            prompts.answerMessage();
+        pressConvert();
+        EXPECT_EQ(dialog->buttonConvert->text(), "Cancel");
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(dialog->buttonConvert->text(), "Convert");
+        EXPECT_EQ(bytesOf(data("old_layout_v4.obs")), c.obs ? convertedObs : QByteArray());
+        EXPECT_EQ(bytesOf(data("old_layout_v4.tag")), c.tags ? convertedTags : QByteArray());
+        EXPECT_EQ(dialog->statusText->text(), c.finished ? "Done." : "Canceled.");
+        EXPECT_EQ(convertedSpy->count(), c.finished ? 1 : 0);
+        if (c.finished) {
+            EXPECT_EQ(prompts.last().message.title, "Zandor");
+            EXPECT_EQ(prompts.last().message.text, "Data conversion complete.");
+        }
+        prompts.clear();
+    }
+}
+
+TEST_F(DataConverterTest, TargetThatIsASourceIsRefused) {
+    writeFile("data/DATA.OBS", bytesOf(fixture("convert/old_layout.obs")));
+    open();
+    // "DATA.OBS" has no lower-case ".obs" to replace: its own name is proposed.
+    ASSERT_EQ(dialog->obsCombo->currentText(), "DATA.OBS");
+    ASSERT_EQ(dialog->obsInput->text(), "DATA.OBS");
+    prompts.answerMessage();
+    pressConvert();
+    EXPECT_EQ(prompts.messageTexts(), QStringList{"Target file is the same as a source file."});
+    EXPECT_FALSE(dialog->converting());
+
+    // The two targets one file.
+    QTest::keyClick(dialog->obsCombo, Qt::Key_End);
+    dialog->tagInput->setText(dialog->obsInput->text());
+    prompts.answerMessage();
+    pressConvert();
+    EXPECT_EQ(prompts.seen().size(), 2u);
+    EXPECT_FALSE(dialog->converting());
+    QTest::qWait(50);
+    EXPECT_EQ(bytesOf(data("DATA.OBS")), bytesOf(fixture("convert/old_layout.obs")));
+    EXPECT_FALSE(QFile::exists(data("old_layout_v4.obs")));
+}
+
+TEST_F(DataConverterTest, CancelDuringBothLeavesTheTagTargetUntouched) {
+    QByteArray big = "Rec,Tag Code,Site,Obs Time,Antenna Group,Coils\n";
+    for (int i = 0; i < 200000; ++i)
+        big += "1,3D9.1BF3C1D2E4,BON,2012-05-01 13:45:10,A,01\n";
+    writeFile("data/old_layout.obs", big);
+    writeFile("data/old_layout_v4.tag", "earlier contents\n");
+    open();
+    pressConvert();
+    pressConvert(); // now reading "Cancel"
+    EXPECT_EQ(dialog->buttonConvert->text(), "Cancel");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(dialog->statusText->text(), "Canceled.");
+    EXPECT_EQ(bytesOf(data("old_layout_v4.tag")), "earlier contents\n");
+    EXPECT_FALSE(QFile::exists(data("old_layout_v4.obs")));
+    EXPECT_EQ(convertedSpy->count(), 0);
+    // The status line clears itself two seconds later.
+    EXPECT_TRUE(waitFor([this] { return dialog->statusText->text().isEmpty(); }, 4000));
+
+    // Done cancels a running conversion and hides the dialog; closing the program
+    // meanwhile waits for the thread, which posts nothing more.
+    pressConvert();
+    QTest::mouseClick(dialog->buttonDone, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(waitIdle());
+    dialog->show();
+    dialog->statusText->clear();
+    pressConvert();
+    dialog->cancelAndWait();
+    EXPECT_FALSE(dialog->converting());
+    QTest::qWait(50);
+    EXPECT_NE(dialog->statusText->text(), "Canceled."); // its events were dropped
+    pressConvert();
+    dialog.reset();
+    QTest::qWait(50);
+    EXPECT_EQ(bytesOf(data("old_layout_v4.tag")), "earlier contents\n");
+}
+
+TEST_F(DataConverterTest, SourceThatCannotBeOpenedIsAnError) {
+    open();
+    QFile::remove(data("old_layout.obs"));
+    prompts.answerMessage();
+    pressConvert();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(prompts.seen().size(), 1u);
+    EXPECT_EQ(prompts.last().message.icon, QMessageBox::Critical);
+    EXPECT_EQ(prompts.last().message.text,
+              "Error. Unable to open file \"" + data("old_layout.obs") + "\"...");
+    EXPECT_EQ(dialog->statusText->text(), "Canceled.");
+    EXPECT_EQ(convertedSpy->count(), 0);
+}
+
+TEST_F(DataConverterTest, ConvertedFilesReachTheEditorsLists) {
+    ConfigWidgetImpl editor;
+    editor.updateWidget();
+    open();
+    // As the main window wires them.
+    QObject::connect(dialog.get(), &DataConverterImpl::dataConverted, &editor,
+                     &ConfigWidgetImpl::updateAllDataLists);
+    QObject::connect(&editor, &ConfigWidgetImpl::dataDirChanged, dialog.get(),
+                     &DataConverterImpl::dataDirChanged);
+    ASSERT_EQ(editor.dataDirEdit->text(), workPath("data"));
+    ASSERT_EQ(editor.obsCombo->findText("old_layout_v4.obs"), -1);
+    prompts.answerMessage();
+    pressConvert();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_NE(editor.obsCombo->findText("old_layout_v4.obs"), -1);
+    EXPECT_NE(editor.tagCombo->findText("old_layout_v4.tag"), -1);
+
+    // A new data folder in the editor refills the dialog's lists.
+    writeFile("other/autumn.obs", "");
+    editor.dataDirEdit->clear();
+    QTest::keyClicks(editor.dataDirEdit, workPath("other"));
+    EXPECT_EQ(itemsOf(dialog->obsCombo), QStringList{"autumn.obs"});
+    EXPECT_TRUE(dialog->tagCombo->currentText().isEmpty());
+}

@@ -1,0 +1,258 @@
+// The Results Manager's frame: the group list, group selection, stale marking and page
+// dispatch, the Save action's state, printing and saving through the prompt seam.
+#include "common/AppTest.h"
+
+#include "app/results/ResultsManagerImpl.h"
+#include "config/ZandorSettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <limits>
+
+namespace {
+void setOutputDir(const QString& dir) {
+    ZandorSettings::instance().set(ZandorSettings::OutputDir, dir.toLatin1().toStdString());
+}
+} // namespace
+
+class ResultsManagerTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        setOutputDir(workPath("out"));
+    }
+    QStringList groups(const ResultsManagerImpl& window) const {
+        QStringList names;
+        for (int i = 0; i < window.groupCombo->count(); ++i)
+            names.append(window.groupCombo->itemText(i));
+        return names;
+    }
+    void showTab(ResultsManagerImpl& window, const QString& name) {
+        window.tabWidget->setCurrentWidget(window.tabWidget->findChild<QWidget*>(name));
+    }
+};
+
+TEST_F(ResultsManagerTest, GroupListHoldsNamesWithAnOutputFileSortedByCharacterCode) {
+    for (const char* name : {"a.cfg", "a.ch", "b.err", "B.tt", "c.ch.bak", "d_tmp.txt", "E.SEQ"})
+        writeFile(QString("out/") + name, "x\n");
+    const QStringList extensions = {"cfg", "ch", "err", "dd", "tt", "seq"};
+    EXPECT_EQ(listBaseNames(workPath("out"), extensions), QStringList({"B", "E", "a", "b"}));
+    EXPECT_TRUE(listBaseNames(workPath("missing"), extensions).isEmpty());
+
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    EXPECT_EQ(groups(window), QStringList({"B", "E", "a", "b"}));
+    EXPECT_EQ(window.currentGroup(), "B");
+    EXPECT_EQ(window.windowTitle(), "Results Manager");
+    EXPECT_EQ(window.tabWidget->currentWidget()->objectName(), "summary");
+}
+
+TEST_F(ResultsManagerTest, AMissingOutputFolderGivesNoGroupAndNoGroupSelected) {
+    setOutputDir(workPath("nowhere"));
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    EXPECT_EQ(window.currentGroup(), "");
+    window.setStale(true);
+    EXPECT_EQ(window.summaryTextBrowser->toPlainText(), "No group selected.");
+    showTab(window, "errors");
+    EXPECT_EQ(window.errorsTextEdit->toPlainText(), "No group selected.");
+    showTab(window, "data");
+    EXPECT_EQ(window.dataTextBrowser->toPlainText(), "No group selected.");
+}
+
+TEST_F(ResultsManagerTest, SelectGroupAndSetGroup) {
+    for (const char* name : {"alpha.ch", "beta.ch"})
+        writeFile(QString("out/") + name, "x\n");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.selectGroup("beta");
+    EXPECT_EQ(window.currentGroup(), "beta");
+    window.selectGroup("Beta"); // case matters: nothing changes
+    EXPECT_EQ(window.currentGroup(), "beta");
+    EXPECT_TRUE(window.summaryStale); // selecting rebuilds nothing
+
+    window.setGroup("alpha");
+    EXPECT_EQ(window.currentGroup(), "alpha");
+    EXPECT_FALSE(window.summaryStale);
+    EXPECT_TRUE(window.errorsStale);
+    window.setGroup("gamma"); // not in the list: the current entry is renamed
+    EXPECT_EQ(groups(window), QStringList({"gamma", "beta"}));
+    EXPECT_TRUE(
+        window.summaryTextBrowser->toPlainText().startsWith("Summary Report for \"gamma\""));
+}
+
+TEST_F(ResultsManagerTest, GroupChosenByTheUserRebuildsThePage) {
+    for (const char* name : {"alpha.ch", "beta.ch"})
+        writeFile(QString("out/") + name, "x\n");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.resize(600, 400);
+    window.show();
+    window.setStale(true);
+    window.groupCombo->setFocus();
+    QTest::keyClick(window.groupCombo, Qt::Key_Down);
+    EXPECT_EQ(window.currentGroup(), "beta");
+    EXPECT_EQ(groups(window), QStringList({"alpha", "beta"}));
+    EXPECT_TRUE(window.summaryTextBrowser->toPlainText().startsWith("Summary Report for \"beta\""));
+    EXPECT_TRUE(window.dataStale);
+}
+
+TEST_F(ResultsManagerTest, OnlyTheCurrentPageIsRebuiltAndATabSwitchBuildsTheStaleOne) {
+    writeFile("out/g.err", "x\n");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    EXPECT_TRUE(window.summaryStale);
+    EXPECT_TRUE(window.summaryTextBrowser->toPlainText().isEmpty()); // construction builds nothing
+    window.setStale(true);
+    EXPECT_FALSE(window.summaryStale);
+    EXPECT_TRUE(window.dataStale);
+    EXPECT_TRUE(window.errorsStale);
+
+    showTab(window, "errors");
+    EXPECT_FALSE(window.errorsStale);
+    EXPECT_TRUE(window.errorsTextEdit->toPlainText().startsWith("Error Report for \"g\""));
+    // A page that is not stale is left as it is.
+    window.errorsTextEdit->setPlainText("kept");
+    showTab(window, "summary");
+    showTab(window, "errors");
+    EXPECT_EQ(window.errorsTextEdit->toPlainText(), "kept");
+
+    showTab(window, "tracker"); // the tracker is built only on request
+    window.setStale(true);
+    EXPECT_TRUE(window.trackerTextEdit->toPlainText().isEmpty());
+    EXPECT_TRUE(window.summaryStale);
+
+    window.outputDirChanged("ignored");
+    EXPECT_TRUE(window.errorsStale);
+}
+
+TEST_F(ResultsManagerTest, SummaryTabScrollsToTheTopEvenWhenNotRebuilt) {
+    QByteArray many;
+    for (int i = 0; i < 60; ++i)
+        writeFile(QString("out/run%1.err").arg(i, 2, 10, QChar('0')), "x\n");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.resize(400, 300);
+    window.show();
+    window.setStale(true);
+    QTextCursor end = window.summaryTextBrowser->textCursor();
+    end.movePosition(QTextCursor::End);
+    window.summaryTextBrowser->setTextCursor(end);
+    showTab(window, "data");
+    showTab(window, "summary");
+    EXPECT_EQ(window.summaryTextBrowser->textCursor().position(), 0);
+}
+
+TEST_F(ResultsManagerTest, SaveIsEnabledOnlyOnTheTravelTimeAndCjsPages) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    EXPECT_FALSE(window.actionSave->isEnabled());
+    const std::pair<const char*, bool> cases[] = {{"travelTime", true}, {"errors", false},
+                                                  {"cjs", true},        {"data", false},
+                                                  {"tracker", false},   {"summary", false}};
+    for (const auto& [page, enabled] : cases) {
+        showTab(window, page);
+        EXPECT_EQ(window.actionSave->isEnabled(), enabled) << page;
+    }
+}
+
+TEST_F(ResultsManagerTest, SaveProposesGroupAndPageNameAndWritesThePlainText) {
+    writeFile("out/grp.ch", "x\n");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showTab(window, "travelTime");
+    window.ttTextEdit->setPlainText("line one\nline two");
+    const QString target = workPath("saved.csv");
+    prompts.answerFile(target);
+    window.actionSave->trigger();
+    const FileRequest& request = prompts.last().file;
+    EXPECT_EQ(request.kind, FileRequest::Save);
+    EXPECT_EQ(request.caption, "Save File");
+    EXPECT_EQ(request.dir, workPath("out") + "/grp_travelTime.csv");
+    EXPECT_EQ(request.filter, "Text (*.txt)");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "line one\nline two");
+
+    prompts.answerFile(""); // cancelled: nothing written, nothing shown
+    window.saveTextAs("x.txt", "text", "Text (*.txt)");
+    EXPECT_FALSE(QFileInfo::exists(workPath("out/x.txt")));
+}
+
+TEST_F(ResultsManagerTest, ASaveThatCannotBeWrittenSaysSoNamingTheFile) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    const QString target = workPath("no/such/folder/x.csv");
+    prompts.answerFile(target);
+    prompts.answerMessage();
+    window.saveTextAs("x.csv", "text", "CSV (*.csv)");
+    const MessageRequest& box = prompts.last().message;
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.title, "Zandor");
+    EXPECT_TRUE(box.text.contains(target)) << box.text.toStdString();
+    EXPECT_EQ(box.format, Qt::PlainText);
+}
+
+TEST_F(ResultsManagerTest, PrintWritesTheCurrentPageAndOffersTheSelection) {
+    writeFile("out/grp.err", "x\n");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showTab(window, "tracker");
+    window.trackerTextEdit->setPlainText("some tracked text");
+    prompts.rejectPrint();
+    window.actionPrint->trigger();
+    EXPECT_EQ(prompts.last().printTitle, "Print Document");
+    EXPECT_FALSE(prompts.last().printOfferedSelection);
+
+    window.trackerTextEdit->selectAll();
+    const QString pdf = workPath("tracker.pdf");
+    prompts.answerPrint(pdf, true);
+    window.actionPrint->trigger();
+    EXPECT_TRUE(prompts.last().printOfferedSelection);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    showTab(window, "summary");
+    const QString summaryPdf = workPath("summary.pdf");
+    prompts.answerPrint(summaryPdf);
+    window.actionPrint->trigger();
+    EXPECT_GT(QFileInfo(summaryPdf).size(), 0);
+}
+
+TEST_F(ResultsManagerTest, TrackedCodesRoundTripAndKeepAtMostThirty) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    QStringList codes;
+    for (int i = 0; i < 35; ++i)
+        codes.append(QString("3D9.%1").arg(i));
+    window.addPitCodes(codes);
+    EXPECT_EQ(window.trackedPits(), codes.mid(0, 30));
+}
+
+TEST_F(ResultsManagerTest, NumberFormatting) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(window.formatNumber(0.5, 4), "0.5000");
+    EXPECT_EQ(window.formatNumber(-2, 0), "-2");
+    EXPECT_EQ(window.formatNumber(nan, 3), "NaN");
+    EXPECT_EQ(window.formatNumber(inf, 3), "Inf");
+    EXPECT_EQ(window.formatNumber(-inf, 3), "Inf");
+    EXPECT_EQ(window.formatSqrt(0.25, 3), "0.500");
+    EXPECT_EQ(window.formatSqrt(0, 2), "0.00");
+    EXPECT_EQ(window.formatSqrt(-0.01, 2), "NaN");
+    EXPECT_EQ(window.formatSqrt(nan, 2), "NaN");
+    EXPECT_EQ(window.formatSqrt(inf, 2), "Inf");
+}
+
+TEST_F(ResultsManagerTest, TableFormattingOperations) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    QTextCursor cursor = window.resetTextEdit(window.cjsTextEdit);
+    EXPECT_EQ(cursor.position(), 0);
+    EXPECT_EQ(window.cjsTextEdit->document()->rootFrame()->frameFormat().margin(), 10);
+    QTextTable* table = cursor.insertTable(3, 3, window.tableFormat);
+    window.formatTableRow(table, 7, window.headerCellFormat, window.centerBlockFormat);
+    window.formatHeaderCells(table, 1);
+    EXPECT_EQ(table->cellAt(0, 2).format().background().color(), QColor("#CCFFFF"));
+    EXPECT_EQ(table->cellAt(2, 0).format().background().color(), QColor("#CCFFFF"));
+    EXPECT_NE(table->cellAt(2, 2).format().background().color(), QColor("#CCFFFF"));
+    EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().blockFormat().alignment() &
+                  Qt::AlignHCenter,
+              Qt::AlignHCenter);
+    window.insertFileTableHeader(table);
+    EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().block().text(), "Size (bytes)");
+    EXPECT_EQ(table->cellAt(0, 2).firstCursorPosition().block().text(), "Last Modified Date");
+}

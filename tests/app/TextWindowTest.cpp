@@ -1,0 +1,329 @@
+// The text window: find, save names, printing, appending, clearing, closing and the
+// search paths of its documents, driven through its widgets.
+#include "common/AppTest.h"
+
+#include "app/common/TextWindowSimple.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+#include <memory>
+
+namespace {
+const QColor foundColour(255, 255, 255);
+const QColor missedColour(255, 0, 0, 50);
+} // namespace
+
+class TextWindowTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        window = std::make_unique<TextWindowSimple>();
+    }
+    void TearDown() override {
+        window.reset();
+        TextWindowSimple::setSharedSearchPaths({});
+        AppTest::TearDown();
+    }
+
+    template <class T> T* child(const char* name) const {
+        T* widget = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QTextBrowser* browser() const { return child<QTextBrowser>("textBrowser"); }
+    QLineEdit* findField() const { return child<QLineEdit>("findLineEdit"); }
+    QColor fieldColour() const { return findField()->palette().color(QPalette::Base); }
+    QAction* action(const char* name) const { return child<QAction>(name); }
+
+    // The text of a PDF, pages separated by form feeds.
+    static QString pdfText(const QString& path) {
+        QProcess process;
+        process.start("pdftotext", {"-layout", path, "-"});
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            ADD_FAILURE() << "pdftotext failed (package poppler-utils) on " << path.toStdString();
+            return QString();
+        }
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    std::unique_ptr<TextWindowSimple> window;
+};
+
+struct FindCase {
+    const char* text;
+    const char* typed;   // typed letter by letter into the find field
+    const char* presses; // N: Next, P: Previous
+    int selectionStart;  // -1: nothing selected
+    int paragraph;       // of the selection
+    bool found;          // field colour white, else red
+};
+
+class TextWindowFindTest : public TextWindowTest, public ::testing::WithParamInterface<FindCase> {};
+
+TEST_P(TextWindowFindTest, SelectsTheMatchAndColoursTheField) {
+    const FindCase& c = GetParam();
+    window->setText(QString::fromLatin1(c.text));
+    window->show();
+    QTest::keyClicks(findField(), QString::fromLatin1(c.typed));
+    for (const char* p = c.presses; *p; ++p)
+        QTest::mouseClick(child<QPushButton>(*p == 'N' ? "findNextButton" : "findPrevButton"),
+                          Qt::LeftButton);
+    const QTextCursor cursor = browser()->textCursor();
+    if (c.selectionStart < 0) {
+        EXPECT_FALSE(cursor.hasSelection());
+    } else {
+        EXPECT_EQ(cursor.selectionStart(), c.selectionStart);
+        EXPECT_EQ(cursor.selectedText().toLower(), QString::fromLatin1(c.typed).toLower());
+        EXPECT_EQ(cursor.block().blockNumber(), c.paragraph);
+    }
+    EXPECT_EQ(fieldColour(), c.found ? foundColour : missedColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextWindowFindTest,
+                         ::testing::Values(FindCase{"abc abc abc", "abc", "", 0, 0, true},
+                                           FindCase{"abc abc abc", "abc", "N", 4, 0, true},
+                                           FindCase{"abc abc abc", "abc", "NN", 8, 0, true},
+                                           // Next on the last match stays there.
+                                           FindCase{"abc abc abc", "abc", "NNN", 8, 0, true},
+                                           FindCase{"abc abc abc", "abc", "NNP", 4, 0, true},
+                                           // Previous on the first match stays there.
+                                           FindCase{"abc abc abc", "abc", "P", 0, 0, true},
+                                           FindCase{"Alpha beta ALPHA", "alpha", "N", 11, 0, true},
+                                           FindCase{"one\ntwo one\nthree", "one", "N", 8, 1, true},
+                                           FindCase{"one\ntwo one\nthree", "one", "NP", 0, 0, true},
+                                           // Typing on refines the word where it began, or moves to
+                                           // a longer word that begins between.
+                                           FindCase{"ab abc", "abc", "", 3, 0, true},
+                                           FindCase{"a ab abc", "abc", "", 5, 0, true},
+                                           FindCase{"abc abd", "abd", "", 4, 0, true},
+                                           FindCase{"abc abc", "xyz", "", -1, 0, false},
+                                           FindCase{"abc abc", "xyz", "NP", -1, 0, false},
+                                           FindCase{"", "a", "N", -1, 0, false}));
+
+TEST_F(TextWindowTest, FindMissThenHitTurnsTheFieldBackWhite) {
+    window->setText("needle in a haystack");
+    QTest::keyClicks(findField(), "needlex");
+    EXPECT_EQ(fieldColour(), missedColour);
+    QTest::keyClick(findField(), Qt::Key_Backspace);
+    EXPECT_EQ(fieldColour(), foundColour);
+    EXPECT_EQ(browser()->textCursor().selectedText(), "needle");
+    // An emptied field is not a miss.
+    findField()->clear();
+    EXPECT_EQ(fieldColour(), foundColour);
+}
+
+TEST_F(TextWindowTest, CtrlFFocusesTheFindFieldCtrlShiftFDoesNot) {
+    window->setText("some text");
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    browser()->setFocus();
+    ASSERT_TRUE(waitFor([&] { return browser()->hasFocus(); }));
+
+    QTest::keyClick(browser(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(browser()->hasFocus());
+    QTest::keyClick(browser(), Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(browser()->hasFocus());
+    QTest::keyClick(browser(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(findField()->hasFocus());
+}
+
+struct SaveCase {
+    bool rich;
+    const char* typed;
+    const char* written;
+};
+
+class TextWindowSaveTest : public TextWindowTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(TextWindowSaveTest, NamesTheFileByItsEnding) {
+    const SaveCase& c = GetParam();
+    QDir().mkpath(workPath("dir.x"));
+    if (c.rich) {
+        window->setTextFormat(Qt::RichText);
+        window->setText("<b>Run</b> &amp; more");
+    } else {
+        window->setText("Run < 1 & done");
+    }
+    prompts.answerFile(workPath(QString::fromUtf8(c.typed)));
+    action("saveAction")->trigger();
+
+    ASSERT_EQ(prompts.seen().size(), 1u);
+    EXPECT_EQ(prompts.last().file.kind, FileRequest::Save);
+    EXPECT_EQ(prompts.last().file.filter,
+              c.rich ? "Rich Text (*.rtf);;All files (*.*)" : "Text (*.txt);;All files (*.*)");
+    QFile file(workPath(QString::fromUtf8(c.written)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.written;
+    const QByteArray bytes = file.readAll();
+    if (c.rich) {
+        EXPECT_TRUE(bytes.contains("Run</span>") || bytes.contains("Run</b>")) << bytes.data();
+    } else {
+        EXPECT_EQ(bytes, "Run < 1 & done\n");
+    }
+    // Nothing written beside it.
+    EXPECT_EQ(QDir(workDir).entryList(QDir::Files).size(),
+              QString(c.written).contains('/') ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TextWindowSaveTest,
+    ::testing::Values(
+        SaveCase{false, "status", "status.txt"}, SaveCase{false, "status.log", "status.log"},
+        SaveCase{false, "status.csv", "status.csv"}, SaveCase{false, "status.a_1", "status.a_1"},
+        SaveCase{false, "status.123", "status.123"},
+        SaveCase{false, "status.text", "status.text.txt"},
+        SaveCase{false, "status.ab", "status.ab.txt"}, SaveCase{false, "status.", "status..txt"},
+        // Letters beyond ASCII are word characters.
+        SaveCase{false, "status.\xc3\xa4\xc3\xb6\xc3\xbc", "status.\xc3\xa4\xc3\xb6\xc3\xbc"},
+        SaveCase{false, "dir.x/status", "dir.x/status.txt"}, SaveCase{true, "page", "page.rtf"},
+        SaveCase{true, "page.htm", "page.htm"}, SaveCase{true, "page.html", "page.html.rtf"}));
+
+TEST_F(TextWindowTest, CancelledSaveWritesNothing) {
+    window->setText("x");
+    prompts.answerFile("");
+    action("saveAction")->trigger();
+    EXPECT_TRUE(QDir(workDir).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(TextWindowTest, SaveIntoAMissingFolderIsReported) {
+    window->setText("x");
+    prompts.answerFile(workPath("gone/status.txt"));
+    prompts.answerMessage(QMessageBox::Ok);
+    action("saveAction")->trigger();
+    ASSERT_EQ(prompts.messageTexts().size(), 1);
+    EXPECT_TRUE(prompts.messageTexts()[0].startsWith("Cannot write " + workPath("gone/status.txt")))
+        << prompts.messageTexts()[0].toStdString();
+    EXPECT_EQ(prompts.last().message.icon, QMessageBox::Critical);
+}
+
+TEST_F(TextWindowTest, PrintsEveryPageNumberedAndKeepsMarkupCharacters) {
+    QStringList lines;
+    for (int i = 1; i <= 70; ++i)
+        lines << QString("row %1 <b>a & b</b>").arg(i, 3, 10, QChar('0'));
+    window->setText(lines.join('\n'));
+    const QString pdf = workPath("status.pdf");
+    prompts.answerPrint(pdf);
+    action("printAction")->trigger();
+
+    const QStringList pages = pdfText(pdf).split('\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2) << pdfText(pdf).toStdString();
+    for (int p = 0; p < 2; ++p) {
+        QStringList pageLines = pages[p].split('\n', Qt::SkipEmptyParts);
+        while (!pageLines.isEmpty() && pageLines.last().trimmed().isEmpty())
+            pageLines.removeLast();
+        ASSERT_FALSE(pageLines.isEmpty());
+        EXPECT_EQ(pageLines.last().trimmed(), QString::number(p + 1));
+    }
+    // Every row once, in order, its markup characters printed as they are.
+    const QString all = pages.join('\n');
+    int from = 0;
+    for (const QString& line : lines) {
+        const int at = all.indexOf(line, from);
+        EXPECT_GE(at, 0) << line.toStdString();
+        EXPECT_EQ(all.count(line), 1) << line.toStdString();
+        if (at >= 0)
+            from = at;
+    }
+}
+
+TEST_F(TextWindowTest, PrintsARichTextDocumentAsShown) {
+    window->setTextFormat(Qt::RichText);
+    window->setText("<p><b>Bold</b> &amp; plain</p>");
+    const QString pdf = workPath("page.pdf");
+    prompts.answerPrint(pdf);
+    action("printAction")->trigger();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Bold & plain")) << text.toStdString();
+    EXPECT_FALSE(text.contains("<b>")) << text.toStdString();
+}
+
+TEST_F(TextWindowTest, CancelledPrintWritesNothing) {
+    window->setText("x");
+    prompts.rejectPrint();
+    action("printAction")->trigger();
+    EXPECT_TRUE(QDir(workDir).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(TextWindowTest, AppendsPlainParagraphs) {
+    window->appendText(QString());
+    EXPECT_TRUE(browser()->document()->isEmpty());
+    window->appendText("");
+    window->appendText("Processing group \"<b>R1</b>\"...");
+    window->appendText(QString());
+    window->appendText("Done");
+    EXPECT_EQ(browser()->toPlainText(), "\nProcessing group \"<b>R1</b>\"...\nDone");
+    EXPECT_EQ(browser()->document()->blockCount(), 3);
+
+    window->setText(QString());
+    EXPECT_EQ(browser()->document()->blockCount(), 3);
+    window->setText("new <i>text</i>");
+    EXPECT_EQ(browser()->toPlainText(), "new <i>text</i>");
+}
+
+TEST_F(TextWindowTest, ClearAllAsksFirst) {
+    window->setText("keep me");
+    prompts.answerMessage(QMessageBox::No);
+    action("clearAllAction")->trigger();
+    EXPECT_EQ(browser()->toPlainText(), "keep me");
+    const MessageRequest& box = prompts.last().message;
+    EXPECT_EQ(box.title, "USER");
+    EXPECT_EQ(box.text, "Clear all text?");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+
+    prompts.answerMessage(QMessageBox::Yes);
+    action("clearAllAction")->trigger();
+    EXPECT_TRUE(browser()->document()->isEmpty());
+}
+
+TEST_F(TextWindowTest, ClosingHidesAndKeepsTheText) {
+    window->setText("Done");
+    window->show();
+    QSignalSpy open(window.get(), &TextWindowSimple::windowOpen);
+    action("exitAction")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_GE(open.count(), 1);
+    EXPECT_FALSE(open.first().first().toBool());
+    window->show();
+    EXPECT_EQ(browser()->toPlainText(), "Done");
+}
+
+TEST_F(TextWindowTest, SourcesFollowSharedPathsUnlessTheWindowHasItsOwn) {
+    writeFile("doc/index.html", "<html><body><h1>Manual</h1></body></html>");
+    writeFile("data/run1.tag", "3D9.1BF1 <b>x</b> & \xe9\n");
+    writeFile("output/run1.html", "<p>out</p>");
+
+    TextWindowSimple manual;
+    manual.setSearchPaths({workPath("doc")});
+    TextWindowSimple::setSharedSearchPaths({workPath("output"), workPath("data")});
+    TextWindowSimple later;
+    EXPECT_EQ(manual.searchPaths(), QStringList({workPath("doc")}));
+    EXPECT_EQ(window->searchPaths(), QStringList({workPath("output"), workPath("data")}));
+    EXPECT_EQ(later.searchPaths(), window->searchPaths());
+
+    manual.setSource("index.html");
+    EXPECT_EQ(manual.browser()->toPlainText(), "Manual");
+
+    // A data file is shown as its bytes, never as markup.
+    window->setSource("run1.tag");
+    EXPECT_EQ(browser()->toPlainText(), QString::fromLatin1("3D9.1BF1 <b>x</b> & \xe9\n"));
+    later.setSource("run1.html");
+    EXPECT_EQ(later.browser()->toPlainText(), "out");
+    // Back to an HTML page after a data file.
+    window->setSource("run1.html");
+    EXPECT_EQ(browser()->toPlainText(), "out");
+    window->setSource("run1.tag");
+    window->setSource("run1.html");
+    EXPECT_EQ(browser()->toPlainText(), "out");
+}

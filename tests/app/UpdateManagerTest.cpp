@@ -1,0 +1,445 @@
+// The update manager against a real HTTP server on 127.0.0.1: the version check and its
+// decision, failed and stalled requests, and the installation of a new sites file.
+#include "app/common/Clock.h"
+#include "app/update/UpdateManagerImpl.h"
+#include "common/AppTest.h"
+#include "common/LocalHttpServer.h"
+#include "config/ZDSystemSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QByteArray versionPath = "/downloads/toolshed/zandor_version.xml";
+const QByteArray sitesPath = "/downloads/toolshed/sites_config.txt";
+
+QByteArray versionFile(const QByteArray& date) {
+    return "<?xml version=\"1.0\"?>\n<zandor_version>\n  <program>4.19.8</program>\n"
+           "  <siteconfig>" +
+           date + "</siteconfig>\n</zandor_version>\n";
+}
+
+QByteArray sitesText(const QByteArray& date, const QByteArray& site) {
+    return "configDate: " + date + "\nsite: " + site + "\n{\n  name: Lower Dam\n}\n";
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+using Status = UpdateManagerImpl::Status;
+} // namespace
+
+class UpdateManagerTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(server.start());
+        sitesFile =
+            ZDSystemSettings::instance().defaultValue(ZDSystemSettings::SitesConfigFile).toString();
+        sitesFolder = QFileInfo(sitesFile).absolutePath();
+        QFile::remove(sitesFolder);
+        QDir(sitesFolder).removeRecursively();
+        downloadFolder = QDir::tempPath() + "/WYM/Zandor";
+        QFile::remove(downloadFolder); // a link left by a test goes, not what it points to
+        QDir(downloadFolder).removeRecursively();
+        Clock::set([] { return QDateTime(QDate(2013, 5, 3), QTime(9, 30)); });
+    }
+    void TearDown() override {
+        manager.reset();
+        QFile::remove(downloadFolder);
+        Clock::set({});
+        QFile::remove(sitesFolder);
+        QDir(sitesFolder).removeRecursively();
+        AppTest::TearDown();
+    }
+
+    // Opens the manager, which checks at once, and waits for that check to end.
+    void open(int timeoutMs = 5000, bool wait = true) {
+        UpdateServer address;
+        address.host = QStringLiteral("127.0.0.1");
+        address.port = server.port();
+        address.transferTimeoutMs = timeoutMs;
+        manager = std::make_unique<UpdateManagerImpl>(nullptr, "UpdateManager", false,
+                                                      Qt::WindowFlags(), address);
+        statusSpy = std::make_unique<QSignalSpy>(manager.get(), &UpdateManagerImpl::updateStatus);
+        updatedSpy =
+            std::make_unique<QSignalSpy>(manager.get(), &UpdateManagerImpl::sitesConfigUpdated);
+        manager->show();
+        if (wait) {
+            ASSERT_TRUE(waitFor([this] { return !manager->busy(); }));
+        }
+    }
+
+    QString cell(int column) const { return manager->updateTable->item(0, column)->text(); }
+    bool checked() const { return manager->updateTable->item(0, 3)->checkState() == Qt::Checked; }
+    Status lastStatus() const { return statusSpy->last().at(0).value<Status>(); }
+    QStringList downloads() const { return QDir(downloadFolder).entryList(QDir::Files); }
+    void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Toggles the Update check as a user does: the cell made current, then Space.
+    void toggleCheck() {
+        manager->updateTable->setFocus();
+        manager->updateTable->setCurrentCell(0, 3);
+        QTest::keyClick(manager->updateTable, Qt::Key_Space);
+    }
+
+    LocalHttpServer server;
+    QString sitesFile;
+    QString sitesFolder;
+    QString downloadFolder;
+    std::unique_ptr<UpdateManagerImpl> manager;
+    std::unique_ptr<QSignalSpy> statusSpy;
+    std::unique_ptr<QSignalSpy> updatedSpy;
+};
+
+TEST_F(UpdateManagerTest, VersionCheckDecidesWhetherAnUpdateIsOffered) {
+    struct Case {
+        const char* name;
+        QByteArray localSites; // empty: no local file
+        bool alternate;
+        QByteArray version;
+        QString item, current, available;
+        bool offered;
+    };
+    const QByteArray local = sitesText("2012-06-15", "AAA");
+    const QString site = QStringLiteral("Site configuration");
+    const QString alternate = QStringLiteral("Alternate Site configuration");
+    const Case cases[] = {
+        {"equal dates", local, false, versionFile("2012-06-15"), site, "2012-06-15", "2012-06-15",
+         false},
+        {"one day later", local, false, versionFile("2012-06-16"), site, "2012-06-15", "2012-06-16",
+         true},
+        {"older", local, false, versionFile("2012-06-14"), site, "2012-06-15", "2012-06-14", false},
+        {"empty siteconfig", local, false, "<v><siteconfig/></v>", site, "2012-06-15", "??", false},
+        {"not xml", local, false, "siteconfig 2099-01-01", site, "2012-06-15", "??", false},
+        {"text not trimmed", local, false, versionFile(" 2012-06-16"), site, "2012-06-15",
+         " 2012-06-16", true},
+        {"alternate file on", local, true, versionFile("2012-06-16"), alternate, "2012-06-15",
+         "2012-06-16", false},
+        {"no local file, alternate on, no date", "", true, "<v><siteconfig/></v>", alternate, "??",
+         "??", true},
+        {"three parts on the date line", "configDate: 2012-06-15 extra\nsite: A\n", false,
+         versionFile("2012-06-14"), site, "??", "2012-06-14", true},
+        {"no date line", "site: AAA\n", false, versionFile("2012-06-14"), site, "??", "2012-06-14",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(sitesFile);
+        if (!c.localSites.isEmpty())
+            writeBytes(sitesFile, c.localSites);
+        ZDSystemSettings::instance().setValue(ZDSystemSettings::AltConfigFile, c.alternate);
+        server.setBody(versionPath, c.version);
+        open();
+        EXPECT_EQ(cell(0), c.item);
+        EXPECT_EQ(cell(1), c.current);
+        EXPECT_EQ(cell(2), c.available);
+        EXPECT_EQ(checked(), c.offered);
+        EXPECT_EQ(manager->updateButton->isEnabled(), c.offered);
+        EXPECT_EQ(manager->updateTable->item(0, 3)->flags().testFlag(Qt::ItemIsEnabled), c.offered);
+        ASSERT_EQ(statusSpy->count(), 1);
+        EXPECT_EQ(lastStatus(),
+                  c.offered ? UpdateManagerImpl::UpdateAvailable : UpdateManagerImpl::NoUpdate);
+    }
+    // Every check asked the one path, with the server's own host and port.
+    ASSERT_EQ(server.requests().size(), 10);
+    for (const LocalHttpServer::Request& r : server.requests()) {
+        EXPECT_EQ(r.line, "GET " + versionPath + " HTTP/1.1");
+        EXPECT_EQ(r.host, "127.0.0.1:" + QByteArray::number(server.port()));
+    }
+}
+
+TEST_F(UpdateManagerTest, FailedStatusShowsTheReasonAndRefreshWorksAgain) {
+    LocalHttpServer::Route missing;
+    missing.status = 404;
+    missing.reason = "Not <b>Found</b>";
+    missing.body = "no such file";
+    server.setRoute(versionPath, missing);
+    prompts.answerMessage();
+    open();
+    ASSERT_EQ(prompts.seen().size(), 1u);
+    EXPECT_EQ(prompts.last().message.title, "Zandor");
+    EXPECT_EQ(prompts.last().message.text, "Download failed: Not <b>Found</b>.");
+    EXPECT_EQ(prompts.last().message.format, Qt::PlainText);
+    EXPECT_EQ(cell(2), "Checking...");
+    EXPECT_EQ(statusSpy->count(), 0);
+    EXPECT_TRUE(downloads().isEmpty()) << downloads().join(' ').toStdString();
+
+    server.setBody(versionPath, versionFile("2012-06-16"));
+    press(manager->refeshButton);
+    ASSERT_TRUE(waitFor([this] { return statusSpy->count() == 1; }));
+    EXPECT_EQ(cell(2), "2012-06-16");
+    EXPECT_EQ(server.countOf(versionPath), 2);
+}
+
+TEST_F(UpdateManagerTest, RedirectionIsAFailureAndNotFollowed) {
+    LocalHttpServer::Route moved;
+    moved.status = 301;
+    moved.reason = "Moved Permanently";
+    moved.headers = {{"Location", "/downloads/toolshed/elsewhere.xml"}};
+    server.setRoute(versionPath, moved);
+    server.setBody("/downloads/toolshed/elsewhere.xml", versionFile("2012-06-16"));
+    prompts.answerMessage();
+    open();
+    EXPECT_EQ(prompts.messageTexts(), QStringList{"Download failed: Moved Permanently."});
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(statusSpy->count(), 0);
+    EXPECT_TRUE(downloads().isEmpty());
+}
+
+TEST_F(UpdateManagerTest, BrokenTransfersAreDiscardedSilently) {
+    struct Case {
+        const char* name;
+        LocalHttpServer::Route route;
+    };
+    LocalHttpServer::Route silent;
+    silent.neverAnswer = true;
+    LocalHttpServer::Route cut;
+    cut.body = versionFile("2012-06-16");
+    cut.cutAfter = 20;
+    LocalHttpServer::Route huge;
+    huge.body = versionFile("2012-06-16") + QByteArray(70 * 1024, ' ');
+    const Case cases[] = {{"never answers", silent}, {"cut off", cut}, {"past the cap", huge}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setRoute(versionPath, c.route);
+        QDir(downloadFolder).removeRecursively();
+        const int before = server.countOf(versionPath);
+        open(300);
+        EXPECT_EQ(cell(2), "Checking...");
+        EXPECT_EQ(statusSpy->count(), 0);
+        EXPECT_FALSE(manager->updateButton->isEnabled());
+        EXPECT_TRUE(downloads().isEmpty()) << downloads().join(' ').toStdString();
+        // The queue is free again: Refesh asks anew.
+        server.setBody(versionPath, versionFile("2012-06-16"));
+        press(manager->refeshButton);
+        ASSERT_TRUE(waitFor([this] { return statusSpy->count() == 1; }));
+        EXPECT_EQ(server.countOf(versionPath), before + 2);
+    }
+}
+
+TEST_F(UpdateManagerTest, InstallBacksUpTheOldFileByteForByte) {
+    const QByteArray old =
+        "configDate: 2012-06-15\r\nsite: AAA\r\n{\r\n  name: Caf\xe9 Dam\r\n}\r\n";
+    writeBytes(sitesFile, old);
+    const QByteArray fresh = sitesText("2013-05-01", "Z\xfcR");
+    server.setBody(versionPath, versionFile("2013-05-01"));
+    server.setBody(sitesPath, fresh);
+    open();
+    ASSERT_EQ(lastStatus(), UpdateManagerImpl::UpdateAvailable);
+    // The main window reloads and refreshes on the signal; that must start nothing.
+    QObject::connect(manager.get(), &UpdateManagerImpl::sitesConfigUpdated, manager.get(),
+                     &UpdateManagerImpl::refresh);
+
+    press(manager->updateButton);
+    ASSERT_TRUE(waitFor([this] { return updatedSpy->count() == 1 && !manager->busy(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(updatedSpy->count(), 1);
+    EXPECT_EQ(bytesOf(sitesFile + ".20130503"), old);
+    EXPECT_EQ(bytesOf(sitesFile), fresh);
+    EXPECT_EQ(cell(2), "Done.");
+    EXPECT_EQ(cell(1), "2013-05-01");
+    EXPECT_FALSE(checked());
+    EXPECT_FALSE(manager->updateButton->isEnabled());
+    EXPECT_EQ(lastStatus(), UpdateManagerImpl::NoUpdate);
+    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.countOf(sitesPath), 1);
+    // Completed downloads stay in the temporary folder, readable by their owner only.
+    const QStringList files = downloads();
+    ASSERT_EQ(files.size(), 2);
+    for (const QString& name : files) {
+        EXPECT_TRUE(name.startsWith("zandor_version.xml") || name.startsWith("sites_config.txt"));
+        const QFile::Permissions others =
+            QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        EXPECT_FALSE(QFile::permissions(downloadFolder + "/" + name) & others);
+    }
+}
+
+TEST_F(UpdateManagerTest, InstallWithoutAnOldFileMakesTheFolder) {
+    server.setBody(versionPath, versionFile("2013-05-01"));
+    server.setBody(sitesPath, sitesText("2013-05-01", "BBB"));
+    open();
+    ASSERT_TRUE(manager->updateButton->isEnabled());
+    press(manager->updateButton);
+    ASSERT_TRUE(waitFor([this] { return updatedSpy->count() == 1; }));
+    EXPECT_EQ(bytesOf(sitesFile), sitesText("2013-05-01", "BBB"));
+    EXPECT_EQ(QDir(sitesFolder).entryList(QDir::Files), QStringList{"sites_config.txt"});
+}
+
+TEST_F(UpdateManagerTest, InstallFailuresLeaveTheOldFile) {
+    struct Case {
+        const char* name;
+        QByteArray body;
+        std::function<void(const QString&)> obstacle; // given the sites file's path
+        QString message;
+    };
+    const QString invalid = "Downloaded configuration file is not valid. Aborting.";
+    const auto none = [](const QString&) {};
+    const Case cases[] = {
+        {"empty body", "", none, invalid},
+        {"no date line", "site: AAA\n{\n}\n", none, invalid},
+        {"no project site", "configDate: 2013-05-01\ncode: OBS\n", none, invalid},
+        {"backup in the way", sitesText("2013-05-01", "BBB"),
+         [](const QString& path) { QDir().mkpath(path + ".20130503"); },
+         "Unable to save current configuration file. Aborting."},
+    };
+    const QByteArray old = sitesText("2012-06-15", "AAA");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(sitesFolder).removeRecursively();
+        writeBytes(sitesFile, old);
+        c.obstacle(sitesFile);
+        server.setBody(versionPath, versionFile("2013-05-01"));
+        server.setBody(sitesPath, c.body);
+        open();
+        prompts.answerMessage();
+        press(manager->updateButton);
+        ASSERT_TRUE(waitFor([this] { return prompts.seen().size() == 1 && !manager->busy(); }));
+        EXPECT_EQ(prompts.last().message.text, c.message);
+        EXPECT_EQ(bytesOf(sitesFile), old);
+        EXPECT_FALSE(QFile::exists(sitesFile + ".20130503") &&
+                     QFileInfo(sitesFile + ".20130503").isFile());
+        EXPECT_EQ(updatedSpy->count(), 0);
+        EXPECT_EQ(cell(2), "2013-05-01");
+        prompts.clear();
+    }
+}
+
+TEST_F(UpdateManagerTest, UnwritableSitesFolderIsReported) {
+    // A file where the application-data folder should be.
+    writeBytes(sitesFolder, "not a folder");
+    server.setBody(versionPath, versionFile("2013-05-01"));
+    server.setBody(sitesPath, sitesText("2013-05-01", "BBB"));
+    open();
+    prompts.answerMessage();
+    press(manager->updateButton);
+    ASSERT_TRUE(waitFor([this] { return prompts.seen().size() == 1 && !manager->busy(); }));
+    EXPECT_TRUE(prompts.last().message.text.startsWith(
+        "Unable to write new configuration file. Aborting. "));
+    EXPECT_GT(prompts.last().message.text.size(),
+              QString("Unable to write new configuration file. Aborting. ").size());
+    EXPECT_EQ(updatedSpy->count(), 0);
+    EXPECT_EQ(bytesOf(sitesFolder), "not a folder");
+}
+
+TEST_F(UpdateManagerTest, UpdateAndRefreshAreIgnoredWhileARequestRuns) {
+    writeBytes(sitesFile, sitesText("2012-06-15", "AAA"));
+    LocalHttpServer::Route silent;
+    silent.neverAnswer = true;
+    server.setRoute(versionPath, silent);
+    open(20000, false);
+    ASSERT_TRUE(waitFor([this] { return server.requests().size() == 1; }));
+    ZDSystemSettings::instance().setValue(ZDSystemSettings::AltConfigFile, true);
+    press(manager->refeshButton);
+    press(manager->updateButton);
+    QTest::qWait(100);
+    EXPECT_EQ(cell(0), "Alternate Site configuration");
+    EXPECT_EQ(cell(2), "Checking...");
+    EXPECT_FALSE(manager->updateButton->isEnabled());
+    EXPECT_TRUE(manager->busy());
+    EXPECT_EQ(server.requests().size(), 1);
+    // Closing the program mid-request leaves no partial file behind.
+    EXPECT_EQ(downloads().size(), 1);
+    manager.reset();
+    EXPECT_TRUE(downloads().isEmpty());
+}
+
+TEST_F(UpdateManagerTest, ClearedCheckAndBlockedInstallDoNothing) {
+    const QByteArray old = sitesText("2012-06-15", "AAA");
+    writeBytes(sitesFile, old);
+    server.setBody(versionPath, versionFile("2013-05-01"));
+    LocalHttpServer::Route slow;
+    slow.body = sitesText("2013-05-01", "BBB");
+    slow.delayMs = 300;
+    server.setRoute(sitesPath, slow);
+    open();
+    ASSERT_TRUE(manager->updateButton->isEnabled());
+
+    // A run is active: Update is held off.
+    manager->setInstallBlocked(true);
+    EXPECT_FALSE(manager->updateButton->isEnabled());
+    press(manager->updateButton);
+    manager->setInstallBlocked(false);
+    EXPECT_TRUE(manager->updateButton->isEnabled());
+
+    // The check cleared: Update asks for nothing.
+    toggleCheck();
+    ASSERT_FALSE(checked());
+    press(manager->updateButton);
+    QTest::qWait(50);
+    EXPECT_EQ(server.countOf(sitesPath), 0);
+    EXPECT_FALSE(manager->busy());
+
+    // A run starts while the download is under way: the file is installed only after it.
+    toggleCheck();
+    ASSERT_TRUE(checked());
+    press(manager->updateButton);
+    manager->setInstallBlocked(true);
+    ASSERT_TRUE(waitFor([this] { return !manager->busy(); }));
+    EXPECT_EQ(server.countOf(sitesPath), 1);
+    EXPECT_EQ(bytesOf(sitesFile), old);
+    EXPECT_EQ(updatedSpy->count(), 0);
+    manager->setInstallBlocked(false);
+    EXPECT_EQ(updatedSpy->count(), 1);
+    EXPECT_EQ(bytesOf(sitesFile), sitesText("2013-05-01", "BBB"));
+    EXPECT_EQ(cell(2), "Done.");
+}
+
+TEST_F(UpdateManagerTest, DownloadsAvoidAFolderThatIsNotTheUsersOwn) {
+    // Someone planted the shared download folder as a link: a private folder serves instead.
+    const QString elsewhere = workPath("elsewhere");
+    QDir().mkpath(elsewhere);
+    QDir().mkpath(QDir::tempPath() + "/WYM");
+    ASSERT_TRUE(QFile::link(elsewhere, downloadFolder));
+    server.setBody(versionPath, versionFile("2012-06-16"));
+    open();
+    EXPECT_EQ(statusSpy->count(), 1);
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    bool found = false;
+    const QDir temp(QDir::tempPath());
+    for (const QString& name : temp.entryList(QStringList{"zandor-*"}, QDir::Dirs)) {
+        const QString folder = temp.filePath(name);
+        if (QDir(folder).entryList(QStringList{"zandor_version.xml*"}, QDir::Files).isEmpty())
+            continue;
+        found = true;
+        EXPECT_EQ(QFile::permissions(folder) &
+                      (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+                  QFile::Permissions());
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(UpdateManagerTest, DownloadFileThatCannotBeMadeIsReported) {
+    // The temporary folder is a file: no download file can be made in it.
+    const QByteArray saved = qgetenv("TMPDIR");
+    const QString notAFolder = workPath("not-a-folder");
+    writeBytes(notAFolder, "x");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    server.setBody(versionPath, versionFile("2012-06-16"));
+    prompts.answerMessage();
+    open();
+    qputenv("TMPDIR", saved);
+    ASSERT_EQ(prompts.seen().size(), 1u);
+    EXPECT_EQ(prompts.last().message.title, "HTTP");
+    EXPECT_TRUE(prompts.last().message.text.startsWith("Unable to save the file " + notAFolder +
+                                                       "/zandor_version.xmlXXXXXX: "))
+        << prompts.last().message.text.toStdString();
+    EXPECT_EQ(prompts.last().message.format, Qt::PlainText);
+    EXPECT_EQ(server.requests().size(), 0);
+    // Nothing is left queued: Refesh checks again.
+    press(manager->refeshButton);
+    ASSERT_TRUE(waitFor([this] { return statusSpy->count() == 1; }));
+}

@@ -1,0 +1,5 @@
+Release Key,Tag Code,Species,Rear,Length
+R1,3D9.1BF3C1D2E4,1,H,142
+R2,3D9.1BF3C1D2E5,1,W,150
+R9,3D9.1BF3C1D2E6,3,H,120
+R1,3d9.bad,1,H,1
