@@ -1,5 +1,7 @@
 #include "config/Settings.h"
 
+#include "config/InputFile.h"
+#include "config/LineReader.h"
 #include "config/TextHelpers.h"
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <fstream>
 #include <istream>
 #include <sstream>
 
@@ -374,28 +377,45 @@ bool Settings::fromXml(const std::string& text) {
 }
 
 bool Settings::readXmlFile(const std::string& path) {
-    QFile file(qtPath(path));
-    if (!file.open(QIODevice::ReadOnly))
+    std::ifstream file;
+    if (!openInputFile(file, path))
         return false;
-    std::string text = bytes(file.readAll());
-    // Editors on Windows may put a UTF-8 byte-order mark before the declaration.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        text.erase(0, 3);
-    if (!text.empty() && text.back() != '\n')
-        text += '\n'; // every line is followed by a line feed
+    // Each line followed by a line feed; the reader skips a byte-order mark that editors
+    // on Windows may put before the declaration. An overlong line or a read error is no
+    // run configuration.
+    std::string text;
+    LineReader lines(file);
+    std::string_view line;
+    while (lines.next(line)) {
+        if (lines.overlong())
+            return false;
+        text.append(line.data(), line.size());
+        text += '\n';
+    }
+    if (lines.failed())
+        return false;
     return fromXml(text);
 }
 
 void Settings::readTextForm(std::istream& in) {
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back(); // a CR before the LF belongs to the line end
-        const std::size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0 || colon + 1 >= line.size())
+    // Entries are added only when the whole stream could be read.
+    std::vector<std::pair<std::string, std::string>> read;
+    LineReader lines(in);
+    std::string_view line;
+    while (lines.next(line)) {
+        if (lines.overlong())
             continue;
-        add(line.substr(0, colon), line.substr(colon + 1));
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1); // a CR before the LF belongs to the line end
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || colon == 0 || colon + 1 >= line.size())
+            continue;
+        read.emplace_back(std::string(line.substr(0, colon)), std::string(line.substr(colon + 1)));
     }
+    if (lines.failed())
+        return;
+    for (const auto& [name, value] : read)
+        add(name, value);
 }
 
 std::istream& operator>>(std::istream& in, Settings& settings) {
@@ -408,11 +428,11 @@ bool Settings::load(const std::string& path) {
         currentFile = path;
         return true;
     }
-    QFile file(qtPath(path));
-    if (file.open(QIODevice::ReadOnly)) {
-        std::istringstream in(bytes(file.readAll()));
-        readTextForm(in);
-        currentFile = path;
+    std::ifstream file;
+    if (openInputFile(file, path)) {
+        readTextForm(file);
+        if (!file.bad()) // a file that cannot be read to its end is one that cannot be read
+            currentFile = path;
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "config/SitesConfig.h"
 
+#include "config/InputFile.h"
+#include "config/LineReader.h"
 #include "config/TextHelpers.h"
 
 #include <QFile>
@@ -80,12 +82,19 @@ void SitesConfig::rebuildIndex() {
 }
 
 bool SitesConfig::load(const QString& path) {
-    std::ifstream in(QFile::encodeName(path).constData(), std::ios::binary);
-    if (!in) {
+    const QByteArray name = QFile::encodeName(path);
+    std::ifstream in;
+    if (!openInputFile(in, std::string(name.constData(), static_cast<std::size_t>(name.size())))) {
         clear();
         return false;
     }
     readFrom(in);
+    // A file that cannot be read to its end is one that cannot be read: half a
+    // configuration would answer look-ups wrongly.
+    if (in.bad()) {
+        clear();
+        return false;
+    }
     return true;
 }
 
@@ -120,8 +129,13 @@ void SitesConfig::readFrom(std::istream& in) {
     ObsSite* obsSite = nullptr;    // the last interrogation site read
     ObsSite* rangeOwner = nullptr; // owner of the last range read: its last range
 
+    LineReader lines(in);
+    std::string_view view;
     std::string line;
-    while (std::getline(in, line)) {
+    while (lines.next(view)) {
+        if (lines.overlong())
+            continue; // no line of a sites configuration is that long: a malformed line
+        line.assign(view.data(), view.size());
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         const std::size_t hash = line.find('#');

@@ -1,5 +1,7 @@
 #include "engine/RunInfoDocument.h"
 
+#include "config/InputFile.h"
+#include "config/LineReader.h"
 #include "config/TextHelpers.h"
 #include "config/ZandorSettings.h"
 #include "engine/ZDFileOutput.h"
@@ -30,8 +32,9 @@ std::string bytes(const QString& text) {
     return text.toLatin1().toStdString();
 }
 
+// Every value is escaped, so that a name holding "<", "&" or a quote loads back as it was.
 std::string element(const std::string& tag, const std::string& value) {
-    return "<" + tag + ">" + value + "</" + tag + ">\n";
+    return "<" + tag + ">" + escapeXml(value) + "</" + tag + ">\n";
 }
 
 // The characters the file escapes and their entities, in the order both ways replace them.
@@ -65,8 +68,8 @@ std::string makeRunInfoXml(const std::string& prefix, const std::vector<RunRecor
     text += "<zandor_run_info>\n";
     text += element("version", version);
     text += element("prefix", prefix);
-    text += element("datadir", escapeXml(settings.getString(ZandorSettings::DataDir)));
-    text += element("outdir", escapeXml(settings.getString(ZandorSettings::OutputDir)));
+    text += element("datadir", settings.getString(ZandorSettings::DataDir));
+    text += element("outdir", settings.getString(ZandorSettings::OutputDir));
     text += settings.getBool(ZandorSettings::GroupRuns) ? "<runs combined=\"true\">"
                                                         : "<runs combined=\"false\">";
     for (const RunRecord& run : runs) {
@@ -131,12 +134,13 @@ bool RunInfoDocument::writeFile(const std::string& prefix, const std::string& te
 }
 
 std::string RunInfoDocument::readFile(const std::string& prefix) {
-    std::ifstream in(runInfoPath(prefix));
-    if (!in.is_open())
+    std::ifstream in;
+    if (!openInputFile(in, runInfoPath(prefix)))
         return std::string();
     std::string text;
     std::string line;
-    while (std::getline(in, line)) {
+    bool overlong = false;
+    while (getBoundedLine(in, line, overlong)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         text += line;
@@ -186,7 +190,7 @@ int RunInfoDocument::numMainSites() const {
 }
 
 std::string RunInfoDocument::outputFormat() const {
-    return elementText("outputFormat");
+    return unescapeXml(elementText("outputFormat"));
 }
 
 bool RunInfoDocument::siteRel() const {
@@ -201,7 +205,7 @@ std::vector<RunRecord> RunInfoDocument::runs() const {
     for (int i = 0; i < nodes.count(); ++i) {
         const QDomElement run = nodes.item(i).toElement();
         auto child = [&run](const char* tag) {
-            return bytes(run.firstChildElement(QLatin1String(tag)).text());
+            return unescapeXml(bytes(run.firstChildElement(QLatin1String(tag)).text()));
         };
         RunRecord record;
         record.name = child("name");
@@ -220,7 +224,7 @@ std::vector<std::string> RunInfoDocument::distinctTexts(const std::string& tag) 
     std::vector<std::string> texts;
     const QDomNodeList nodes = document.elementsByTagName(latin1(tag));
     for (int i = 0; i < nodes.count(); ++i) {
-        const std::string text = bytes(nodes.item(i).toElement().text());
+        const std::string text = unescapeXml(bytes(nodes.item(i).toElement().text()));
         if (std::find(texts.begin(), texts.end(), text) == texts.end())
             texts.push_back(text);
     }

@@ -19,7 +19,8 @@ std::string unescapeXml(const std::string& text);
 // Path of the run-info file of a pass: the output folder and "<prefix>.cfg".
 std::string runInfoPath(const std::string& prefix);
 
-// The file text for a pass, from the run settings; it ends with one NUL character.
+// The file text for a pass, from the run settings, every value escaped; it ends with one
+// NUL character.
 // `version` is the program version, read in the GUI thread.
 std::string makeRunInfoXml(const std::string& prefix, const std::vector<RunRecord>& runs,
                            const std::string& version);
@@ -44,7 +45,8 @@ public:
     // document with the root "zandor_run_info".
     bool parse(const std::string& text);
 
-    // Text of the first element with that tag name; "" when there is none.
+    // Text of the first element with that tag name as the file holds it (values are
+    // escaped there); "" when there is none. The named readers below give values unescaped.
     std::string elementText(const std::string& tag) const;
     bool isCombined() const;
     std::string dataDir() const;

@@ -2,6 +2,8 @@
 #include "engine/RunProcessor.h"
 
 #include "config/DateTime.h"
+#include "config/InputFile.h"
+#include "config/LineReader.h"
 #include "config/Site.h"
 #include "config/SitesConfig.h"
 #include "config/TextHelpers.h"
@@ -9,18 +11,14 @@
 #include "engine/FishHistory.h"
 #include "engine/HistoryCodeTable.h"
 #include "engine/HistorySiteList.h"
-#include "engine/LineReader.h"
 #include "engine/RunInfoDocument.h"
 #include "engine/TagTable.h"
-#include "engine/ZDDdOutput.h"
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrors.h"
 #include "engine/ZDErrorsOutput.h"
 #include "engine/ZDOutputMaker.h"
 #include "engine/ZDRecap.h"
-#include "engine/ZDSeqOutput.h"
 #include "engine/ZDTag.h"
-#include "engine/ZDTtOutput.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -50,28 +48,20 @@ bool filterFails(const std::string& setting, char letter) {
 }
 } // namespace
 
-std::string toString(char c, int width, char fill) {
-    std::string text(1, c);
-    if (width > 0 && static_cast<int>(text.size()) < width)
-        text.insert(text.begin(), static_cast<std::size_t>(width) - text.size(), fill);
-    return text;
+std::string readFailureText(const std::string& path, int lineNumber) {
+    return "Unable to read file \"" + path + "\" at line " + toString(lineNumber) + ".";
+}
+
+std::string outputOverInputText(const std::string& path) {
+    return "Output file \"" + path + "\" is also an input file.";
 }
 
 RunProcessor::RunProcessor(ZDOutputMaker* sink)
-    : sink(sink), dravoOutput(new ZDDravoOutput(sink)), seqOutput(new ZDSeqOutput(sink)),
-      errorsOutput(new ZDErrorsOutput(sink)), cancelFlag(&ownCancelFlag) {
-    sequenceOutputs.push_back(new ZDDdOutput(sink));
-    sequenceOutputs.push_back(new ZDTtOutput(sink));
+    : sink(sink), outputs(sink), cancelFlag(&ownCancelFlag) {
     readSettings();
 }
 
-RunProcessor::~RunProcessor() {
-    for (ZDSequenceOutput* output : sequenceOutputs)
-        delete output;
-    delete dravoOutput;
-    delete seqOutput;
-    delete errorsOutput;
-}
+RunProcessor::~RunProcessor() = default;
 
 void RunProcessor::setCancelFlag(std::atomic<char>* flag) {
     cancelFlag = flag ? flag : &ownCancelFlag;
@@ -135,20 +125,61 @@ void RunProcessor::readSettings() {
     pass = std::move(p);
 }
 
-void RunProcessor::removePassOutputs(bool withRunFiles) {
-    if (withRunFiles) {
-        for (ZDSequenceOutput* output : sequenceOutputs)
-            output->closeAndRemove();
-        seqOutput->closeAndRemove();
-    }
-    dravoOutput->closeAndRemove();
-    if (withRunFiles)
-        errorsOutput->closeAndRemove();
-    // A run-info file left by an earlier pass of this name would describe files that are gone.
+void RunProcessor::cancelPass(const std::string& reason, bool withRunFiles) {
+    if (!reason.empty())
+        raiseCancel(reason);
+    outputs.remove(withRunFiles);
+    removeRunInfo();
+}
+
+void RunProcessor::removeRunInfo() {
+    // A run-info file left by an earlier pass of this name would describe files that are
+    // gone or not yet complete.
     std::error_code ec;
     const fs::path info(runInfoPath(passName_));
     if (fs::is_regular_file(info, ec))
         fs::remove(info, ec);
+}
+
+std::vector<std::string> RunProcessor::outputPaths(const std::string& passName,
+                                                   const std::vector<RunRecord>& runs) const {
+    std::vector<std::string> paths = outputs.paths(passName, runs);
+    paths.push_back(runInfoPath(passName));
+    return paths;
+}
+
+std::string RunProcessor::outputOverInput(const std::string& passName,
+                                          const std::vector<RunRecord>& runs,
+                                          const std::vector<RunRecord>& jobRuns) const {
+    const ZandorSettings& settings = ZandorSettings::instance();
+    std::vector<fs::path> inputs;
+    auto addInput = [&](const std::string& name, bool mayBeNone) {
+        if (mayBeNone && name == "none")
+            return;
+        std::error_code ec;
+        const fs::path path(settings.dataPath(name));
+        if (fs::exists(path, ec))
+            inputs.push_back(path);
+    };
+    for (const std::vector<RunRecord>* list : {&runs, &jobRuns}) {
+        for (const RunRecord& run : *list) {
+            addInput(run.tagFile, false);
+            addInput(run.obsFile, false);
+            addInput(run.recapFile, true);
+            addInput(run.mortFile, true);
+        }
+    }
+    // The same file under another name (a link, "..", a second hard link) is the same file:
+    // only an output that exists already can be one of the inputs.
+    for (const std::string& output : outputPaths(passName, runs)) {
+        std::error_code ec;
+        if (!fs::exists(fs::path(output), ec))
+            continue;
+        for (const fs::path& input : inputs)
+            if (fs::equivalent(fs::path(output), input, ec))
+                return output;
+    }
+    return std::string();
 }
 
 void RunProcessor::processRun(const std::string& passName, const std::vector<RunRecord>& runs) {
@@ -156,6 +187,18 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
     passName_ = passName;
     covariatesMissingFlag = false;
     const ZandorSettings& settings = ZandorSettings::instance();
+
+    // Nothing is deleted or opened over an input file.
+    std::vector<RunRecord> jobRuns;
+    settings.allRuns(jobRuns);
+    const std::string clash = outputOverInput(passName, runs, jobRuns);
+    if (!clash.empty()) {
+        raiseCancel(outputOverInputText(clash));
+        return;
+    }
+    // Written again at the end: a pass that dies half-way leaves no description of an
+    // earlier one beside its own half-written files.
+    removeRunInfo();
 
     HistoryCodeTable& codes = HistoryCodeTable::instance();
     codes.setCode(EventType::U, pass.unknownSwitch ? "U" : "");
@@ -171,105 +214,54 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
     sites.numMainSites = settings.getInt(ZandorSettings::NumMainSites);
     sites.skipFirst = pass.siteRel;
 
-    if (!dravoOutput->open(passName)) {
-        raiseCancel(dravoOutput->errorText());
-        removePassOutputs(false);
-        return;
-    }
+    if (!outputs.openPass(passName))
+        return cancelPass(outputs.failure(), false);
 
     std::vector<int> counts;
     for (const RunRecord& run : runs) {
         sink->message("Group \"" + run.name + "\"", ZDOutputMaker::Info);
-
-        bool opened = true;
-        std::string failure;
-        for (ZDSequenceOutput* output : sequenceOutputs)
-            if (!output->open(run.name) && opened) {
-                opened = false;
-                failure = output->errorText();
-            }
-        if (!seqOutput->open(run.name) && opened) {
-            opened = false;
-            failure = seqOutput->errorText();
-        }
-        if (!errorsOutput->open(run.name) && opened) {
-            opened = false;
-            failure = errorsOutput->errorText();
-        }
-        if (!opened) {
-            raiseCancel(failure);
-            removePassOutputs(true);
-            return;
-        }
-
-        for (ZDSequenceOutput* output : sequenceOutputs)
-            output->writeHeader(sites);
-        errorsOutput->writeHeader();
+        if (!outputs.openRun(run.name, sites))
+            return cancelPass(outputs.failure(), true);
 
         TagTable table;
         readRunData(table, run);
         // A cancel while the run data were read stops the pass as well.
-        if (isCanceled()) {
-            removePassOutputs(true);
-            return;
-        }
-
-        int count = 0;
-        const std::string obsPath = settings.dataPath(run.obsFile);
-        std::ifstream obs(obsPath, std::ios::in | std::ios::binary);
-        if (!obs.is_open()) {
-            sink->message("Error. Unable to open file \"" + obsPath + "\".", ZDOutputMaker::Info);
-        } else {
-            const std::string label = "Processing obs data for \"" + run.name + "\"...";
-            sink->startProgress(fileSize(obsPath));
-            sink->message(label, ZDOutputMaker::Info);
-            sink->setLabel(label);
-            count = processObservations(obs, table, sites);
-            if (isCanceled()) {
-                removePassOutputs(true);
-                return;
-            }
-        }
-
+        if (isCanceled())
+            return cancelPass("", true);
+        const int count = readObservations(run, table, sites);
+        if (isCanceled())
+            return cancelPass("", true);
         counts.push_back(count);
-        bool closed = true;
-        failure.clear();
-        auto closeOutput = [&](auto* output) {
-            if (!output->close() && closed) {
-                closed = false;
-                failure = output->errorText();
-            }
-        };
-        for (ZDSequenceOutput* output : sequenceOutputs)
-            closeOutput(output);
-        closeOutput(seqOutput);
-        closeOutput(errorsOutput);
-        if (!closed) {
-            raiseCancel(failure);
-            removePassOutputs(true);
-            return;
-        }
+        if (!outputs.closeRun())
+            return cancelPass(outputs.failure(), true);
     }
 
-    if (!dravoOutput->finish(passName, sites, runs, counts, pass.withCovariates, version)) {
-        raiseCancel(dravoOutput->errorText());
-        removePassOutputs(false);
-        return;
-    }
+    if (!outputs.finishPass(passName, sites, runs, counts, pass.withCovariates, version))
+        return cancelPass(outputs.failure(), false);
     // Rows that lacked covariates were given "NA": the user must hear of it.
-    if (dravoOutput->covariatesPadded())
+    if (outputs.dravoOutput->covariatesPadded())
         covariatesMissingFlag = true;
-    if (!dravoOutput->close()) {
-        raiseCancel(dravoOutput->errorText());
-        removePassOutputs(false);
-        return;
-    }
 
     if (!RunInfoDocument::writeFile(passName, makeRunInfoXml(passName, runs, version), sink)) {
         // Without its run-info file the results pages cannot find the pass.
-        raiseCancel(writeFailureText(runInfoPath(passName)));
-        removePassOutputs(false);
+        cancelPass(writeFailureText(runInfoPath(passName)), false);
     }
+}
+
+int RunProcessor::readObservations(const RunRecord& run, TagTable& table,
+                                   const HistorySiteList& sites) {
+    const std::string path = ZandorSettings::instance().dataPath(run.obsFile);
+    std::ifstream obs;
+    if (!openInputFile(obs, path)) {
+        sink->message("Error. Unable to open file \"" + path + "\".", ZDOutputMaker::Info);
+        return 0;
+    }
+    const std::string label = "Processing obs data for \"" + run.name + "\"...";
+    sink->startProgress(fileSize(path));
+    sink->message(label, ZDOutputMaker::Info);
+    sink->setLabel(label);
+    obsPath_ = path;
+    return processObservations(obs, table, sites);
 }
 
 void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
@@ -293,8 +285,9 @@ void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
 }
 
 void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
+    filteredTags.clear();
+    std::ifstream file;
+    if (!openInputFile(file, path)) {
         sink->message("Error. Unable to open file \"" + path + "\"...", ZDOutputMaker::Error);
         return;
     }
@@ -304,17 +297,23 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     ZDErrors errors;
     LineReader lines(file);
     std::string_view line;
+    int lineNumber = 0;
     while (lines.next(line)) {
+        ++lineNumber;
         if (isCanceled())
             return;
         sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
+        if (lines.overlong()) {
+            row.rejectLine();
+            continue;
+        }
         if (!row.readLine(line) || row.isHeader)
             continue;
 
         // The first good row decides the covariate count, filtered out or not.
         if (numCovariates == -1) {
             numCovariates = row.covariateCount();
-            dravoOutput->numCovariates = numCovariates;
+            outputs.dravoOutput->numCovariates = numCovariates;
         }
         const bool wrongSpecies = filterFails(pass.species, row.species);
         const bool wrongRun = filterFails(pass.run, row.run);
@@ -331,13 +330,22 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
             errors.set(ZDErrors::WrongRun);
         if (wrongRearType)
             errors.set(ZDErrors::WrongRearType);
-        errorsOutput->writeErrors(errors);
+        outputs.errorsOutput->writeErrors(errors);
+        filteredTags.push_back(row.tagId);
     }
+    if (lines.failed())
+        raiseCancel(readFailureText(path, lineNumber + 1));
+    std::sort(filteredTags.begin(), filteredTags.end());
+    filteredTags.erase(std::unique(filteredTags.begin(), filteredTags.end()), filteredTags.end());
+}
+
+bool RunProcessor::isFilteredTag(const std::string& tagId) const {
+    return std::binary_search(filteredTags.begin(), filteredTags.end(), tagId);
 }
 
 void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool recapture) {
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
+    std::ifstream file;
+    if (!openInputFile(file, path)) {
         sink->message("Unable to open file \"" + path + "\"...", ZDOutputMaker::Warning);
         return;
     }
@@ -346,10 +354,16 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
     ZDRecap row;
     LineReader lines(file);
     std::string_view line;
+    int lineNumber = 0;
     while (lines.next(line)) {
+        ++lineNumber;
         if (isCanceled())
             break;
         sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
+        if (lines.overlong()) {
+            row.rejectLine();
+            continue;
+        }
         if (!row.readLine(line) || row.isHeader)
             continue;
 
@@ -378,6 +392,8 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
         }
         table.addRecapture(row.tagId, row.date, site, row.riverKm);
     }
+    if (lines.failed())
+        raiseCancel(readFailureText(path, lineNumber + 1));
 }
 
 void RunProcessor::takeTagRecord(FishHistory& history, const TagTable& table) const {

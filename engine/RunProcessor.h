@@ -12,6 +12,7 @@
 // run ends as finished over a broken file.
 #include "config/RunRecord.h"
 #include "engine/DetectorMemo.h"
+#include "engine/ZDPassOutputs.h"
 
 #include <atomic>
 #include <istream>
@@ -23,17 +24,14 @@ class HistorySiteList;
 class ObsSite;
 class Site;
 class TagTable;
-class ZDDravoOutput;
 class ZDErrors;
-class ZDErrorsOutput;
 class ZDObs;
 class ZDOutputMaker;
-class ZDSeqOutput;
-class ZDSequenceOutput;
 
-// The character as a text; right-aligned and filled on the left up to `width` when that
-// is greater than 0.
-std::string toString(char c, int width, char fill = ' ');
+// The reason of a pass ended by a read error, naming the file and the line it reached.
+std::string readFailureText(const std::string& path, int lineNumber);
+// The reason of a job refused because an output would be written over an input.
+std::string outputOverInputText(const std::string& path);
 
 class RunProcessor {
 public:
@@ -56,6 +54,15 @@ public:
     // is not read from the worker thread, so the version is handed in.
     void setVersion(const std::string& text) { version = text; }
 
+    // Every file a pass writes or deletes: the capture-history, row and run-info files of
+    // the pass, the detection-date, travel-time, sequence and errors files of each run.
+    std::vector<std::string> outputPaths(const std::string& passName,
+                                         const std::vector<RunRecord>& runs) const;
+    // The first of those that is (under any name) an existing input file of the pass's runs
+    // or of `jobRuns`; "" when none is. The worker asks it for every pass before the first.
+    std::string outputOverInput(const std::string& passName, const std::vector<RunRecord>& runs,
+                                const std::vector<RunRecord>& jobRuns) const;
+
     // Reads the run settings that shape a pass into plain values; processRun does so at
     // its start (the run settings do not change during a run).
     void readSettings();
@@ -63,6 +70,9 @@ public:
     // Run data.
     void readRunData(TagTable& table, const RunRecord& run);
     void readTagFile(TagTable& table, const std::string& path);
+    // A tag of the last tagging file read whose row a species, run or rear-type filter
+    // rejected: its detections are read past.
+    bool isFilteredTag(const std::string& tagId) const;
     void readRecapFile(TagTable& table, const std::string& path, bool recapture);
     void startFish(FishHistory& history, const std::string& tagId, TagTable& table,
                    ZDErrors& errors);
@@ -74,11 +84,10 @@ public:
     bool finishFish(FishHistory& history, const HistorySiteList& sites, ZDErrors& errors);
     void initCutoffs();
 
-    ZDOutputMaker* sink;                            // not owned
-    std::vector<ZDSequenceOutput*> sequenceOutputs; // detection dates, then travel times
-    ZDDravoOutput* dravoOutput;
-    ZDSeqOutput* seqOutput;
-    ZDErrorsOutput* errorsOutput;
+    ZDOutputMaker* sink; // not owned
+    // The writers: sequenceOutputs (detection dates, then travel times), dravoOutput,
+    // seqOutput and errorsOutput.
+    ZDPassOutputs outputs;
     std::string errorText; // reason of a cancel raised by the processor; "" when none
     std::atomic<char>* cancelFlag;
     bool covariatesMissingFlag = false;
@@ -133,13 +142,21 @@ private:
     void takeTagRecord(FishHistory& history, const TagTable& table) const;
     // Raises the cancel flag with a reason (the first reason given stays).
     void raiseCancel(const std::string& reason);
-    // Removes what the pass wrote: the capture history and any run-info file of the pass,
-    // and, when the current run's files were opened in this pass, those too.
-    void removePassOutputs(bool withRunFiles);
+    // Ends the pass as cancelled (with the reason, when one is given) and removes what it
+    // wrote: the capture history and any run-info file of the pass, and, when the current
+    // run's files were opened in this pass, those too.
+    void cancelPass(const std::string& reason, bool withRunFiles);
+    void removeRunInfo();
+    // Opens and reads the run's interrogation file; the number of fish written.
+    int readObservations(const RunRecord& run, TagTable& table, const HistorySiteList& sites);
     bool isTransportSite(const std::string& code) const;
 
     PassSettings pass;
     std::string passName_; // of the pass under way
+    std::string obsPath_;  // the interrogation file being read, for its read errors
+    // Tags of the run's tagging file that the filters kept out, sorted: few, and looked up
+    // only for detected tags missing from the tag table.
+    std::vector<std::string> filteredTags;
     std::atomic<char> ownCancelFlag{0};
     std::string version;
 };

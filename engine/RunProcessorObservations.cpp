@@ -3,12 +3,12 @@
 
 #include "config/DateTime.h"
 #include "config/DetectorSpec.h"
+#include "config/LineReader.h"
 #include "config/Site.h"
 #include "config/SitesConfig.h"
 #include "config/TextHelpers.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
-#include "engine/LineReader.h"
 #include "engine/TagTable.h"
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrors.h"
@@ -64,6 +64,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
     ZDErrors errors;
     int count = 0;
     int lineNumber = 0;
+    bool filtered = false; // the fish in hand is one the filters kept out: read past it
     LineReader lines(file);
     std::string_view line;
     while (lines.next(line)) {
@@ -71,7 +72,8 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
         if (isCanceled())
             return 0;
         sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
-        if (!row.readLine(line)) {
+        const bool good = lines.overlong() ? row.rejectLine() : row.readLine(line);
+        if (!good) {
             sink->message("Bad line: row " + toString(lineNumber), ZDOutputMaker::Warning);
             continue;
         }
@@ -80,7 +82,8 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
 
         const bool holdsFish = !history.tagId.empty();
         if (holdsFish && sameText(row.tagId, history.tagId)) {
-            addObservation(history, row, lineNumber, lastSite);
+            if (!filtered)
+                addObservation(history, row, lineNumber, lastSite);
             continue;
         }
         if (holdsFish && history.tagId > row.tagId) {
@@ -89,15 +92,26 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
             return 0;
         }
         if (holdsFish) {
-            if (finishFish(history, sites, errors))
+            if (!filtered && finishFish(history, sites, errors))
                 ++count;
             table.eraseCurrent();
+        }
+        // A tag in the table passed the filters; one of its tagging rows may not have.
+        filtered = !filteredTags.empty() && !table.find(row.tagId) && isFilteredTag(row.tagId);
+        if (filtered) {
+            history.setTagId(row.tagId); // kept only for the order of the tag ids
+            continue;
         }
         startFish(history, row.tagId, table, errors);
         addObservation(history, row, lineNumber, lastSite);
     }
+    if (lines.failed()) {
+        // The rows not read would be missing without a trace.
+        raiseCancel(readFailureText(obsPath_, lineNumber + 1));
+        return 0;
+    }
     if (!history.tagId.empty()) {
-        if (finishFish(history, sites, errors))
+        if (!filtered && finishFish(history, sites, errors))
             ++count;
         table.eraseCurrent();
     }
@@ -146,7 +160,7 @@ void RunProcessor::addObservation(FishHistory& history, const ZDObs& row, int li
 
 bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites,
                               ZDErrors& errors) {
-    seqOutput->writeStage(history, 'r');
+    outputs.seqOutput->writeStage(history, 'r');
     history.sortEvents();
     history.truncateAfterRemoval();
 
@@ -159,10 +173,10 @@ bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites
     history.assignStages(pass.adultMode ? 2 : Stage::Juvenile);
     if (!history.allStagesKnown())
         errors.set(ZDErrors::StageUnknown);
-    seqOutput->writeStage(history, 's');
+    outputs.seqOutput->writeStage(history, 's');
 
     history.mergeEvents(pass.removalTrumps);
-    seqOutput->writeStage(history, 'c');
+    outputs.seqOutput->writeStage(history, 'c');
 
     if (!pass.singleCoil)
         history.removeSingleHits();
@@ -176,7 +190,7 @@ bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites
     }
     if (pass.adultMode) {
         history.applyAdultCleanup(pass.anyRoute ? 2 : 0);
-        seqOutput->writeStage(history, 't');
+        outputs.seqOutput->writeStage(history, 't');
     }
 
     if (history.seenBeforeRelease())
@@ -199,16 +213,16 @@ bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites
         errors.set(ZDErrors::Minijack);
 
     if (!errors.none()) {
-        errorsOutput->writeErrors(errors);
+        outputs.errorsOutput->writeErrors(errors);
         return false;
     }
 
-    for (ZDSequenceOutput* output : sequenceOutputs)
+    for (const auto& output : outputs.sequenceOutputs)
         output->writeFish(history, sites);
     history.buildColumns(sites);
-    seqOutput->writeStage(history, 'm');
+    outputs.seqOutput->writeStage(history, 'm');
     if (history.hasEmptyCovariate())
         covariatesMissingFlag = true;
-    dravoOutput->writeFish(history, sites);
+    outputs.dravoOutput->writeFish(history, sites);
     return true;
 }

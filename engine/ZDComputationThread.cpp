@@ -111,19 +111,46 @@ void ZDComputationThread::compute() {
     cancelFlag.store(0);
     processor.setCancelFlag(&cancelFlag);
 
-    bool canceledPosted = false;
-    for (int i = 0; i < passCount; ++i) {
+    // The passes, decided before any of them runs: no pass starts when one of them would
+    // write over an input file of the job.
+    struct Pass {
+        std::string name;
         std::vector<RunRecord> runs;
-        std::string passName;
-        const std::string prefix = settings.getString(ZandorSettings::OutPrefix);
+    };
+    std::vector<Pass> passes;
+    const std::string prefix = settings.getString(ZandorSettings::OutPrefix);
+    for (int i = 0; i < passCount; ++i) {
+        Pass pass;
         if (combined && runCount > 1) {
-            settings.allRuns(runs);
-            passName = prefix.empty() ? "composite" : prefix;
+            settings.allRuns(pass.runs);
+            pass.name = prefix.empty() ? "composite" : prefix;
         } else {
-            settings.runRecord(runs, i);
-            passName = combined && !prefix.empty() ? prefix : runs.front().name;
-            message("Processing group \"" + runs.front().name + "\"...", Info);
+            settings.runRecord(pass.runs, i);
+            pass.name = combined && !prefix.empty() ? prefix : pass.runs.front().name;
         }
+        passes.push_back(std::move(pass));
+    }
+    std::vector<RunRecord> jobRuns;
+    settings.allRuns(jobRuns);
+    std::string clash;
+    for (const Pass& pass : passes) {
+        clash = processor.outputOverInput(pass.name, pass.runs, jobRuns);
+        if (!clash.empty())
+            break;
+    }
+    if (!clash.empty()) {
+        ComputationThread::setStatus(StatusCanceled);
+        postError(latin1(outputOverInputText(clash)));
+        postCanceled();
+        passes.clear();
+    }
+
+    bool canceledPosted = !clash.empty();
+    for (const Pass& pass : passes) {
+        const std::vector<RunRecord>& runs = pass.runs;
+        const std::string& passName = pass.name;
+        if (!(combined && runCount > 1))
+            message("Processing group \"" + runs.front().name + "\"...", Info);
         settings.set(ZandorSettings::OutPrefix, passName);
 
         processor.processRun(passName, runs);

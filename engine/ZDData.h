@@ -47,6 +47,9 @@ public:
     // Reads one line (its line feed already gone; one trailing carriage return is dropped
     // here) and sets isHeader and ok. Returns ok.
     bool readLine(std::string_view line);
+    // Takes a line that cannot be a row (one past the line-length bound) as a failed row:
+    // a header row before the first good row, a bad row after it. Returns ok.
+    bool rejectLine();
 
     // True when some layout reads the whole text as a valid date or time.
     bool isDate(const QString& text);

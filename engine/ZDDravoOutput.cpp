@@ -1,6 +1,7 @@
 #include "engine/ZDDravoOutput.h"
 
 #include "config/DateTime.h"
+#include "config/LineReader.h"
 #include "config/Site.h"
 #include "config/SitesConfig.h"
 #include "config/TextHelpers.h"
@@ -8,7 +9,6 @@
 #include "config/ZandorSettings.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
-#include "engine/LineReader.h"
 #include "engine/ZDOutputMaker.h"
 
 #include <algorithm>
@@ -59,6 +59,7 @@ bool ZDDravoOutput::open(const std::string& base) {
     firstSurplusTag.clear();
     const bool opened = ZDFileOutput::open(base);
     const bool rowsOpened = rowFile.open(base);
+    adoptRowFileFailure();
     return opened && rowsOpened;
 }
 
@@ -79,7 +80,15 @@ void ZDDravoOutput::closeAndRemove() {
 bool ZDDravoOutput::close() {
     const bool rowsClosed = rowFile.close();
     const bool closed = ZDFileOutput::close();
+    adoptRowFileFailure();
     return rowsClosed && closed;
+}
+
+void ZDDravoOutput::adoptRowFileFailure() {
+    // The pass is cancelled with this writer's reason, which must name the file that failed
+    // also when only the row file did (its name is longer, or it alone is always on).
+    if (!failed() && rowFile.failed())
+        reportFailure(rowFile.errorText(), false);
 }
 
 void ZDDravoOutput::writeFish(const FishHistory& history, const HistorySiteList& list) {
@@ -239,7 +248,8 @@ bool ZDDravoOutput::copyRows(const HistorySiteList& list, bool withCovariates) {
     const std::size_t codeFields = 1 + (format == "TALLEN" ? 0 : 1) + list.periodCount();
     const std::size_t wanted = static_cast<std::size_t>(std::max(numCovariates, 0));
     long long copied = 0;
-    LineReader lines(in);
+    // The rows are this writer's own: no bound on their length.
+    LineReader lines(in, 1 << 18, std::string::npos);
     std::string_view line;
     while (lines.next(line)) {
         if (!line.empty() && line.back() == '\r')

@@ -62,6 +62,8 @@ private:
     // Copies the rows behind the header; false when not every row arrived.
     bool copyRows(const HistorySiteList& list, bool withCovariates);
     std::string fitCovariates(const std::string& row, std::size_t codeFields);
+    // Takes the row file's failure as this writer's own when it has none.
+    void adoptRowFileFailure();
 
     ZDTmpOutput rowFile;
     std::string row;    // the row of the fish being written, kept for the next fish

@@ -1,8 +1,34 @@
 #include "results/CjsEstimates.h"
 
+#include "results/ParseError.h"
+
+namespace {
+int checkedPeriods(const CjsStatistics& statistics) {
+    CjsEstimates::checkPeriodCount(statistics.R.size());
+    return statistics.R.size();
+}
+} // namespace
+
+int CjsEstimates::maxPeriods() {
+    int k = 1;
+    while (static_cast<long long>(2 * (k + 1) - 1) * (2 * (k + 1) - 1) *
+               static_cast<long long>(sizeof(double)) <=
+           maxCovarianceBytes)
+        ++k;
+    return k;
+}
+
+void CjsEstimates::checkPeriodCount(int k, const std::string& fileName) {
+    if (k > maxPeriods())
+        throw ParseError("the number of periods " + std::to_string(k) +
+                             " is more than the estimates can take (at most " +
+                             std::to_string(maxPeriods()) + ")",
+                         fileName);
+}
+
 CjsEstimates::CjsEstimates(const CjsStatistics& statistics)
-    : phi(1, statistics.R.size()), p(2, statistics.R.size()), phiIndex(1, statistics.R.size()),
-      pIndex(2, statistics.R.size()),
+    : phi(1, checkedPeriods(statistics)), p(2, statistics.R.size()),
+      phiIndex(1, statistics.R.size()), pIndex(2, statistics.R.size()),
       cov(2 * statistics.R.size() - 1, 2 * statistics.R.size() - 1) {
     const int k = statistics.R.size();
     if (k < 1)

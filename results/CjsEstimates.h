@@ -6,8 +6,19 @@
 #include "results/Matrix.h"
 #include "results/OffsetVector.h"
 
+#include <string>
+
 class CjsEstimates {
 public:
+    // The covariance matrix of k periods has (2k - 1)^2 cells; more periods than give
+    // 16 MiB of them are refused (1,000 periods would take 32 MB).
+    static constexpr long long maxCovarianceBytes = 16LL << 20;
+    static int maxPeriods();
+    // Raises a ParseError naming the file (when given) for a number of periods whose
+    // covariance matrix would pass the bound.
+    static void checkPeriodCount(int k, const std::string& fileName = std::string());
+
+    // Refuses, before it allocates, a number of periods that checkPeriodCount refuses.
     explicit CjsEstimates(const CjsStatistics& statistics);
 
     // Delta-method variance of phi(first) * ... * phi(last); 0 when last < first.

@@ -2,6 +2,7 @@
 
 #include "config/TextHelpers.h"
 #include "results/CjsCaptureHistory.h"
+#include "results/CjsEstimates.h"
 #include "results/ParseError.h"
 #include "results/TokenReader.h"
 
@@ -62,31 +63,16 @@ long long bytesLeft(std::istream& stream) {
 
 DravoData::DravoData(std::istream& stream, const std::string& fileName) : fileName_(fileName) {
     const long long size = bytesLeft(stream);
-    TokenReader in(stream, std::string(), " \n\t");
+    TokenReader in(stream, std::string(), " \n\t", fileName);
 
     if (in.next().text != "Dravo2")
         throw ParseError("not a valid DRAVO 2 file");
 
-    try {
-        readHeader(in, size);
-        readRows(in);
-    } catch (...) {
-        freeHistories();
-        throw;
-    }
+    readHeader(in, size);
+    readRows(in);
 }
 
-DravoData::~DravoData() {
-    freeHistories();
-}
-
-void DravoData::freeHistories() {
-    for (CaptureHistoryMap& map : histories_) {
-        for (auto& entry : map)
-            delete entry.first;
-        map.clear();
-    }
-}
+DravoData::~DravoData() = default;
 
 const std::string& DravoData::populationName(int i) const {
     return names_.at(static_cast<std::size_t>(i));
@@ -132,8 +118,10 @@ void DravoData::readHeader(TokenReader& in, long long streamSize) {
     for (;;) {
         t = headerToken(in);
         const std::string& word = t.text;
-        if (word == "captureHistories")
+        if (word == "captureHistories") {
+            headerEndLine_ = t.line;
             break;
+        }
         if (word == "npop" || word == "num_populations") {
             if (ntagSeen || namesSeen)
                 fail(lineText(t) + quoted(word) +
@@ -152,6 +140,8 @@ void DravoData::readHeader(TokenReader& in, long long streamSize) {
             if (streamSize >= 0 && 2LL * nper_ + 1 > streamSize)
                 fail(lineText(t) + "the number of periods " + toString(nper_) +
                      " is more than the file can hold");
+            // The estimates of so many periods would not fit in memory.
+            CjsEstimates::checkPeriodCount(nper_, fileName_);
             nperSeen = true;
         } else if (word == "ntag" || word == "num_tagged") {
             if (!npopSeen)
@@ -204,6 +194,7 @@ void DravoData::readRows(TokenReader& in) {
     std::unordered_map<std::string, std::size_t> index;
     std::vector<std::pair<std::unique_ptr<CjsCaptureHistory>, long long>> entries;
     std::string key(static_cast<std::size_t>(occasions), '0');
+    int lastLine = headerEndLine_; // line of the last token read
 
     for (int i = 0; i < npop_; ++i) {
         const std::string& name = names_[static_cast<std::size_t>(i)];
@@ -212,11 +203,24 @@ void DravoData::readRows(TokenReader& in) {
         long long total = 0;
 
         for (int row = 1; row <= ntag_[static_cast<std::size_t>(i)]; ++row) {
+            // A row keeps to its line: it starts one and every field of it is on it, so
+            // that a code missing or extra in one row cannot shift the rows after it.
+            const Token start = in.peek();
+            if (start.atEnd)
+                fail(lineText(start) + "the file ends before row " + toString(row) +
+                     " of population " + quoted(name));
+            if (start.line == lastLine)
+                fail(lineText(start) + "row " + toString(row) + " of population " + quoted(name) +
+                     " does not start a line");
+            const int rowLine = start.line;
             auto take = [&]() {
                 Token t = in.next();
                 if (t.atEnd)
-                    fail("the file ends before row " + toString(row) + " of population " +
-                         quoted(name) + " is complete");
+                    fail(lineText(t) + "the file ends before row " + toString(row) +
+                         " of population " + quoted(name) + " is complete");
+                if (t.line != rowLine)
+                    fail(lineText(start) + "row " + toString(row) + " of population " +
+                         quoted(name) + " ends before its fields are complete");
                 return t;
             };
 
@@ -235,7 +239,7 @@ void DravoData::readRows(TokenReader& in) {
             }
             int count = 1;
             const Token colon = in.peek();
-            if (!colon.atEnd && isCode(colon, ':')) {
+            if (!colon.atEnd && colon.line == rowLine && isCode(colon, ':')) {
                 in.next();
                 const Token t = take();
                 if (!parseInt(t.text, count))
@@ -246,6 +250,11 @@ void DravoData::readRows(TokenReader& in) {
             }
             for (int c = 0; c < individualCovariates_; ++c)
                 take();
+            const Token after = in.peek();
+            if (!after.atEnd && after.line == rowLine)
+                fail(lineText(after) + quoted(after.text) + " after the end of row " +
+                     toString(row) + " of population " + quoted(name));
+            lastLine = rowLine;
 
             total += count;
             if (total > INT_MAX)
@@ -276,9 +285,12 @@ void DravoData::readRows(TokenReader& in) {
         for (const auto& item : order) {
             auto& entry = entries[item.second];
             map.emplace_hint(map.end(), entry.first.get(), static_cast<int>(entry.second));
-            entry.first.release();
+            owned_.push_back(std::move(entry.first));
         }
     }
+    const Token rest = in.peek();
+    if (!rest.atEnd)
+        fail(lineText(rest) + quoted(rest.text) + " after the last row of the last population");
 }
 
 } // namespace dravo

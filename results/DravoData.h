@@ -5,7 +5,10 @@
 #include "results/TaggingData.h"
 #include "results/Token.h"
 
+#include "results/CjsCaptureHistory.h"
+
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +37,6 @@ private:
     int readInt(TokenReader& in);
     Token headerToken(TokenReader& in);
     [[noreturn]] void fail(const std::string& message) const;
-    void freeHistories();
 
     std::string fileName_;
     std::string title_;
@@ -42,11 +44,13 @@ private:
     int nper_ = 0;
     std::vector<std::string> names_;
     std::vector<int> ntag_;
-    std::vector<CaptureHistoryMap> histories_;
+    std::vector<CaptureHistoryMap> histories_; // keys point into owned_
+    std::vector<std::unique_ptr<CjsCaptureHistory>> owned_;
     bool fullHist_ = false;
     int individualCovariates_ = 0;
     int groupCovariates_ = 0;
     bool tagIdPresent_ = false;
+    int headerEndLine_ = 0; // line of "captureHistories"
 };
 
 } // namespace dravo

@@ -4,25 +4,24 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <memory>
 #include <utility>
 
 template <typename T> class Matrix {
 public:
     Matrix(int rows, int cols, const T& fill = T())
-        : rows_(std::max(rows, 0)), cols_(std::max(cols, 0)),
-          cells_(count() > 0 ? new T[count()] : nullptr) {
-        std::fill(cells_, cells_ + count(), fill);
+        : rows_(std::max(rows, 0)), cols_(std::max(cols, 0)), cells_(allocate(count())) {
+        std::fill(cells_.get(), cells_.get() + count(), fill);
     }
     Matrix(const Matrix& other)
-        : rows_(other.rows_), cols_(other.cols_), cells_(count() > 0 ? new T[count()] : nullptr) {
-        std::copy(other.cells_, other.cells_ + count(), cells_);
+        : rows_(other.rows_), cols_(other.cols_), cells_(allocate(count())) {
+        std::copy(other.cells_.get(), other.cells_.get() + count(), cells_.get());
     }
     Matrix& operator=(const Matrix& other) {
         Matrix copy(other);
         swap(copy);
         return *this;
     }
-    ~Matrix() { delete[] cells_; }
 
     int rows() const { return rows_; }
     int cols() const { return cols_; }
@@ -44,8 +43,11 @@ public:
 
 private:
     std::size_t count() const { return std::size_t(rows_) * std::size_t(cols_); }
+    static std::unique_ptr<T[]> allocate(std::size_t n) {
+        return n > 0 ? std::unique_ptr<T[]>(new T[n]) : nullptr;
+    }
 
     int rows_;
     int cols_;
-    T* cells_;
+    std::unique_ptr<T[]> cells_;
 };

@@ -1,10 +1,14 @@
 #include "results/TokenReader.h"
 
+#include "results/ParseError.h"
+
+#include <string>
 #include <utility>
 
-TokenReader::TokenReader(std::istream& stream, std::string kept, std::string dropped)
-    : stream_(stream), kept_(std::move(kept)), dropped_(std::move(dropped)),
-      tokenizer_(std::string(), comment_, kept_, dropped_, 0) {
+TokenReader::TokenReader(std::istream& stream, std::string kept, std::string dropped,
+                         std::string fileName)
+    : stream_(stream), lines_(stream), fileName_(std::move(fileName)), kept_(std::move(kept)),
+      dropped_(std::move(dropped)), tokenizer_(std::string(), comment_, kept_, dropped_, 0) {
     advance();
 }
 
@@ -31,11 +35,21 @@ bool TokenReader::step() {
     while (index_ >= static_cast<int>(tokenizer_.tokens().size())) {
         // A last line without a line feed was cut short, so it gives no tokens: a truncated
         // file must not read as complete.
-        if (!std::getline(stream_, line_) || stream_.eof()) {
+        std::string_view line;
+        const bool more = lines_.next(line);
+        if (lines_.failed())
+            throw ParseError("line " + std::to_string(lineCount_ + 1) + ": the file cannot be read",
+                             fileName_);
+        if (!more || lines_.unterminated()) {
             ended_ = true;
             return false;
         }
         ++lineCount_;
+        if (lines_.overlong())
+            throw ParseError("line " + std::to_string(lineCount_) + " is longer than " +
+                                 std::to_string(LineReader::maxLineLength) + " bytes",
+                             fileName_);
+        line_.assign(line.data(), line.size());
         // Lines written on Windows end in CR LF.
         if (!line_.empty() && line_.back() == '\r')
             line_.pop_back();

@@ -2,6 +2,9 @@
 // A stream of tokens over a text input, line by line. Blank lines, comment lines and a last
 // line without a line feed give no tokens. Once the input has ended every further token
 // repeats the last one, marked atEnd, so a reader must test atEnd wherever it needs more input.
+// A line past the line-length bound and a read error raise a ParseError naming the line:
+// neither may pass for the end of the file. A byte-order mark at the start is skipped.
+#include "config/LineReader.h"
 #include "results/LineTokenizer.h"
 #include "results/Token.h"
 
@@ -10,8 +13,10 @@
 
 class TokenReader {
 public:
-    // The stream is not owned and must outlive the reader.
-    TokenReader(std::istream& stream, std::string kept, std::string dropped);
+    // The stream is not owned and must outlive the reader; fileName names the file in the
+    // texts of its errors.
+    TokenReader(std::istream& stream, std::string kept, std::string dropped,
+                std::string fileName = std::string());
 
     Token peek() const { return current_; }
     Token next();
@@ -22,6 +27,8 @@ private:
     void finishStep();
 
     std::istream& stream_;
+    LineReader lines_;
+    std::string fileName_;
     std::string comment_ = "#";
     std::string kept_;
     std::string dropped_;

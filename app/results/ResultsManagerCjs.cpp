@@ -3,6 +3,7 @@
 // (the estimates as CSV and every population's covariance matrix).
 #include "app/results/ResultsManagerImpl.h"
 
+#include "config/InputFile.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
@@ -84,8 +85,8 @@ void ResultsManagerImpl::updateCjsPage() {
     ZandorSettings& settings = ZandorSettings::instance();
     const std::string path = settings.outputPath(QFile::encodeName(group).toStdString() + "." +
                                                  settings.getString(ZandorSettings::DravoSuffix));
-    std::ifstream in(path);
-    if (!in) {
+    std::ifstream in;
+    if (!openInputFile(in, path)) {
         // Stays stale, with its message, so that the next update tries again.
         writeAll(QStringLiteral("No capture history data found."), plainFormat);
         return;

@@ -13,6 +13,7 @@
 #include "results/ErrorObject.h"
 #include "results/NumberFormat.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStatusBar>
 #include <QTest>
@@ -315,6 +316,10 @@ TEST_F(CjsPageTest, FilesWithoutEstimatesSayWhyOnThePageAndInBothExports) {
     copyFixture("one_period.ch", "one_period.ch");
     copyFixture("bad_number.ch", "bad_number.ch");
     writeFile("out/missing.err", "");
+    // A folder in place of the file, and a file of more periods than the estimates take.
+    QDir(workPath("out")).mkdir("folder.ch");
+    writeFile("out/many_periods.ch", "Dravo2\nt\nnpop 1\nnper 1000\nntag 1\ncaptureHistories\n" +
+                                         QByteArray(3000, '0') + "\n");
     std::string readerError;
     try {
         std::ifstream in(QFile::encodeName(workPath("out/bad_number.ch")).toStdString());
@@ -333,6 +338,11 @@ TEST_F(CjsPageTest, FilesWithoutEstimatesSayWhyOnThePageAndInBothExports) {
         {"one_period", "At least two capture periods are needed for Cormack-Jolly-Seber estimates.",
          false},
         {"bad_number", QString::fromLatin1(readerError.c_str()), false},
+        {"folder", "No capture history data found.", true},
+        {"many_periods",
+         "File \"" + workPath("out/many_periods.ch") +
+             "\", the number of periods 1000 is more than the estimates can take (at most 724)",
+         false},
         {"missing", "No capture history data found.", true},
     };
     ResultsManagerImpl window(nullptr, nullptr, {});

@@ -2,7 +2,11 @@
 // Helpers shared by the test programs.
 #include <QString>
 
+#include <algorithm>
+#include <ios>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zandor_test {
@@ -35,4 +39,28 @@ bool fileExists(const std::string& path);
 
 // Replaces every occurrence of from, left to right; the replacement is not searched again.
 void replaceAll(std::string& text, const std::string& from, const std::string& to);
+
+// A stream buffer that delivers its text and then fails to read, as a failing disk does
+// (the file streams throw from their buffers).
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string text) : text(std::move(text)) {
+        setg(this->text.data(), this->text.data(), this->text.data() + this->text.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+    // What is left first, as a read that ends early; the error with the next read.
+    std::streamsize xsgetn(char* s, std::streamsize n) override {
+        const std::streamsize count = std::min(n, static_cast<std::streamsize>(egptr() - gptr()));
+        if (count == 0)
+            throw std::ios_base::failure("read error");
+        std::copy(gptr(), gptr() + count, s);
+        gbump(static_cast<int>(count));
+        return count;
+    }
+
+private:
+    std::string text;
+};
 } // namespace zandor_test

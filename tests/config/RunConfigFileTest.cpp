@@ -209,6 +209,19 @@ TEST_F(RunConfigFile, LoadOfAMissingFileChangesNothing) {
     EXPECT_EQ(unfixed(s), before);
 }
 
+TEST_F(RunConfigFile, LoadOfAPathThatIsNoRegularFileChangesNothing) {
+    // A folder, and a device that never ends.
+    ZandorSettings& s = ZandorSettings::instance();
+    s.currentFile = "previous.zdc";
+    const auto before = unfixed(s);
+    for (const std::string& target : {encodePath(dir.path()), std::string("/dev/zero")}) {
+        EXPECT_TRUE(s.load(target));
+        EXPECT_FALSE(s.readXmlFile(target));
+        EXPECT_EQ(s.currentFile, "previous.zdc") << target;
+        EXPECT_EQ(unfixed(s), before) << target;
+    }
+}
+
 TEST_F(RunConfigFile, SaveWithoutAnyPathDoesNothing) {
     ZandorSettings& s = ZandorSettings::instance();
     EXPECT_FALSE(s.save(""));

@@ -375,3 +375,22 @@ TEST(SitesText, LoadingAMissingFileEmptiesTheConfiguration) {
     EXPECT_EQ(config.configDate(), "??");
     EXPECT_FALSE(config.findSite("LGR"));
 }
+
+TEST(SitesText, AByteOrderMarkBeforeTheFirstSiteIsSkipped) {
+    SitesConfig config;
+    ASSERT_TRUE(config.load(fixture("byte_order_mark.txt")));
+    ASSERT_EQ(config.sites().size(), 2u);
+    const Site* site = config.findSite("BOMS");
+    ASSERT_TRUE(site);
+    EXPECT_EQ(site->name, "Marked Dam");
+}
+
+TEST(SitesText, APathThatIsNoRegularFileCannotBeLoaded) {
+    // A folder, and a device that never ends.
+    for (const QString& path : {QDir::tempPath(), QStringLiteral("/dev/zero")}) {
+        SitesConfig config;
+        ASSERT_TRUE(config.load(fixture("small_river.txt")));
+        EXPECT_FALSE(config.load(path)) << path.toStdString();
+        EXPECT_TRUE(config.sites().empty());
+    }
+}

@@ -71,7 +71,7 @@ TEST_F(RunInfoDocumentTest, FileText) {
                                  folder +
                                  "</outdir>\n"
                                  "<runs combined=\"true\"><run>\n"
-                                 "<name>R&D</name>\n"
+                                 "<name>R&amp;D</name>\n"
                                  "<obs>rd.obs</obs>\n"
                                  "<tag>shared.tag</tag>\n"
                                  "<recap>none</recap>\n"

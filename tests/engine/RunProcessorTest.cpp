@@ -1,7 +1,10 @@
 #include "EngineTestSupport.h"
 #include "common/TestSupport.h"
 
+#include "config/LineReader.h"
 #include "config/ZandorSettings.h"
+#include "engine/HistorySiteList.h"
+#include "engine/RunInfoDocument.h"
 #include "engine/RunProcessor.h"
 #include "engine/TagTable.h"
 #include "engine/ZDErrors.h"
@@ -9,13 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -606,10 +616,167 @@ TEST_F(RunProcessorTest, ByteProgressOverLargeFiles) {
     EXPECT_EQ(totals.front(), big);
 }
 
-TEST(RunProcessorTextTest, CharacterToString) {
-    EXPECT_EQ(toString('H', -1), "H");
-    EXPECT_EQ(toString('H', 0), "H");
-    EXPECT_EQ(toString('H', 3, '*'), "**H");
+using zandor_test::FailingBuffer;
+
+TEST_F(RunProcessorTest, InputThatIsNoRegularFileCannotBeOpened) {
+    // A folder and a FIFO: the FIFO must not make the run wait for a writer. Should it
+    // still wait, a watchdog opens the FIFO for writing after ten seconds, which lets the
+    // test go on and fail.
+    const std::string fifo = data("fifo.obs");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(data("folder.obs"));
+    std::atomic<bool> done{false};
+    std::atomic<bool> hung{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (done)
+            return;
+        hung = true;
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    for (const char* name : {"fifo.obs", "folder.obs"}) {
+        setRuns({{"run1", "run1.tag", name, "run1.rcp", "run1.mrt"}});
+        sink.messages.clear();
+        process("run1");
+        EXPECT_FALSE(processor.isCanceled()) << name;
+        EXPECT_TRUE(
+            sink.has("Error. Unable to open file \"" + data(name) + "\".", ZDOutputMaker::Info))
+            << name;
+        const std::vector<std::string> ch = fileLines(out("run1.ch"));
+        EXPECT_NE(std::find(ch.begin(), ch.end(), "ntag 0"), ch.end()) << name;
+    }
+    // The other readers of a run: a FIFO as tagging, mortality or recapture file.
+    setRuns({{"run1", "fifo.obs", "run1.obs", "fifo.obs", "fifo.obs"}});
+    sink.messages.clear();
+    process("run1");
+    EXPECT_TRUE(sink.has("Error. Unable to open file \"" + fifo + "\"...", ZDOutputMaker::Error));
+    EXPECT_TRUE(sink.has("Unable to open file \"" + fifo + "\"...", ZDOutputMaker::Warning));
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(hung);
+}
+
+TEST_F(RunProcessorTest, AReadErrorEndsThePassNamingTheFileAndLine) {
+    FailingBuffer buffer("3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n"
+                         "3D9.1BF0000002,OBSA,2012-04-25 09:00:00,01\n3D9.1BF00");
+    std::istream file(&buffer);
+    TagTable table;
+    HistorySiteList sites;
+    EXPECT_EQ(processor.processObservations(file, table, sites), 0);
+    EXPECT_TRUE(processor.isCanceled());
+    EXPECT_NE(processor.errorText.find("at line 3"), std::string::npos) << processor.errorText;
+    // The fish read before the error are not written as if they were all.
+    EXPECT_EQ(fileLines(out("run1_tmp.txt")).size(), 0u);
+}
+
+TEST_F(RunProcessorTest, LinesPastTheBoundAreMalformedRows) {
+    // Between two fish, a row of two MiB of commas; the reader holds none of it.
+    const std::string longRow(2 * LineReader::maxLineLength, ',');
+    writeFile(data("run1.obs"), "3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n" + longRow +
+                                    "\n3D9.1BF0000002,OBSA,2012-04-25 09:00:00,01\n" + longRow);
+    process("run1");
+    EXPECT_FALSE(processor.isCanceled()) << processor.errorText;
+    EXPECT_TRUE(sink.has("Bad line: row 2", ZDOutputMaker::Warning));
+    EXPECT_TRUE(sink.has("Bad line: row 4", ZDOutputMaker::Warning));
+    EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000002"), "3D9.1BF0000002 1 1 0 0 121");
+}
+
+TEST_F(RunProcessorTest, AByteOrderMarkIsNoPartOfTheFirstRow) {
+    const std::string mark = "\xEF\xBB\xBF";
+    writeFile(data("run1.tag"), mark + "3D9.1BF0000001,2012-04-20 10:00:00,REL1,1,1,H,120\n");
+    writeFile(data("run1.obs"), mark + "3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n");
+    writeFile(data("run1.rcp"), "");
+    writeFile(data("run1.mrt"), "");
+    process("run1");
+    EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000001"), "3D9.1BF0000001 1 1 0 0 120");
+    // The recapture of a fish without detections.
+    writeFile(data("run1.obs"), "");
+    writeFile(data("run1.rcp"), mark + "3D9.1BF0000001,2012-05-01 09:00:00,RCP1,550\n");
+    process("run1");
+    EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000001"), "3D9.1BF0000001 1 2 0 0 120");
+}
+
+TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
+    // The output folder is the data folder, and the interrogation file has the name of the
+    // detection-date file (switched off: it would still be deleted).
+    ZandorSettings& s = ZandorSettings::instance();
+    s.set(ZandorSettings::OutputDir, dataDir);
+    fs::rename(data("run1.obs"), data("run1.dd"));
+    setRuns({{"run1", "run1.tag", "run1.dd", "run1.rcp", "run1.mrt"}});
+    const std::string before = fileBytes(data("run1.dd"));
+    for (bool switchedOn : {true, false}) {
+        s.setBool(ZandorSettings::DdFileSwitch, switchedOn);
+        RunProcessor caseProcessor(&sink);
+        caseProcessor.processRun("run1", allRuns());
+        EXPECT_TRUE(caseProcessor.isCanceled());
+        EXPECT_EQ(caseProcessor.errorText,
+                  "Output file \"" + data("run1.dd") + "\" is also an input file.");
+        EXPECT_EQ(fileBytes(data("run1.dd")), before);
+        EXPECT_FALSE(fs::exists(data("run1.ch")));
+    }
+    // Through a link the file is the same.
+    s.set(ZandorSettings::OutputDir, outDir);
+    fs::create_symlink(data("run1.tag"), out("run1.err"));
+    setRuns({{"run1", "run1.tag", "run1.dd", "run1.rcp", "run1.mrt"}});
+    RunProcessor linked(&sink);
+    EXPECT_EQ(linked.outputOverInput("run1", allRuns(), allRuns()), out("run1.err"));
+}
+
+TEST_F(RunProcessorTest, RunInfoNamesRoundTripAndStaleRunInfoGoesFirst) {
+    const std::string name = "a&b<c> \"d\"";
+    setRuns({{name, "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"}});
+    writeFile(out(name + ".cfg"), "stale\n");
+    bool staleSeen = true;
+    sink.onLabel = [&](const std::string& label) {
+        if (label.rfind("Processing obs data", 0) == 0)
+            staleSeen = fs::exists(out(name + ".cfg"));
+    };
+    process(name);
+    EXPECT_FALSE(processor.isCanceled()) << processor.errorText;
+    EXPECT_FALSE(staleSeen);
+    RunInfoDocument& document = RunInfoDocument::instance();
+    ASSERT_TRUE(document.load(name));
+    EXPECT_EQ(document.runNames(), std::vector<std::string>{name});
+    ASSERT_EQ(document.runs().size(), 1u);
+    EXPECT_EQ(document.runs()[0].name, name);
+    EXPECT_EQ(document.runs()[0].obsFile, "run1.obs");
+}
+
+TEST_F(RunProcessorTest, AnOutputNameTooLongForTheFileSystemIsNamed) {
+    // "<name>.ch" fits in 255 bytes, "<name>_tmp.txt" does not.
+    const std::string name(250, 'r');
+    setRuns({{name, "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"}});
+    process(name);
+    EXPECT_TRUE(processor.isCanceled());
+    EXPECT_NE(processor.errorText.find(out(name + "_tmp.txt")), std::string::npos)
+        << processor.errorText;
+}
+
+TEST_F(RunProcessorTest, AFilteredFishStaysOutWhateverTagCheckSays) {
+    // Tag 1 is detected, and its tagging row has another rearing type.
+    writeFile(data("run1.tag"), "3D9.1BF0000001,2012-04-20 10:00:00,REL1,1,1,W,120\n"
+                                "3D9.1BF0000002,2012-04-20 10:00:00,REL1,1,1,H,121\n");
+    ZandorSettings& s = ZandorSettings::instance();
+    s.set(ZandorSettings::RearType, "H");
+    for (bool tagCheck : {false, true}) {
+        s.setBool(ZandorSettings::TagCheck, tagCheck);
+        process("run1");
+        EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000001"), "") << tagCheck;
+        EXPECT_EQ(lineOf(out("run1.dd"), "3D9.1BF0000001"), "") << tagCheck;
+        EXPECT_NE(lineOf(out("run1.ch"), "3D9.1BF0000002"), "") << tagCheck;
+        int rows = 0;
+        for (const std::string& line : fileLines(out("run1.err")))
+            rows += line.rfind("3D9.1BF0000001 ", 0) == 0;
+        EXPECT_EQ(rows, 1) << tagCheck;
+        EXPECT_EQ(errorFlags(out("run1.err"), "3D9.1BF0000001"),
+                  (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}))
+            << tagCheck;
+        // The rows of the filtered fish still count for the order of the tag ids.
+        EXPECT_FALSE(processor.isCanceled());
+    }
 }
 
 } // namespace

@@ -191,6 +191,26 @@ TEST_F(WorkerTest, UnsortedInterrogationFileEndsCanceledWithTheReason) {
     EXPECT_FALSE(fs::exists(out("R1.cfg")));
 }
 
+TEST_F(WorkerTest, AnOutputOverAnInputEndsTheJobBeforeAnyFileIsTouched) {
+    // Two passes; the second would write its errors file over the interrogation file.
+    ZandorSettings& s = ZandorSettings::instance();
+    s.set(ZandorSettings::OutputDir, dataDir);
+    fs::copy_file(dataDir + "/run1.obs", dataDir + "/R2.err");
+    setSettingsList(ZandorSettings::RunsTable,
+                    {"R1", "run1.tag", "run1.obs", "run1.rcp", "run1.mrt", "R2", "run1.tag",
+                     "R2.err", "run1.rcp", "run1.mrt"});
+    const std::string before = zandor_test::fileBytes(dataDir + "/R2.err");
+    RecordingReceiver receiver;
+    ZDComputationThread worker(&receiver, "CaptHist");
+    runWorker(worker, receiver);
+
+    EXPECT_EQ(receiver.outline(), (std::vector<std::string>{"Error:Output file \"" + dataDir +
+                                                                "/R2.err\" is also an input file.",
+                                                            "Canceled", "Message:Done"}));
+    EXPECT_EQ(zandor_test::fileBytes(dataDir + "/R2.err"), before);
+    EXPECT_FALSE(fs::exists(dataDir + "/R1.ch"));
+}
+
 TEST_F(WorkerTest, MissingCovariatesEndTheRunWithTheWarning) {
     ZandorSettings::instance().setBool(ZandorSettings::LengthCovSwitch, true);
     RecordingReceiver receiver;

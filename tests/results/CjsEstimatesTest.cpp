@@ -4,6 +4,7 @@
 #include "results/DravoData.h"
 #include "results/Matrix.h"
 #include "results/OffsetVector.h"
+#include "results/ParseError.h"
 
 #include <gtest/gtest.h>
 
@@ -371,6 +372,22 @@ TEST(CjsEstimates, EmptyPopulationAndFishNeverSeenAgain) {
     expectAllNaN(CjsEstimates(s), 3);
 }
 
+TEST(CjsEstimates, PeriodsWhoseCovariancesPassTheBoundAreRefused) {
+    const int most = CjsEstimates::maxPeriods();
+    EXPECT_LE((2LL * most - 1) * (2LL * most - 1) * 8, CjsEstimates::maxCovarianceBytes);
+    EXPECT_GT((2LL * most + 1) * (2LL * most + 1) * 8, CjsEstimates::maxCovarianceBytes);
+    EXPECT_NO_THROW(CjsEstimates::checkPeriodCount(most));
+    EXPECT_THROW(CjsEstimates::checkPeriodCount(1000), ParseError);
+    const CaptureHistoryMap none;
+    EXPECT_THROW(CjsEstimates(CjsStatistics(none, 1000)), ParseError);
+    try {
+        CjsEstimates::checkPeriodCount(most + 1, "big.ch");
+        ADD_FAILURE();
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.what().rfind("File \"big.ch\", ", 0), 0u) << e.what();
+    }
+}
+
 TEST(Containers, OffsetVectorAndMatrix) {
     OffsetVector<int> v(2, 4, 7);
     EXPECT_EQ(v.size(), 3);
@@ -380,15 +397,10 @@ TEST(Containers, OffsetVectorAndMatrix) {
     EXPECT_EQ(v(2), 7);
     EXPECT_EQ(copy(4), 9);
     EXPECT_EQ(OffsetVector<double>(2, 1).size(), 0);
-
-    auto* kept = new std::vector<double>{1.5, 2.5};
-    {
-        OffsetVector<double> view(3, kept, false);
-        EXPECT_EQ(view.upper(), 4);
-        EXPECT_EQ(view(4), 2.5);
-    }
-    EXPECT_EQ((*kept)[1], 2.5); // not owned, so still there
-    delete kept;
+    copy = v;
+    EXPECT_EQ(copy(2), 7);
+    v.swap(copy);
+    EXPECT_EQ(v.lower(), 2);
 
     Matrix<double> a(2, 3, 0.5);
     a(1, 2) = 4;

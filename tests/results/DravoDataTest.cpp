@@ -116,9 +116,11 @@ TEST(DravoData, RemovalsWithAndWithoutFullHistories) {
     EXPECT_TRUE(h.isRemovedAt(4));
     EXPECT_FALSE(h.isRemovedAt(3));
 
-    // Without "full_hist" a "2" ends the codes: "0 0" open the next row.
-    data = readText("Dravo2\nt\nnpop 1\nnper 3\nntag 2\ncaptureHistories\n1 2 0 0\n1 1\n");
-    EXPECT_EQ(counts(*data, 0), (Counts{{"1 2 0 0", 1}, {"0 0 1 1", 1}}));
+    // Without "full_hist" a "2" ends the codes, and so the row: its line ends there.
+    data = readText("Dravo2\nt\nnpop 1\nnper 3\nntag 2\ncaptureHistories\n1 2\n1 1 0 1\n");
+    EXPECT_EQ(counts(*data, 0), (Counts{{"1 2 0 0", 1}, {"1 1 0 1", 1}}));
+    EXPECT_EQ(errorOf("Dravo2\nt\nnpop 1\nnper 3\nntag 2\ncaptureHistories\n1 2 0 0\n1 1\n"),
+              "File \"test.ch\", line 7: \"0\" after the end of row 1 of population \"1\"");
 
     // With it, codes after a removal are kept.
     data = readText("Dravo2\nt\nnpop 1\nnper 2\nntag 1\nfull_hist\ncaptureHistories\n1 2 1\n");
@@ -201,12 +203,55 @@ TEST(DravoData, TruncatedFilesNeverRead) {
     // A count cut inside its digits would still read as a smaller count.
     EXPECT_EQ(errorOf(header(1, 1) + "1 1 : 12\n"), "");
     EXPECT_EQ(errorOf(header(1, 1) + "1 1 : 1"),
-              "File \"test.ch\", the file ends before row 1 of population \"1\" is complete");
+              "File \"test.ch\", line 6: the file ends before row 1 of population \"1\"");
 
     // The text names the population and the row.
     const std::size_t row = text.find("3D9.1BF1234571");
     EXPECT_EQ(errorOf(text.substr(0, row + 20)),
-              "File \"test.ch\", the file ends before row 2 of population \"fall\" is complete");
+              "File \"test.ch\", line 64: the file ends before row 2 of population \"fall\"");
     EXPECT_EQ(errorOf(text.substr(0, text.find("npop"))),
               "File \"test.ch\", the file ends before \"captureHistories\"");
+}
+
+TEST(DravoData, RowsKeepToTheirLines) {
+    // Each case gives its ParseError naming the line; rows of 3 codes (nper 2).
+    struct Case {
+        const char* rows;
+        const char* error;
+    };
+    const Case cases[] = {
+        // A code missing in one row, one too many further down: no longer two plausible rows.
+        {"1 1\n1 0 1 1\n", "line 7: row 1 of population \"1\" ends before its fields are complete"},
+        {"1 1 0\n1 0 1 1\n", "line 8: \"1\" after the end of row 2 of population \"1\""},
+        {"1 1 0 :\n5\n", "line 7: row 1 of population \"1\" ends before its fields are complete"},
+        {"1 1 0 : 5 x\n1 0 1\n", "line 7: \"x\" after the end of row 1"},
+        {"1 1 0\n1 0 1\nextra\n", "line 9: \"extra\" after the last row of the last population"},
+        {"1 1 0\n", "line 7: the file ends before row 2 of population \"1\""},
+    };
+    for (const Case& c : cases) {
+        const std::string error = errorOf(header(2, 2) + c.rows);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.rows << "\ngave: " << error;
+    }
+    // The first row starts a line of its own.
+    EXPECT_EQ(errorOf("Dravo2\nt\nnpop 1\nnper 1\nntag 1\ncaptureHistories 1 1\n"),
+              "File \"test.ch\", line 6: row 1 of population \"1\" does not start a line");
+    // Covariates belong to their row's line as well.
+    EXPECT_NE(
+        errorOf("Dravo2\nt\nnpop 1\nnper 1\nicov a\nntag 2\ncaptureHistories\n1 1\n7\n1 0 8\n")
+            .find("line 8: row 1 of population \"1\" ends before"),
+        std::string::npos);
+}
+
+TEST(DravoData, ByteOrderMarkLongLinesAndPeriodsPastTheEstimates) {
+    auto data = readText("\xEF\xBB\xBF" + header(1, 1) + "1 1\n");
+    EXPECT_EQ(counts(*data, 0), (Counts{{"1 1", 1}}));
+
+    EXPECT_EQ(errorOf(header(1, 1) + "1 1 #" + std::string(2 << 20, ' ') + "\n"),
+              "File \"test.ch\", line 7 is longer than 1048576 bytes");
+
+    // 1,000 periods would need a covariance matrix of 32 MB: refused before any row is read.
+    const std::string error = errorOf("Dravo2\nt\nnpop 1\nnper 1000\nntag 1\ncaptureHistories\n" +
+                                      std::string(3000, '0') + "\n");
+    EXPECT_EQ(error.rfind("File \"test.ch\", the number of periods 1000 is more than", 0), 0u)
+        << error;
 }

@@ -1,0 +1,63 @@
+#pragma once
+// The writers of a pass, owned together: the capture-history writer, open over the whole
+// pass under its name, and the per-run writers (detection dates, travel times, sequences,
+// errors), open for the run under way under its name. They are opened, closed and removed
+// together, and the first failure of a step is kept as the reason, naming its file, with
+// which the run processor cancels the pass.
+//
+// Worker thread; one object per run processor.
+#include "config/RunRecord.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class HistorySiteList;
+class ZDDravoOutput;
+class ZDErrorsOutput;
+class ZDOutputMaker;
+class ZDSeqOutput;
+class ZDSequenceOutput;
+
+class ZDPassOutputs {
+public:
+    // Creates the writers in the order ZDDravoOutput, ZDSeqOutput, ZDErrorsOutput,
+    // ZDDdOutput, ZDTtOutput, all reporting to the sink.
+    explicit ZDPassOutputs(ZDOutputMaker* sink);
+    ~ZDPassOutputs();
+    ZDPassOutputs(const ZDPassOutputs&) = delete;
+    ZDPassOutputs& operator=(const ZDPassOutputs&) = delete;
+
+    // Opens the capture-history writer with the pass name.
+    bool openPass(const std::string& passName);
+    // Opens the detection-date and travel-time writers, the sequence writer and the errors
+    // writer with the run's name, in this order, and writes their header lines.
+    bool openRun(const std::string& runName, const HistorySiteList& sites);
+    // Closes the per-run writers.
+    bool closeRun();
+    // Completes the capture-history file (ZDDravoOutput::finish) and closes it.
+    bool finishPass(const std::string& passName, const HistorySiteList& sites,
+                    const std::vector<RunRecord>& runs, const std::vector<int>& counts,
+                    bool withCovariates, const std::string& version);
+    // Closes and deletes the capture-history and row files and, with withRunFiles, those of
+    // the current run: what a cancelled pass leaves is nothing of its own.
+    void remove(bool withRunFiles);
+
+    // Every file the writers would write or delete for the pass and its runs.
+    std::vector<std::string> paths(const std::string& passName,
+                                   const std::vector<RunRecord>& runs) const;
+
+    // The reason of the last step that failed, naming the file; "" when it succeeded.
+    const std::string& failure() const { return failureText; }
+
+    std::vector<std::unique_ptr<ZDSequenceOutput>> sequenceOutputs; // dates, then times
+    std::unique_ptr<ZDDravoOutput> dravoOutput;
+    std::unique_ptr<ZDSeqOutput> seqOutput;
+    std::unique_ptr<ZDErrorsOutput> errorsOutput;
+
+private:
+    // Keeps the first failure of a step; returns ok.
+    bool note(bool ok, const std::string& reason);
+
+    std::string failureText;
+};
