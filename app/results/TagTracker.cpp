@@ -135,26 +135,27 @@ std::vector<std::string> captureHistoryLabels(const RunInfoDocument& doc, int co
     const std::size_t juvenile = sites.size();
     for (const std::string& site : doc.adultSites())
         sites.push_back(site);
-    const std::size_t mainSites = static_cast<std::size_t>(std::max(doc.numMainSites(), 0));
-    std::size_t k = 0;
-    // The run's own site-release setting, as the file was written with it.
-    if (doc.siteRel() && !sites.empty()) {
-        sites.erase(sites.begin());
-        k = 1;
-    }
+    // The columns are those the capture-history writer lays out: with the run's own site
+    // release the first site is the release and no column; then numMainSites columns of one
+    // site each and one combined column for the rest (every site its own column when
+    // numMainSites is negative or covers them all).
+    const std::size_t skip = doc.siteRel() && !sites.empty() ? 1 : 0;
+    const std::size_t columnSites = sites.size() - skip;
+    const std::size_t mainSites =
+        doc.numMainSites() < 0 ? columnSites : static_cast<std::size_t>(doc.numMainSites());
     std::string label;
-    for (const std::string& site : sites) {
-        ++k;
-        if (k <= mainSites + 1)
-            label = site;
+    for (std::size_t i = 0; i < columnSites; ++i) {
+        const std::size_t position = skip + i; // in the whole list, juvenile sites first
+        if (i <= mainSites)
+            label = sites[position];
         else
-            label += "+" + site;
-        if (k > juvenile)
+            label += "+" + sites[position];
+        if (position >= juvenile)
             label += "a";
-        if (k <= mainSites)
+        if (i < mainSites)
             labels.push_back(label);
     }
-    if (k > mainSites)
+    if (columnSites > mainSites)
         labels.push_back(label);
     // Every column after the sites holds an individual covariate.
     if (!tallen)

@@ -175,6 +175,34 @@ TEST_F(CjsPageTest, ExportsHoldTheCsvAndTheCovarianceText) {
     EXPECT_EQ(QString::fromLatin1(covarianceFile.readAll()), window.covarianceText->toPlainText());
 }
 
+// The figures worked by hand from the counts of the fixture's north population (R 13, 9, 7;
+// r 12, 8, 5; m 9, 8; z 3, 3) and of the south population (R 8, 5, 5; r 7, 5, 3; m 5, 5;
+// z 2, 2), so that the page and its exports are checked against more than the estimator.
+TEST_F(CjsPageTest, ExportsHoldTheFiguresWorkedByHand) {
+    copyFixture("two_populations.ch", "two_populations.ch");
+    copyFixture("two_populations.cfg", "two_populations.cfg");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showCjs(window, "two_populations");
+    const QStringList csv = window.cjsCsvText->toPlainText().split('\n');
+    ASSERT_EQ(csv.size(), 4);
+    EXPECT_EQ(csv[1], "north,0.951923076923,0.083383694576,0.985858585859,0.149534543079,"
+                      "0.727272727273,0.134281626523,0.655737704918,0.162077944848,"
+                      "0.714285714286,0.170746944191,0.938461538462,0.142645528944");
+    EXPECT_EQ(csv[2], "south,0.875000000000,0.116926793337,1.190476190476,0.207826562130,"
+                      "0.714285714286,0.170746944191,0.600000000000,0.219089023002,"
+                      "0.600000000000,0.219089023002,1.041666666667,0.229008783998");
+    const QStringList covariance = window.covarianceText->toPlainText().split('\n');
+    ASSERT_GE(covariance.size(), 9);
+    EXPECT_EQ(covariance[4], "0.00695284,-0.00355478,0.00000000,-0.00262238,0.00000000");
+    EXPECT_EQ(covariance[5], "-0.00355478,0.02236058,-0.01385281,0.00271586,-0.01167493");
+    EXPECT_EQ(covariance[8], "0.00000000,-0.01167493,0.00921411,0.00000000,0.02626926");
+    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
+    ASSERT_EQ(tables.size(), 3);
+    EXPECT_EQ(rowTexts(tables[0], 1),
+              QStringList({"north", "0.9519 (0.0834)", "0.9859 (0.1495)", "0.9385 (0.1426)"}));
+    EXPECT_EQ(rowTexts(tables[1], 2), QStringList({"south", "0.7143 (0.1707)", "0.6000 (0.2191)"}));
+}
+
 TEST_F(CjsPageTest, OneTableWithAndWithoutTheFinalProduct) {
     copyFixture("two_populations.ch", "two_populations.ch");
     copyFixture("two_populations.cfg", "two_populations.cfg");

@@ -197,13 +197,21 @@ TEST_F(TagTrackerTest, CaptureHistoryLabelsFollowTheRunInfo) {
         {"<numMainSites>3</numMainSites><siteRel>false</siteRel>",
          6,
          {"Tag ID", "rel", "S1", "S2", "S3", "A1a+A2a"}},
-        // The run's own site-release setting drops the first site.
+        // The run's own site-release setting drops the first site, which is the release and
+        // no column: the main sites are counted from the second, as the file's columns are.
         {"<numMainSites>3</numMainSites><siteRel>true</siteRel>",
-         5,
-         {"Tag ID", "rel", "S2", "S3", "A1a+A2a"}},
-        {"<numMainSites>3</numMainSites><siteRel>true</siteRel>",
+         6,
+         {"Tag ID", "rel", "S2", "S3", "A1a", "A2a"}},
+        {"<numMainSites>2</numMainSites><siteRel>true</siteRel>",
          7,
          {"Tag ID", "rel", "S2", "S3", "A1a+A2a", "icov 1", "icov 2"}},
+        {"<numMainSites>0</numMainSites><siteRel>true</siteRel>",
+         3,
+         {"Tag ID", "rel", "S2+S3+A1a+A2a"}},
+        // A negative number of main sites gives every site a column of its own.
+        {"<numMainSites>-1</numMainSites>",
+         8,
+         {"Tag ID", "rel", "S1", "S2", "S3", "A1a", "A2a", "icov 1"}},
         {"<numMainSites>5</numMainSites><outputFormat>TALLEN</outputFormat>",
          7,
          {"Tag ID", "S1", "S2", "S3", "A1a", "A2a"}},
