@@ -10,6 +10,8 @@
 #include "engine/ZDComputationThread.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
@@ -103,12 +105,23 @@ void saveComposed(Shots& shots, const QPixmap& picture, const QString& name) {
 } // namespace
 
 ZANDOR_SHOTS(MainWindow) {
+    // The example study's manual is a link to doc/, which the study's copy leaves empty.
+    QDir().mkpath(shots.studyPath("doc"));
+    const QDir manual(QStringLiteral(ZANDOR_EXAMPLES) + "/doc");
+    for (const QString& page : manual.entryList({"*.html"}, QDir::Files))
+        QFile::copy(manual.filePath(page), shots.studyPath("doc/" + page));
+
     ZandorWindowImpl window;
     window.loadRunConfiguration(shots.studyPath("study.zdc"));
     window.configWidget->updateWidget();
     window.setWindowTitle("Zandor");
     window.resize(700, 600);
     shots.save(&window, "mainwindow-idle");
+    if (window.manualWindow) {
+        window.manualWindow->resize(640, 560);
+        shots.save(window.manualWindow, "manual");
+        window.manualWindow->hide();
+    }
 
     HoldRun hold(&window);
     window.runAction->trigger();

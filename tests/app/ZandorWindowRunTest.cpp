@@ -109,13 +109,13 @@ QString statusText(const ZandorWindowImpl& window) {
 
 class ZandorWindowRunTest : public ZandorWindowFixture {
 protected:
-    // Opens the window on a study whose one run "slow" reads the pipe, and starts it.
-    ZandorWindowImpl& startSlowRun() {
+    // Opens the window on a study whose first run "slow" reads the pipe, and starts it.
+    ZandorWindowImpl& startSlowRun(const QStringList& runs = {"slow"}) {
         copyFixture("mainwin/data/early.tag", "data/slow.tag");
         feed = std::make_unique<SlowObsFeed>(workPath("data/slow.obs"));
         EXPECT_TRUE(feed->ok());
         ZandorWindowImpl& w = open();
-        w.loadRunConfiguration(writeStudy("slow.zdc", {"slow"}));
+        w.loadRunConfiguration(writeStudy("slow.zdc", runs));
         w.configWidget->updateWidget();
         w.runAction->trigger();
         EXPECT_TRUE(waitFor([&] {
@@ -243,12 +243,14 @@ TEST_F(ZandorWindowRunTest, TheProgressDialogsCancelButtonCancelsWithoutAsking) 
 }
 
 TEST_F(ZandorWindowRunTest, TheRunGuardHoldsOffEveryChangeOfTheSettingsUntilTheRunEnds) {
-    ZandorWindowImpl& w = startSlowRun();
+    ZandorWindowImpl& w = startSlowRun({"slow", "early"});
     for (QAction* action : {w.runAction, w.loadConfigAction, w.saveConfigAction,
                             w.fileSave_run_configuration_asAction, w.restoreDefaultsAction})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     EXPECT_FALSE(w.configWidget->isEnabled());
+    EXPECT_TRUE(w.sitesDialog->isApplyBlocked());
     EXPECT_FALSE(w.sitesDialog->findChild<QPushButton*>("applyButton")->isEnabled());
+    EXPECT_TRUE(w.updateManager->installBlocked());
 
     // "Results manager..." shows the window without copying the editor.
     ZandorSettings& settings = ZandorSettings::instance();
@@ -257,30 +259,45 @@ TEST_F(ZandorWindowRunTest, TheRunGuardHoldsOffEveryChangeOfTheSettingsUntilTheR
     w.configWidget->outDirEdit->blockSignals(false);
     const std::vector<ParamDef>* entries = &settings.entries;
     const std::size_t count = settings.entries.size();
+    const ParamDef* firstEntry = settings.entries.data();
     w.showSummariesAction->trigger();
     EXPECT_TRUE(w.resultsManager->isVisible());
     EXPECT_EQ(settings.getString(ZandorSettings::OutputDir), "output");
 
-    // The GUI reads the run settings while the pass runs and writes its name into them.
+    // The GUI reads the run settings while the worker runs its passes and writes each
+    // pass name into outPrefix: the store never grows or moves under the reader.
     const ParamDef& prefix = settings.find("outPrefix");
     ASSERT_NE(&prefix, &Settings::emptyEntry);
-    for (int i = 0; i < 50; ++i) {
-        EXPECT_EQ(settings.runCount(), 1);
+    auto readSettings = [&] {
+        EXPECT_EQ(settings.runCount(), 2);
         EXPECT_EQ(settings.getList(ZandorSettings::HistField).size(), 4u);
         EXPECT_EQ(settings.getString(ZandorSettings::DataDir), "data");
+        EXPECT_TRUE(settings.isDefined(ZandorSettings::OutPrefix));
+    };
+    for (int i = 0; i < 20; ++i) {
+        readSettings();
         QTest::qWait(2);
     }
+    // The second pass starts while the GUI goes on reading.
+    feed->finish();
+    for (int i = 0; i < 20000 && w.isRunActive(); ++i) {
+        readSettings();
+        QTest::qWait(1);
+    }
+    ASSERT_TRUE(waitForIdle(w));
     EXPECT_EQ(&settings.entries, entries);
     EXPECT_EQ(settings.entries.size(), count);
+    EXPECT_EQ(settings.entries.data(), firstEntry);
     EXPECT_EQ(&settings.find("outPrefix"), &prefix);
+    EXPECT_EQ(prefix.value, "early");
+    EXPECT_TRUE(statusText(w).contains("Processing obs data for \"early\"..."));
 
-    feed->finish();
-    ASSERT_TRUE(waitForIdle(w));
-    EXPECT_EQ(prefix.value, "slow");
     for (QAction* action : {w.runAction, w.loadConfigAction, w.saveConfigAction,
                             w.fileSave_run_configuration_asAction, w.restoreDefaultsAction})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     EXPECT_TRUE(w.configWidget->isEnabled());
+    EXPECT_FALSE(w.sitesDialog->isApplyBlocked());
+    EXPECT_FALSE(w.updateManager->installBlocked());
 }
 
 TEST_F(ZandorWindowRunTest, ClosingDuringARunAsksAndYesEndsTheProgramWithoutABox) {

@@ -4,10 +4,12 @@
 #include "ZandorWindowFixture.h"
 
 #include "app/common/TextWindowSimple.h"
+#include "app/convert/DataConverterImpl.h"
 #include "app/editor/ConfigWidgetImpl.h"
 #include "app/main/InfoDialog.h"
 #include "app/results/ResultsManagerImpl.h"
 #include "app/sites/SitesConfigDialog.h"
+#include "app/update/UpdateManagerImpl.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
@@ -99,7 +101,7 @@ TEST_F(ZandorWindowTest, FirstStartShowsTheRunSetupTabAnEmptyRunsTableAndTheTool
     EXPECT_EQ(w.runAction->whatsThis(), "Run the program using the current configuration.");
     // The data converter has an action but no way to it.
     EXPECT_EQ(w.actionData_converter->text(), "Data converter...");
-    EXPECT_TRUE(w.actionData_converter->associatedObjects().size() <= 1);
+    EXPECT_TRUE(w.actionData_converter->associatedObjects().isEmpty());
 
     // Without doc/index.html and without an updater.
     EXPECT_FALSE(w.showManualAction->isVisible());
@@ -495,4 +497,66 @@ TEST_F(ZandorWindowTest, TheUpdaterIsStartedFromTheProgramsFolderWithItsArgument
     ZandorWindowImpl::setUpdaterFolder(QString());
     EXPECT_EQ(ZandorWindowImpl::defaultUpdaterProgram(),
               QCoreApplication::applicationDirPath() + "/updater.exe");
+}
+
+TEST_F(ZandorWindowTest, TheUpdateManagerIsReachedFromTheMenuAndTheIndicatorAndReloadsTheSites) {
+    ZandorWindowImpl& w = open();
+    ASSERT_NE(w.updateManager, nullptr);
+    EXPECT_EQ(w.updateManager->objectName(), "UpdateManager");
+    EXPECT_EQ(w.updateManager->parent(), &w);
+
+    emit w.updateManager->updateStatus(UpdateManagerImpl::UpdateAvailable);
+    EXPECT_TRUE(w.actionUpdate_available->isVisible());
+    emit w.updateManager->updateStatus(UpdateManagerImpl::NoUpdate);
+    EXPECT_FALSE(w.actionUpdate_available->isVisible());
+
+    w.showUpdateManagerAction->trigger();
+    EXPECT_TRUE(w.updateManager->isVisible());
+    w.updateManager->hide();
+    w.actionUpdate_available->trigger();
+    EXPECT_TRUE(w.updateManager->isVisible());
+
+    w.editSitesConfigAction->trigger();
+    EXPECT_TRUE(w.sitesDialog->isVisible());
+    EXPECT_FALSE(w.sitesDialog->isModal());
+
+    // A replaced sites file is read again, and the viewer follows.
+    w.showSitesConfigAction->trigger();
+    writeFile("sites_config.txt", "site: zz\n{\n  name: Zed Dam\n  riverk: 10\n}\n");
+    emit w.updateManager->sitesConfigUpdated();
+    EXPECT_EQ(SitesConfig::instance().sites().size(), 1u);
+    EXPECT_TRUE(w.sitesConfigWindow->browser()->toPlainText().contains("name: Zed Dam"));
+}
+
+TEST_F(ZandorWindowTest, ResultsManagerActionCopiesTheEditorFirstWhenIdle) {
+    ZandorWindowImpl& w = open();
+    w.configWidget->outDirEdit->blockSignals(true);
+    w.configWidget->outDirEdit->setText("output");
+    w.configWidget->outDirEdit->blockSignals(false);
+    ZandorSettings::instance().set(ZandorSettings::OutputDir, "elsewhere");
+    writeFile("output/early.ch", "x\n");
+    w.showSummariesAction->trigger();
+    EXPECT_EQ(ZandorSettings::instance().getString(ZandorSettings::OutputDir), "output");
+    EXPECT_TRUE(w.resultsManager->isVisible());
+    EXPECT_EQ(w.resultsManager->parent(), nullptr);
+}
+
+TEST_F(ZandorWindowTest, TheDataConverterIsBuiltOnFirstUseAndFeedsTheEditorsFileLists) {
+    ZandorWindowImpl& w = open();
+    w.loadRunConfiguration(writeStudy("one.zdc", {"early"}));
+    EXPECT_EQ(w.dataConverter, nullptr);
+    w.actionData_converter->trigger();
+    ASSERT_NE(w.dataConverter, nullptr);
+    EXPECT_EQ(w.dataConverter->parent(), &w);
+    EXPECT_TRUE(w.dataConverter->isVisible());
+    // Opening it showed the loaded configuration in the editor first.
+    EXPECT_EQ(w.configWidget->dataDirEdit->text(), "data");
+    DataConverterImpl* converter = w.dataConverter;
+    w.actionData_converter->trigger();
+    EXPECT_EQ(w.dataConverter, converter);
+
+    writeFile("data/converted_v4.tag", "Tag Code,Release Date,Release Site\n");
+    EXPECT_EQ(w.configWidget->tagCombo->findText("converted_v4.tag"), -1);
+    emit converter->dataConverted();
+    EXPECT_NE(w.configWidget->tagCombo->findText("converted_v4.tag"), -1);
 }
