@@ -41,6 +41,11 @@ std::optional<UpdateServer>& updateServerOverride() {
     return server;
 }
 
+ZandorWindowImpl::WorkerFactory& workerFactory() {
+    static ZandorWindowImpl::WorkerFactory factory;
+    return factory;
+}
+
 QString latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -74,6 +79,10 @@ void ZandorWindowImpl::setUpdateServer(const std::optional<UpdateServer>& server
 
 UpdateServer ZandorWindowImpl::updateServer() {
     return updateServerOverride().value_or(UpdateServer::programDefault());
+}
+
+void ZandorWindowImpl::setWorkerFactory(WorkerFactory factory) {
+    workerFactory() = std::move(factory);
 }
 
 ZandorWindowImpl::ZandorWindowImpl(QWidget* parent, const char* name, Qt::WindowFlags flags)
@@ -122,7 +131,8 @@ ZandorWindowImpl::ZandorWindowImpl(QWidget* parent, const char* name, Qt::Window
 
     updateManager = new UpdateManagerImpl(this, "UpdateManager", false, {}, updateServer());
 
-    computationThread = new ZDComputationThread(this, "CaptHist");
+    computationThread = workerFactory() ? workerFactory()(this, "CaptHist")
+                                        : new ZDComputationThread(this, "CaptHist");
 
     resultsManager = new ResultsManagerImpl(nullptr, nullptr, {});
     QStringList pits;

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class ConfigWidgetImpl;
@@ -58,6 +59,10 @@ public:
     // set (the tests point it at 127.0.0.1); a null value restores the program's.
     static void setUpdateServer(const std::optional<UpdateServer>& server);
     static UpdateServer updateServer();
+    // Builds the next window's capture-history worker instead of a plain one (the tests
+    // hand in a worker they can hold at a step); an empty function restores the plain one.
+    using WorkerFactory = std::function<ZDComputationThread*(QObject* receiver, const QString& name)>;
+    static void setWorkerFactory(WorkerFactory factory);
 
     ConfigWidgetImpl* configWidget = nullptr;
     SitesConfigDialog* sitesDialog = nullptr;

@@ -1,8 +1,7 @@
 // The main window with the real worker: a study defined through the editor and run to the
 // Results Manager, cancelling from the menu and from the progress dialog, closing during a
 // run, the run guard, and two runs in a row. A run that must still be going on when the
-// test acts reads its interrogation file from a pipe that the test feeds slowly, so the
-// run lasts exactly as long as the test needs.
+// test acts is held at its interrogation pass until the test lets it go on.
 #include "ZandorWindowFixture.h"
 
 #include "app/common/TextWindowSimple.h"
@@ -24,82 +23,43 @@
 #include <QTextBrowser>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
-// Writes interrogation rows (fish of increasing tag ids at Upper Kettle Dam) into a named
-// pipe, a hundred rows a millisecond, until finish(); the reader then sees the end of the
-// file. The reader takes its input in large blocks, so the rows must come quickly enough
-// to fill a block now and then.
-class SlowObsFeed {
+// A worker that stops at the start of the interrogation pass of run "slow" until the test
+// lets it go on or the run is cancelled, so that a run lasts exactly as long as the test
+// needs. Everything else is the real worker.
+class GatedWorker : public ZDComputationThread {
 public:
-    explicit SlowObsFeed(const QString& path) : path(QFile::encodeName(path)) {
-        ::unlink(this->path.constData());
-        made = ::mkfifo(this->path.constData(), 0600) == 0;
-        if (made)
-            thread = std::thread([this] { feed(); });
-    }
-    ~SlowObsFeed() { finish(); }
-    bool ok() const { return made; }
-    int rows() const { return written.load(); }
-    void finish() {
-        stop.store(true);
-        if (thread.joinable())
-            thread.join();
+    GatedWorker(QObject* receiver, const QString& name, std::atomic<bool>& open,
+                std::atomic<bool>& held)
+        : ZDComputationThread(receiver, name), open(open), held(held) {}
+
+    void setLabel(const std::string& text) override {
+        ZDComputationThread::setLabel(text);
+        if (text != "Processing obs data for \"slow\"...")
+            return;
+        held.store(true);
+        while (!open.load() && status() != StatusCanceled)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        held.store(false);
     }
 
 private:
-    void feed() {
-        // A reader that has gone makes writes fail instead of ending the test program.
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        int fd = -1;
-        while (!stop.load() && fd < 0) {
-            fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd < 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        if (fd < 0)
-            return;
-        QByteArray chunk = "Tag Code,Obs Site,Obs Time,Coil\n";
-        for (long long fish = 1; !stop.load();) {
-            for (int i = 0; i < 100; ++i, ++fish)
-                chunk += "3D9." + QByteArray::number(fish, 16).toUpper().rightJustified(10, '0') +
-                         ",UKJ,2011-05-01 10:00:00,01\n";
-            qsizetype done = 0;
-            while (done < chunk.size() && !stop.load()) {
-                const ssize_t n =
-                    ::write(fd, chunk.constData() + done, static_cast<size_t>(chunk.size() - done));
-                if (n > 0)
-                    done += n;
-                else if (errno == EAGAIN)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                else
-                    stop.store(true);
-            }
-            written.store(static_cast<int>(fish));
-            chunk.clear();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ::close(fd);
-    }
-
-    QByteArray path;
-    bool made = false;
-    std::atomic<bool> stop{false};
-    std::atomic<int> written{0};
-    std::thread thread;
+    std::atomic<bool>& open;
+    std::atomic<bool>& held;
 };
+
+// Interrogation rows of fish with increasing tag ids at Upper Kettle Dam.
+QByteArray slowObsRows(int rows) {
+    QByteArray text = "Tag Code,Obs Site,Obs Time,Coil\n";
+    for (int fish = 1; fish <= rows; ++fish)
+        text += "3D9." + QByteArray::number(fish, 16).toUpper().rightJustified(10, '0') +
+                ",UKJ,2011-05-01 10:00:00,01\n";
+    return text;
+}
 
 QString statusText(const ZandorWindowImpl& window) {
     return window.statusWindow->browser()->toPlainText();
@@ -112,15 +72,19 @@ protected:
     // Opens the window on a study whose first run "slow" reads the pipe, and starts it.
     ZandorWindowImpl& startSlowRun(const QStringList& runs = {"slow"}) {
         copyFixture("mainwin/data/early.tag", "data/slow.tag");
-        feed = std::make_unique<SlowObsFeed>(workPath("data/slow.obs"));
-        EXPECT_TRUE(feed->ok());
+        writeFile("data/slow.obs", slowObsRows(5000));
+        gateOpen.store(false);
+        ZandorWindowImpl::setWorkerFactory([this](QObject* receiver, const QString& name) {
+            return new GatedWorker(receiver, name, gateOpen, gateHeld);
+        });
         ZandorWindowImpl& w = open();
+        ZandorWindowImpl::setWorkerFactory({});
         w.loadRunConfiguration(writeStudy("slow.zdc", runs));
         w.configWidget->updateWidget();
         w.runAction->trigger();
         EXPECT_TRUE(waitFor([&] {
             return w.progressDialog->labelText() == "Processing obs data for \"slow\"..." &&
-                   feed->rows() > 2000;
+                   gateHeld.load();
         })) << w.progressDialog->labelText().toStdString();
         return w;
     }
@@ -129,7 +93,14 @@ protected:
         return waitFor([&] { return !w.isRunActive(); }, 20000);
     }
 
-    std::unique_ptr<SlowObsFeed> feed;
+    void TearDown() override {
+        gateOpen.store(true);
+        ZandorWindowFixture::TearDown();
+    }
+
+    // The run "slow" waits at its interrogation pass until gateOpen.
+    std::atomic<bool> gateOpen{false};
+    std::atomic<bool> gateHeld{false};
 };
 
 TEST_F(ZandorWindowRunTest, TwoRunsDefinedInTheEditorRunToTheResultsManager) {
@@ -212,9 +183,9 @@ TEST_F(ZandorWindowRunTest, CancelFromTheMenuAsksAndEndsTheRun) {
     EXPECT_EQ(prompts.last().message.text, "Cancel run?");
     EXPECT_EQ(prompts.last().message.icon, QMessageBox::Information);
     EXPECT_EQ(prompts.last().message.buttons, QMessageBox::Yes | QMessageBox::No);
-    const int rows = feed->rows();
-    EXPECT_TRUE(waitFor([&] { return feed->rows() > rows + 2000; }));
+    QTest::qWait(50);
     EXPECT_TRUE(w.computationThread->isRunning());
+    EXPECT_TRUE(w.isRunActive());
 
     prompts.answerMessage(QMessageBox::Yes);
     prompts.answerMessage(); // the worker's "Run canceled"
@@ -279,7 +250,7 @@ TEST_F(ZandorWindowRunTest, TheRunGuardHoldsOffEveryChangeOfTheSettingsUntilTheR
         QTest::qWait(2);
     }
     // The second pass starts while the GUI goes on reading.
-    feed->finish();
+    gateOpen.store(true);
     for (int i = 0; i < 20000 && w.isRunActive(); ++i) {
         readSettings();
         QTest::qWait(1);
@@ -353,7 +324,7 @@ TEST_F(ZandorWindowRunTest, TheWindowGoingDuringARunStopsTheWorkerAndKeepsTheRes
     EXPECT_EQ(pits[0].toString(), "3D9.1BF180309F");
 
     // And the next start restores them.
-    feed->finish();
+    gateOpen.store(true);
     ZandorWindowImpl& again = open();
     EXPECT_EQ(again.resultsManager->trackedPits(), QStringList({"3D9.1BF180309F"}));
     EXPECT_EQ(again.resultsManager->currentGroup(), "early");
