@@ -189,12 +189,13 @@ TEST_F(ZandorSettingsRuns, ValidPassesWithExistingFolders) {
 // character of a file name or a line.
 TEST_F(ZandorSettingsRuns, RunNamesWithBytesFrom0x80To0x9F) {
     const std::vector<std::string> names = {
-        "\xc3\x85land",                // Åland in UTF-8
-        "\xc3\x98resund",              // Øresund
-        "Gro\xc3\x9f",                 // Groß
-        "\xc5\x81osos",                // Łosos
-        "Snake\xe2\x80\x93Clearwater", // en dash
-        "Lewis\x92 Creek",             // Windows-1252 apostrophe
+        "\xc3\x85land",   // Åland in UTF-8
+        "\xc3\x98resund", // Øresund
+        "Gro\xc3\x9f",    // Groß
+        "\xc5\x81osos",   // Łosos
+        "Snake\xe2\x80\x93"
+        "Clearwater",      // en dash
+        "Lewis\x92 Creek", // Windows-1252 apostrophe
     };
     for (const auto& name : names) {
         SCOPED_TRACE(name);

@@ -15,10 +15,10 @@ namespace {
 struct ObsCase {
     std::string line;
     bool good;
-    std::string tagId;
-    std::string site;
+    std::string tagId = {};
+    std::string site = {};
     double time = -1;
-    std::string coils;
+    std::string coils = {};
 };
 
 TEST(RecordsObs, ParseCases) {

@@ -14,10 +14,10 @@ namespace {
 struct RecapCase {
     std::string line;
     bool good;
-    std::string tagId;
+    std::string tagId = {};
     double date = -1;
-    std::string site;
-    std::string riverKm;
+    std::string site = {};
+    std::string riverKm = {};
 };
 
 TEST(RecordsRecap, ParseCases) {
