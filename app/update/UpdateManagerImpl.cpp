@@ -108,7 +108,10 @@ UpdateManagerImpl::UpdateManagerImpl(QWidget* parent, const char* name, bool mod
     http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     http->setTransferTimeout(server.transferTimeoutMs);
 
+    // The columns share the width, but the item's name is always read in full.
     updateTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    updateTable->horizontalHeader()->setSectionResizeMode(ItemColumn,
+                                                          QHeaderView::ResizeToContents);
     auto* itemCell = new QTableWidgetItem(QStringLiteral("Site configuration"));
     itemCell->setFlags(Qt::ItemIsEnabled);
     updateTable->setItem(0, ItemColumn, itemCell);

@@ -145,6 +145,9 @@ TEST_F(UpdateManagerTest, VersionCheckDecidesWhetherAnUpdateIsOffered) {
         server.setBody(versionPath, c.version);
         open();
         EXPECT_EQ(cell(0), c.item);
+        // The item's name is read in full.
+        EXPECT_GE(manager->updateTable->columnWidth(0),
+                  manager->updateTable->fontMetrics().horizontalAdvance(c.item) + 6);
         EXPECT_EQ(cell(1), c.current);
         EXPECT_EQ(cell(2), c.available);
         EXPECT_EQ(checked(), c.offered);
