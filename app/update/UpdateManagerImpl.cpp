@@ -222,7 +222,9 @@ void UpdateManagerImpl::startNextDownload() {
     targetFile = std::move(file);
 
     QUrl url(item.url);
-    url.setPort(server.port);
+    // The server's port, never one in the host setting; port 80 is the scheme's own, so the
+    // Host header then names the host alone, as HTTP clients send it.
+    url.setPort(server.port == 80 ? -1 : server.port);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
