@@ -121,7 +121,8 @@ UpdateManagerImpl::UpdateManagerImpl(QWidget* parent, const char* name, bool mod
         updateTable->setItem(0, column, cell);
     }
     auto* check = new QTableWidgetItem(QStringLiteral("Update"));
-    check->setFlags(Qt::ItemIsUserCheckable);
+    // Editable until a version check decides whether an update is offered.
+    check->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     check->setCheckState(Qt::Unchecked);
     updateTable->setItem(0, UpdateColumn, check);
     // No cell shows a focus frame until the user moves into the table.

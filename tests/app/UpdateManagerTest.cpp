@@ -346,6 +346,9 @@ TEST_F(UpdateManagerTest, UpdateAndRefreshAreIgnoredWhileARequestRuns) {
     server.setRoute(versionPath, silent);
     open(20000, false);
     ASSERT_TRUE(waitFor([this] { return server.requests().size() == 1; }));
+    // Until the check decides, the Update check is cleared but can be changed.
+    EXPECT_FALSE(checked());
+    EXPECT_TRUE(manager->updateTable->item(0, 3)->flags().testFlag(Qt::ItemIsEnabled));
     ZDSystemSettings::instance().setValue(ZDSystemSettings::AltConfigFile, true);
     press(manager->refeshButton);
     press(manager->updateButton);
