@@ -80,10 +80,15 @@ QStringList entries(const QListWidget* list) {
     return texts;
 }
 
-void storeSiteCodes(int key, const QListWidget* list) {
+// Returns how many codes were stored.
+int storeSiteCodes(int key, const QListWidget* list) {
+    int stored = 0;
     for (const QString& entry : entries(list))
-        if (const Site* site = findSite(entry))
+        if (const Site* site = findSite(entry)) {
             settings().add(key, site->code);
+            ++stored;
+        }
+    return stored;
 }
 
 // Appends, by full name, the sites that the values name; values naming none are skipped.
@@ -313,10 +318,10 @@ void ConfigWidgetImpl::updateSettings() {
     storeBool(Key::ResCutoffSwitch, resCutoffCheckBox->isChecked());
     store(Key::ResCutoffDate, resCutoffEdit->text());
     storeBool(Key::UseSteelheadYear, steelheadYearCB->isChecked());
-    if (transSiteList->count() == 0)
+    // A list whose entries name no site stores "none" as an empty one does: with no value
+    // at all the next load would bring back the four default transport sites.
+    if (storeSiteCodes(Key::TransSite, transSiteList) == 0)
         s.add(Key::TransSite, "none");
-    else
-        storeSiteCodes(Key::TransSite, transSiteList);
     storeBool(Key::RemovalTrumpsSwitch, removalTrumpsRadio->isChecked());
     storeBool(Key::LastOutcomeSwitch, lastDetectionRadio->isChecked());
     storeBool(Key::IgnoreReRecap, ignoreReRecapsCheckBox->isChecked());
@@ -410,23 +415,31 @@ void ConfigWidgetImpl::onRunCellChanged(QTableWidgetItem* item) {
     if (item->column() != nameColumn || item->row() >= numRuns_)
         return;
     const QSignalBlocker blocker(runsTable);
-    if (item->text().isEmpty()) {
-        // An empty name would end the stored runs list: the edit is refused. The box
-        // waits until the editor has closed, so that it cannot commit a second time.
-        item->setText(item->data(acceptedNameRole).toString());
-        QTimer::singleShot(0, this, &ConfigWidgetImpl::refuseEmptyName);
-    } else {
+    // An empty name would end the stored runs list; a name another run has would make the
+    // two runs write the same output files, the later over the earlier. Either is refused.
+    RunChecks::Result refused;
+    if (item->text().isEmpty())
+        refused.problem = RunChecks::Problem::NoName;
+    else if (RunChecks::hasPopulation(definedRuns(item->row()), item->text()))
+        refused.problem = RunChecks::Problem::DuplicateName;
+    if (refused.problem == RunChecks::Problem::None) {
         item->setData(acceptedNameRole, item->text());
+        return;
     }
+    item->setText(item->data(acceptedNameRole).toString());
+    // The box waits until the editor has closed, so that it cannot commit a second time.
+    QTimer::singleShot(0, this, [this, message = refused.message()] { refuseName(message); });
 }
 
-void ConfigWidgetImpl::refuseEmptyName() {
-    Prompts::information(this, "Zandor", RunChecks::Result{RunChecks::Problem::NoName}.message());
+void ConfigWidgetImpl::refuseName(const QString& message) {
+    Prompts::information(this, "Zandor", message);
 }
 
-void ConfigWidgetImpl::doAddRunButton() {
+std::vector<RunChecks::Run> ConfigWidgetImpl::definedRuns(int skipRow) const {
     std::vector<RunChecks::Run> runs;
     for (int row = 0; row < numRuns_; ++row) {
+        if (row == skipRow)
+            continue;
         RunChecks::Run run;
         for (int col = 0; col < runColumns; ++col) {
             const QTableWidgetItem* item = runsTable->item(row, col);
@@ -434,6 +447,11 @@ void ConfigWidgetImpl::doAddRunButton() {
         }
         runs.push_back(run);
     }
+    return runs;
+}
+
+void ConfigWidgetImpl::doAddRunButton() {
+    const std::vector<RunChecks::Run> runs = definedRuns();
     const RunChecks::Run candidate = {runNameEdit->text(), tagCombo->currentText(),
                                       obsCombo->currentText(), recapCombo->currentText(),
                                       mortCombo->currentText()};

@@ -8,9 +8,11 @@
 #include "ui_ConfigWidget.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -84,7 +86,9 @@ private:
     void chooseFolder(QLineEdit* field);
     void setRunCell(int row, int col, const QString& text);
     void onRunCellChanged(QTableWidgetItem* item);
-    void refuseEmptyName();
+    void refuseName(const QString& message);
+    // The run rows as the table holds them, less the row `skipRow`.
+    std::vector<QStringList> definedRuns(int skipRow = -1) const;
     void addChosenSite(QComboBox* combo, QListWidget* list);
     void fillLastFieldCombo(const QStringList& entries);
     void sortSiteListBox(QListWidget* list, bool downstreamFirst);

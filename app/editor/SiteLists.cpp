@@ -2,6 +2,8 @@
 
 #include "config/Site.h"
 
+#include <algorithm>
+
 namespace SiteLists {
 
 QString siteLabel(const std::string& name) {
@@ -28,10 +30,24 @@ std::vector<const Site*> byRiverKm(std::vector<const Site*> sites, bool downstre
     const auto before = [downstreamFirst](const Site* a, const Site* b) {
         return downstreamFirst ? a->isDownstreamOf(b, true) : b->isDownstreamOf(a, true);
     };
-    for (std::size_t i = 1; i < sites.size(); ++i)
-        for (std::size_t j = i; j > 0 && before(sites[j], sites[j - 1]); --j)
-            std::swap(sites[j], sites[j - 1]);
-    return sites;
+    // Each place takes the first remaining site that no other remaining site must precede.
+    // Sites on two branches (a Snake site and an upper-Columbia one) do not compare, so a
+    // neighbour-swapping sort would stop at them and leave sites of one branch out of order.
+    std::vector<const Site*> sorted;
+    sorted.reserve(sites.size());
+    while (!sites.empty()) {
+        auto next = std::find_if(sites.begin(), sites.end(), [&](const Site* candidate) {
+            return std::none_of(sites.begin(), sites.end(), [&](const Site* other) {
+                return other != candidate && before(other, candidate);
+            });
+        });
+        // River kms that contradict each other (no site is first): keep the given order.
+        if (next == sites.end())
+            next = sites.begin();
+        sorted.push_back(*next);
+        sites.erase(next);
+    }
+    return sorted;
 }
 
 } // namespace SiteLists

@@ -23,8 +23,9 @@ QStringList lastFieldEntries(const QStringList& juvenile, const QStringList& adu
                              bool siteRelease);
 
 // The sites in river-km order of their starting kilometres: upstream first, or downstream
-// first. Sites on other branches do not compare, so this is an insertion sort, which keeps
-// the given order among sites that do not compare (std::sort needs a strict weak order).
+// first. Sites on other branches do not compare (std::sort needs a strict weak order):
+// every two sites that compare come out in order, and among the others the given order
+// decides.
 std::vector<const Site*> byRiverKm(std::vector<const Site*> sites, bool downstreamFirst);
 
 } // namespace SiteLists

@@ -5,6 +5,7 @@
 #include "app/common/Prompts.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
+#include "results/NumberFormat.h"
 
 #include <QBrush>
 #include <QColor>
@@ -22,8 +23,6 @@
 #include <QTextTable>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 QString setting(int key) {
@@ -322,6 +321,8 @@ void ResultsManagerImpl::saveTextAs(const QString& defaultName, const QString& t
 
 QTextCursor ResultsManagerImpl::resetTextEdit(QTextEdit* view) {
     view->clear();
+    // A file shown on the page left the view in the fixed font.
+    view->setFont(QFont());
     view->document()->rootFrame()->setFrameFormat(pageFrameFormat);
     QTextCursor cursor = view->textCursor();
     cursor.movePosition(QTextCursor::Start);
@@ -366,19 +367,11 @@ void ResultsManagerImpl::formatHeaderCells(QTextTable* table, int n) {
 }
 
 QString ResultsManagerImpl::formatNumber(double x, int precision) const {
-    if (std::isnan(x))
-        return QStringLiteral("NaN");
-    if (!(x >= -std::numeric_limits<double>::max() && x <= std::numeric_limits<double>::max()))
-        return QStringLiteral("Inf");
-    return QString::number(x, 'f', precision);
+    return QString::fromLatin1(::formatNumber(x, precision).c_str());
 }
 
 QString ResultsManagerImpl::formatSqrt(double variance, int precision) const {
-    if (std::isnan(variance) || variance < 0)
-        return QStringLiteral("NaN");
-    if (variance > std::numeric_limits<double>::max())
-        return QStringLiteral("Inf");
-    return QString::number(std::sqrt(variance), 'f', precision);
+    return QString::fromLatin1(::formatSqrt(variance, precision).c_str());
 }
 
 void ResultsManagerImpl::showStatus(const QString& message, int timeoutMs) {

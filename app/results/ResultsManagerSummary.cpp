@@ -105,10 +105,13 @@ void ResultsManagerImpl::updateSummaryPage() {
     for (const QFileInfo& info : entries)
         outputListing[info.fileName().toLower()].append(info);
 
+    // One edit block: the view lays the page out once, not after every table.
+    cursor.beginEditBlock();
     if (combined)
         insertCombinedCaptureHistorySection(cursor, group);
     for (const std::string& name : names)
         insertOutputFilesSection(cursor, latin1(name), combined);
+    cursor.endEditBlock();
     outputListing.clear();
     summaryStale = false;
 }
@@ -205,8 +208,10 @@ void ResultsManagerImpl::writeDataInputReport(QTextCursor& cursor, const QString
         cursor.insertText(QStringLiteral("Can't find run configuration information."), boldFormat);
         return;
     }
+    cursor.beginEditBlock();
     for (const RunRecord& run : doc.runs())
         insertInputFilesSection(cursor, run);
+    cursor.endEditBlock();
 }
 
 void ResultsManagerImpl::insertInputFilesSection(QTextCursor& cursor, const RunRecord& run) {

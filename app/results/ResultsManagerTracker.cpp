@@ -268,13 +268,10 @@ void ResultsManagerImpl::writeOutputFileMatches(QTextCursor& cursor, const std::
                                                 const std::vector<std::string>& runNames,
                                                 const std::string& suffix,
                                                 const std::string& code) {
-    if (runNames.empty()) {
-        cursor.insertBlock(indentBlockFormat);
-        cursor.insertText(QStringLiteral("No matching data found."), normalFormat);
-        return;
-    }
+    std::vector<std::string> files;
     for (const std::string& name : runNames)
-        writeMatchingLines(cursor, dir, name + "." + suffix, code);
+        files.push_back(name + "." + suffix);
+    writeInputFileMatches(cursor, dir, files, code);
 }
 
 void ResultsManagerImpl::writeTrackerRawData(QTextCursor& cursor, const RunInfoDocument& doc,

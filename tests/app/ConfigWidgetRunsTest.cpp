@@ -201,13 +201,14 @@ TEST_F(ConfigWidgetRunsTest, RightClickOffersTheColumnsFiles) {
     EXPECT_EQ(row(w.runsTable, 0), QStringList({"R1", "b&c.tag", "a.obs", "none", "none"}));
 }
 
-TEST_F(ConfigWidgetRunsTest, EmptyingAPopulationNameInTheTableIsRefused) {
+TEST_F(ConfigWidgetRunsTest, EmptyingOrDuplicatingAPopulationNameInTheTableIsRefused) {
     writeFile("data/a.tag", "");
     writeFile("data/a.obs", "");
+    writeFile("data/b.obs", "");
     ConfigWidgetImpl& w = open();
     addRun("early", "a.tag", "a.obs");
-    const auto editName = [&](const QString& name) {
-        w.runsTable->editItem(w.runsTable->item(0, 0));
+    const auto editName = [&](int r, const QString& name) {
+        w.runsTable->editItem(w.runsTable->item(r, 0));
         auto* field = w.runsTable->viewport()->findChild<QLineEdit*>();
         ASSERT_TRUE(field);
         field->selectAll();
@@ -217,16 +218,31 @@ TEST_F(ConfigWidgetRunsTest, EmptyingAPopulationNameInTheTableIsRefused) {
         QTest::keyClick(field, Qt::Key_Return);
     };
     prompts.answerMessage();
-    editName("");
+    editName(0, "");
     ASSERT_TRUE(waitFor([&] { return !prompts.seen().empty(); }));
     EXPECT_EQ(prompts.last().message.text, "No population name given.");
     EXPECT_EQ(w.runsTable->item(0, 0)->text(), "early");
 
-    editName("late");
+    editName(0, "late");
     ASSERT_TRUE(waitFor([&] { return w.runsTable->item(0, 0)->text() == "late"; }));
     w.updateSettings();
     EXPECT_EQ(stored(Key::RunsTable)[0], "late");
     EXPECT_EQ(prompts.seen().size(), 1u);
+
+    // Two runs of one name would write the same output files, the later over the earlier.
+    addRun("second", "a.tag", "b.obs");
+    ASSERT_EQ(w.numRuns(), 2);
+    prompts.answerMessage();
+    editName(1, "late");
+    ASSERT_TRUE(waitFor([&] { return prompts.seen().size() == 2u; }));
+    EXPECT_EQ(prompts.last().message.text, "Duplicate population name found.");
+    EXPECT_EQ(w.runsTable->item(1, 0)->text(), "second");
+    // Its own name again, or one differing in case, is no duplicate.
+    editName(1, "second");
+    editName(1, "Late");
+    ASSERT_TRUE(waitFor([&] { return w.runsTable->item(1, 0)->text() == "Late"; }));
+    QTest::qWait(10);
+    EXPECT_EQ(prompts.seen().size(), 2u);
 }
 
 TEST_F(ConfigWidgetRunsTest, TypingAFolderStoresEveryIntermediateText) {

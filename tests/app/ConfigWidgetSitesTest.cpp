@@ -154,6 +154,15 @@ TEST_F(ConfigWidgetSitesTest, SortByRiverKmDropsEntriesThatNameNoSite) {
     QTest::mouseClick(w.sortAdultSitesButton, Qt::LeftButton);
     EXPECT_EQ(items(w.adultSiteList),
               QStringList({"Bonnet Ladder", "Pine Falls Dam", "Upper Kettle Dam"}));
+
+    // The tributary site (610.20) compares with neither main-river site above its mouth;
+    // those two still come out upstream first.
+    const QString granite = "Lower Granite Dam Juvenile Bypass-Facility-Channel-North";
+    w.histFieldList->clear();
+    w.histFieldList->addItems({"Goose Dam", "Alpha Beta Gamma Delta Epsilon Zeta", granite});
+    QTest::mouseClick(w.sortJuvenileSitesButton, Qt::LeftButton);
+    EXPECT_EQ(items(w.histFieldList),
+              QStringList({"Alpha Beta Gamma Delta Epsilon Zeta", granite, "Goose Dam"}));
 }
 
 TEST_F(ConfigWidgetSitesTest, ListMenusRemoveAndMove) {
@@ -227,4 +236,11 @@ TEST_F(ConfigWidgetSitesTest, TransportationSites) {
     setList(Key::TransSite, {"go", "lm"});
     w.updateWidget();
     EXPECT_EQ(items(w.transSiteList), QStringList({"Goose Dam"}));
+
+    // Entries that name no site (a site of another configuration) leave no transport site:
+    // stored as "none", so that the next load does not bring back the defaults.
+    w.transSiteList->clear();
+    w.transSiteList->addItem("Nowhere Dam");
+    w.updateSettings();
+    EXPECT_EQ(stored(Key::TransSite), QStringList({"none"}));
 }

@@ -83,6 +83,21 @@ TEST_F(ResultsManagerTest, SelectGroupAndSetGroup) {
         window.summaryTextBrowser->toPlainText().startsWith("Summary Report for \"gamma\""));
 }
 
+TEST_F(ResultsManagerTest, GroupChosenByTheUserRebuildsThePage) {
+    for (const char* name : {"alpha.ch", "beta.ch"})
+        writeFile(QString("out/") + name, "x\n");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.resize(600, 400);
+    window.show();
+    window.setStale(true);
+    window.groupCombo->setFocus();
+    QTest::keyClick(window.groupCombo, Qt::Key_Down);
+    EXPECT_EQ(window.currentGroup(), "beta");
+    EXPECT_EQ(groups(window), QStringList({"alpha", "beta"}));
+    EXPECT_TRUE(window.summaryTextBrowser->toPlainText().startsWith("Summary Report for \"beta\""));
+    EXPECT_TRUE(window.dataStale);
+}
+
 TEST_F(ResultsManagerTest, OnlyTheCurrentPageIsRebuiltAndATabSwitchBuildsTheStaleOne) {
     writeFile("out/g.err", "x\n");
     ResultsManagerImpl window(nullptr, nullptr, {});

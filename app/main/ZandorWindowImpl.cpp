@@ -1,0 +1,550 @@
+#include "app/main/ZandorWindowImpl.h"
+
+#include "app/common/Clock.h"
+#include "app/common/Prompts.h"
+#include "app/common/TextWindowSimple.h"
+#include "app/convert/DataConverterImpl.h"
+#include "app/editor/ConfigWidgetImpl.h"
+#include "app/main/InfoDialog.h"
+#include "app/results/ResultsManagerImpl.h"
+#include "app/sites/SitesConfigDialog.h"
+#include "config/DateTime.h"
+#include "config/SitesConfig.h"
+#include "config/ZDSystemSettings.h"
+#include "config/ZandorSettings.h"
+#include "engine/ComputationEvent.h"
+#include "engine/ZDComputationThread.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QWhatsThis>
+
+#include <sstream>
+
+namespace {
+
+const char* const title = "Zandor";
+const char* const configFilter = "Zandor Config (*.zdc);;All files (*.*)";
+
+QString& updaterFolderOverride() {
+    static QString folder;
+    return folder;
+}
+
+std::optional<UpdateServer>& updateServerOverride() {
+    static std::optional<UpdateServer> server;
+    return server;
+}
+
+QString latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The worker's error texts are the program's own sentences, but they quote file names and
+// reasons taken from the files; the box shows rich text, so everything is escaped except
+// the emphasis the engine itself writes.
+QString errorBoxText(const QString& text) {
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1String("&lt;strong&gt;"), QLatin1String("<strong>"));
+    html.replace(QLatin1String("&lt;/strong&gt;"), QLatin1String("</strong>"));
+    return html;
+}
+
+} // namespace
+
+QString ZandorWindowImpl::defaultUpdaterProgram() {
+    const QString folder = updaterFolderOverride().isEmpty()
+                               ? QCoreApplication::applicationDirPath()
+                               : updaterFolderOverride();
+    return QFileInfo(folder + "/updater.exe").absoluteFilePath();
+}
+
+void ZandorWindowImpl::setUpdaterFolder(const QString& folder) {
+    updaterFolderOverride() = folder;
+}
+
+void ZandorWindowImpl::setUpdateServer(const std::optional<UpdateServer>& server) {
+    updateServerOverride() = server;
+}
+
+UpdateServer ZandorWindowImpl::updateServer() {
+    return updateServerOverride().value_or(UpdateServer::programDefault());
+}
+
+ZandorWindowImpl::ZandorWindowImpl(QWidget* parent, const char* name, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags) {
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    setupUi(this);
+
+    ZDSystemSettings& system = ZDSystemSettings::instance();
+    loadRunConfiguration(system.value(ZDSystemSettings::Configfile).toString());
+
+    sitesDialog = new SitesConfigDialog(this, {});
+    sitesDialog->refreshSitesConfig();
+
+    configWidget = new ConfigWidgetImpl(this);
+    setCentralWidget(configWidget);
+    configWidget->show();
+
+    statusWindow = new TextWindowSimple(nullptr, nullptr, {});
+    statusWindow->setWindowTitle("Zandor Status");
+    statusWindow->appendText("Zandor - PIT tag data processor");
+    statusWindow->appendText("-------------------------------");
+    statusWindow->appendText("");
+
+    progressDialog = new QProgressDialog(this);
+    progressDialog->setWindowModality(Qt::NonModal);
+    progressDialog->setAutoClose(false);
+    // A progress dialog shows itself after a while unless reset: it appears only when a
+    // run starts.
+    progressDialog->reset();
+    progressDialog->hide();
+    connect(progressDialog, &QProgressDialog::canceled, this, &ZandorWindowImpl::cancelRun);
+
+    if (QFile::exists("doc/index.html")) {
+        showManualAction->setEnabled(true);
+        manualWindow = new TextWindowSimple(nullptr, nullptr, {});
+        manualWindow->setWindowTitle("Tarvex Manual");
+        // Search paths of its own: the editor points the shared ones at the study's folders.
+        manualWindow->setSearchPaths(QStringList(QFileInfo("doc").absoluteFilePath()));
+        manualWindow->setSource("index.html");
+    } else {
+        showManualAction->setVisible(false);
+    }
+
+    actionUpdate_available->setVisible(false);
+
+    updateManager = new UpdateManagerImpl(this, "UpdateManager", false, {}, updateServer());
+
+    computationThread = new ZDComputationThread(this, "CaptHist");
+
+    resultsManager = new ResultsManagerImpl(nullptr, nullptr, {});
+    QStringList pits;
+    for (const QVariant& pit : system.arrayValues(ZDSystemSettings::TrackedPits))
+        pits << pit.toString();
+    resultsManager->addPitCodes(pits);
+    const QString prefix = system.value(ZDSystemSettings::Prefix).toString();
+    if (!prefix.isEmpty())
+        resultsManager->selectGroup(prefix);
+
+    toolbar->addAction(QWhatsThis::createAction(this));
+
+    connect(configWidget, &ConfigWidgetImpl::outputDirChanged, resultsManager,
+            &ResultsManagerImpl::outputDirChanged);
+    connect(updateManager, &UpdateManagerImpl::updateStatus, this,
+            &ZandorWindowImpl::updateStatusSlot);
+    connect(updateManager, &UpdateManagerImpl::sitesConfigUpdated, this,
+            &ZandorWindowImpl::refreshSitesConfig);
+    connect(cancelRunAction, &QAction::triggered, this, &ZandorWindowImpl::doCancelRunAction);
+    connect(exitAction, &QAction::triggered, this, &ZandorWindowImpl::doExitAction);
+    connect(loadConfigAction, &QAction::triggered, this,
+            &ZandorWindowImpl::doLoadConfigurationAction);
+    connect(restoreDefaultsAction, &QAction::triggered, this,
+            &ZandorWindowImpl::doRestoreDefaultsAction);
+    connect(runAction, &QAction::triggered, this, &ZandorWindowImpl::doRunAction);
+    connect(saveConfigAction, &QAction::triggered, this,
+            &ZandorWindowImpl::doSaveConfigurationAction);
+    connect(fileSave_run_configuration_asAction, &QAction::triggered, this,
+            &ZandorWindowImpl::doSaveRunConfigurationAs);
+    connect(editSitesConfigAction, &QAction::triggered, this, &ZandorWindowImpl::onEditSitesConfig);
+    connect(showSitesConfigAction, &QAction::triggered, this,
+            &ZandorWindowImpl::doShowConfigWindowAction);
+    connect(showInfoAction, &QAction::triggered, this, &ZandorWindowImpl::doShowInfoAction);
+    connect(showManualAction, &QAction::triggered, this, &ZandorWindowImpl::doShowManualAction);
+    connect(showOutputWindowAction, &QAction::triggered, this,
+            &ZandorWindowImpl::doShowOutputWindowAction);
+    connect(showSummariesAction, &QAction::triggered, this, &ZandorWindowImpl::doShowSummaryAction);
+    connect(showUpdateManagerAction, &QAction::triggered, this,
+            &ZandorWindowImpl::doShowUpdateManagerAction);
+    connect(actionUpdate_available, &QAction::triggered, this,
+            &ZandorWindowImpl::doShowUpdateManagerAction);
+    connect(actionData_converter, &QAction::triggered, this,
+            &ZandorWindowImpl::doDataConverterAction);
+    connect(sitesDialog, &SitesConfigDialog::siteConfigChanged, configWidget,
+            &ConfigWidgetImpl::refreshSitesTab);
+    connect(sitesDialog, &SitesConfigDialog::siteConfigChanged, this,
+            &ZandorWindowImpl::refreshConfigWindow);
+
+    const QFileInfo updater(defaultUpdaterProgram());
+    if (updater.isFile() && updater.isExecutable()) {
+        updaterProgram = updater.absoluteFilePath();
+        connect(checkForUpdatesAction, &QAction::triggered, this,
+                &ZandorWindowImpl::onCheckForUpdates);
+        startUpdater(QStringList("/silent"));
+    } else {
+        checkForUpdatesAction->setEnabled(false);
+    }
+}
+
+ZandorWindowImpl::~ZandorWindowImpl() {
+    ZDSystemSettings& system = ZDSystemSettings::instance();
+    if (resultsManager) {
+        QVariantList pits;
+        for (const QString& pit : resultsManager->trackedPits())
+            pits << pit;
+        system.setArrayValues(ZDSystemSettings::TrackedPits, pits);
+        system.setValue(ZDSystemSettings::Prefix, resultsManager->currentGroup());
+    }
+    delete statusWindow;
+    statusWindow = nullptr;
+    delete sitesConfigWindow;
+    sitesConfigWindow = nullptr;
+    // Its destructor cancels a run still under way and waits for the thread; what it
+    // posted meanwhile must not reach a window half gone.
+    delete computationThread;
+    computationThread = nullptr;
+    dropWorkerEvents();
+    delete resultsManager;
+    resultsManager = nullptr;
+    delete sitesDialog;
+    sitesDialog = nullptr;
+    // The converter dialog stops its own thread; it goes before the editor it signals.
+    delete dataConverter;
+    dataConverter = nullptr;
+    delete manualWindow;
+    manualWindow = nullptr;
+}
+
+void ZandorWindowImpl::setTitleFor(const QString& path) {
+    setWindowTitle("Zandor (" + path.mid(path.lastIndexOf('/') + 1) + ")");
+}
+
+void ZandorWindowImpl::loadRunConfiguration(const QString& path) {
+    if (path.isNull())
+        return;
+    ZandorSettings& settings = ZandorSettings::instance();
+    settings.clearUnfixed();
+    settings.load(QFile::encodeName(path).toStdString());
+    settings.setDefaults(false);
+    ZDSystemSettings& system = ZDSystemSettings::instance();
+    system.setValue(ZDSystemSettings::Datadir, path);
+    system.setValue(ZDSystemSettings::Configfile, path);
+    setTitleFor(path);
+}
+
+void ZandorWindowImpl::startUpdater(const QStringList& arguments) {
+    if (updaterProgram.isEmpty())
+        return;
+    if (!updaterProcess)
+        updaterProcess = new QProcess(this);
+    if (updaterProcess->state() != QProcess::NotRunning)
+        return;
+    updaterProcess->start(updaterProgram, arguments, QIODevice::ReadWrite);
+}
+
+void ZandorWindowImpl::setRunActive(bool active) {
+    runActive = active;
+    runAction->setEnabled(!active);
+    for (QAction* action : {loadConfigAction, saveConfigAction, fileSave_run_configuration_asAction,
+                            restoreDefaultsAction})
+        action->setEnabled(!active);
+    configWidget->setEnabled(!active);
+    sitesDialog->setApplyBlocked(active);
+    updateManager->setInstallBlocked(active);
+}
+
+void ZandorWindowImpl::dropWorkerEvents() {
+    for (int kind = ComputationEvent::Finished; kind <= ComputationEvent::Canceled; ++kind)
+        QCoreApplication::removePostedEvents(this, kind);
+}
+
+void ZandorWindowImpl::doRunAction() {
+    if (runActive)
+        return;
+    configWidget->updateSettings();
+    if (configWidget->numRuns() == 0) {
+        Prompts::critical(this, title, "No runs defined!");
+        return;
+    }
+    ZandorSettings& settings = ZandorSettings::instance();
+    if (!settings.validate()) {
+        Prompts::critical(this, title, latin1(settings.lastError));
+        return;
+    }
+    // The worker writes each pass name into outPrefix. With the entry there beforehand
+    // that is an assignment in place, and the store never grows under a reader in the GUI.
+    if (!settings.isDefined(ZandorSettings::OutPrefix))
+        settings.set(ZandorSettings::OutPrefix, std::string());
+
+    setRunActive(true);
+    statusWindow->show();
+    statusWindow->raise();
+    progressDialog->reset();
+    progressDialog->show();
+    progressDialog->raise();
+    computationThread->setVersion(
+        ZDSystemSettings::instance().value(ZDSystemSettings::Version).toString());
+    computationThread->setStatus(ComputationThread::StatusOk);
+    computationThread->startComputation(QThread::InheritPriority);
+}
+
+void ZandorWindowImpl::doCancelRunAction() {
+    if (!computationThread || !computationThread->isRunning()) {
+        Prompts::critical(this, title, "No run to cancel!");
+        return;
+    }
+    if (Prompts::information(this, title, "Cancel run?", QMessageBox::Yes | QMessageBox::No) ==
+            QMessageBox::Yes &&
+        computationThread->isRunning())
+        computationThread->setStatus(ComputationThread::StatusCanceled);
+}
+
+void ZandorWindowImpl::cancelRun() {
+    if (computationThread && computationThread->isRunning())
+        computationThread->setStatus(ComputationThread::StatusCanceled);
+}
+
+void ZandorWindowImpl::onCheckForUpdates() {
+    startUpdater(QStringList("/checknow"));
+}
+
+void ZandorWindowImpl::doExitAction() {
+    close();
+}
+
+void ZandorWindowImpl::closeEvent(QCloseEvent* event) {
+    if (computationThread && computationThread->isRunning()) {
+        if (Prompts::information(this, title, "Currently processing run. Cancel anyway?",
+                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+        computationThread->setStatus(ComputationThread::StatusCanceled);
+        computationThread->wait();
+    }
+    // The program is ending: the last events of the run and of a conversion would only open
+    // boxes on the way out.
+    dropWorkerEvents();
+    if (dataConverter)
+        dataConverter->cancelAndWait();
+    if (runActive) {
+        setRunActive(false);
+        progressDialog->reset();
+        progressDialog->close();
+    }
+    event->accept();
+    emit closed();
+}
+
+void ZandorWindowImpl::customEvent(QEvent* event) {
+    if (!ComputationEvent::isComputationEvent(event)) {
+        QMainWindow::customEvent(event);
+        return;
+    }
+    const auto* computation = static_cast<const ComputationEvent*>(event);
+    switch (static_cast<int>(event->type())) {
+    case ComputationEvent::Finished:
+    case ComputationEvent::Canceled: {
+        if (computation->source == "CaptHist") {
+            setRunActive(false);
+            progressDialog->reset();
+            progressDialog->close();
+            if (event->type() == QEvent::Type(ComputationEvent::Finished) && resultsManager) {
+                const ZandorSettings& settings = ZandorSettings::instance();
+                const std::string group = settings.getBool(ZandorSettings::GroupRuns)
+                                              ? settings.getString(ZandorSettings::OutPrefix)
+                                              : settings.runName(0);
+                resultsManager->setGroup(latin1(group));
+                resultsManager->setStale(true);
+                resultsManager->show();
+                resultsManager->raise();
+            }
+        }
+        // Reloading the editor writes its folder fields back into the run settings, which
+        // waits for a run of this window to end.
+        if (!runActive)
+            configWidget->updateWidget();
+        break;
+    }
+    case ComputationEvent::Error: {
+        if (!computation->text.isNull())
+            statusWindow->appendText(computation->text);
+        MessageRequest request;
+        request.icon = QMessageBox::Critical;
+        request.text = errorBoxText(computation->text);
+        request.format = Qt::RichText;
+        Prompts::current().message(request);
+        break;
+    }
+    case ComputationEvent::Message:
+        if (!computation->text.isNull())
+            statusWindow->appendText(computation->text);
+        break;
+    case ComputationEvent::Label:
+        progressDialog->setLabelText(computation->text);
+        break;
+    case ComputationEvent::ProgressRange:
+        progressDialog->reset();
+        progressDialog->setMaximum(computation->progressMaximum);
+        break;
+    case ComputationEvent::Progress:
+        // A hidden progress dialog would show itself on a new value after a while.
+        if (progressDialog->isVisible())
+            progressDialog->setValue(computation->progressValue);
+        break;
+    default:
+        break;
+    }
+}
+
+bool ZandorWindowImpl::saveRunConfiguration(const QString& path) {
+    configWidget->updateSettings();
+    ZandorSettings& settings = ZandorSettings::instance();
+    const QString target = path.isEmpty() ? QFile::decodeName(settings.currentFile.c_str()) : path;
+    if (settings.save(QFile::encodeName(path).toStdString()))
+        return true;
+    Prompts::critical(this, title, "Unable to save run configuration file \"" + target + "\".");
+    return false;
+}
+
+void ZandorWindowImpl::doLoadConfigurationAction() {
+    const QString name = Prompts::openFileName(
+        this, QString(), ZDSystemSettings::instance().value(ZDSystemSettings::Datadir).toString(),
+        configFilter);
+    if (name.isEmpty())
+        return;
+    loadRunConfiguration(name);
+    configWidget->updateWidget();
+    configWidget->updateMimeFactory();
+    if (resultsManager)
+        resultsManager->setStale(true);
+}
+
+void ZandorWindowImpl::doSaveConfigurationAction() {
+    const ZandorSettings& settings = ZandorSettings::instance();
+    if (settings.currentFile.empty()) {
+        doSaveRunConfigurationAs();
+        return;
+    }
+    if (!saveRunConfiguration(QString()))
+        return;
+    ZDSystemSettings::instance().setValue(ZDSystemSettings::Configfile,
+                                          QFile::decodeName(settings.currentFile.c_str()));
+}
+
+void ZandorWindowImpl::doSaveRunConfigurationAs() {
+    QString path = Prompts::saveFileName(
+        this, QString(), QFile::decodeName(ZandorSettings::instance().currentFile.c_str()),
+        configFilter);
+    if (path.isEmpty())
+        return;
+    if (!path.contains('.'))
+        path += ".zdc";
+    if (!saveRunConfiguration(path))
+        return;
+    ZDSystemSettings::instance().setValue(ZDSystemSettings::Configfile, path);
+    setTitleFor(path);
+}
+
+void ZandorWindowImpl::doRestoreDefaultsAction() {
+    MessageRequest request;
+    request.parent = this;
+    request.icon = QMessageBox::Warning;
+    request.title = title;
+    request.text = "Return settings to defaults?";
+    request.buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    if (Prompts::current().message(request) == QMessageBox::Ok)
+        configWidget->restoreDefaults();
+}
+
+void ZandorWindowImpl::doShowOutputWindowAction() {
+    statusWindow->show();
+    statusWindow->raise();
+}
+
+void ZandorWindowImpl::doShowConfigWindowAction() {
+    if (!sitesConfigWindow) {
+        sitesConfigWindow = new TextWindowSimple(nullptr, nullptr, {});
+        sitesConfigWindow->setWindowTitle("Zandor Sites Configuration");
+        refreshConfigWindow();
+    }
+    sitesConfigWindow->show();
+    sitesConfigWindow->raise();
+}
+
+void ZandorWindowImpl::doShowSummaryAction() {
+    // During a run the editor is not applied: the worker is reading the run settings.
+    if (!runActive)
+        configWidget->apply();
+    if (resultsManager) {
+        resultsManager->setStale(true);
+        resultsManager->show();
+        resultsManager->raise();
+    }
+}
+
+void ZandorWindowImpl::doShowManualAction() {
+    if (manualWindow) {
+        manualWindow->show();
+        manualWindow->raise();
+    }
+}
+
+void ZandorWindowImpl::doShowInfoAction() {
+    InfoDialog dialog(this);
+    if (auto* version = dialog.findChild<QLabel*>("versionLabel"))
+        version->setText(ZDSystemSettings::instance().value(ZDSystemSettings::Version).toString());
+    Prompts::current().execDialog(&dialog);
+}
+
+void ZandorWindowImpl::refreshConfigWindow() {
+    if (sitesConfigWindow) {
+        const QDateTime now = Clock::now();
+        DateTime reportDate(now.date().year(), now.date().month(), now.date().day());
+        reportDate.fraction =
+            dayFraction(now.time().hour(), now.time().minute(), now.time().second());
+        std::ostringstream text;
+        text << "#\n# report date: " << reportDate << "\n" << SitesConfig::instance();
+        sitesConfigWindow->setText(latin1(text.str()));
+        if (!sitesConfigWindow->isHidden())
+            sitesConfigWindow->raise();
+    }
+    if (updateManager)
+        updateManager->refresh();
+}
+
+void ZandorWindowImpl::updateStatusSlot(UpdateManagerImpl::Status status) {
+    actionUpdate_available->setVisible(status == UpdateManagerImpl::UpdateAvailable);
+}
+
+void ZandorWindowImpl::doShowUpdateManagerAction() {
+    if (updateManager) {
+        updateManager->show();
+        updateManager->raise();
+    }
+}
+
+void ZandorWindowImpl::refreshSitesConfig() {
+    // The sites configuration is read by a run under way.
+    if (runActive)
+        return;
+    if (sitesDialog)
+        sitesDialog->reload();
+    if (updateManager)
+        updateManager->refresh();
+}
+
+void ZandorWindowImpl::doDataConverterAction() {
+    if (!dataConverter) {
+        if (!runActive)
+            configWidget->updateWidget();
+        dataConverter = new DataConverterImpl(this);
+        connect(dataConverter, &DataConverterImpl::dataConverted, configWidget,
+                &ConfigWidgetImpl::updateAllDataLists);
+        connect(configWidget, &ConfigWidgetImpl::dataDirChanged, dataConverter,
+                &DataConverterImpl::dataDirChanged);
+    }
+    dataConverter->show();
+    dataConverter->raise();
+}
+
+void ZandorWindowImpl::onEditSitesConfig() {
+    sitesDialog->show();
+    sitesDialog->raise();
+}

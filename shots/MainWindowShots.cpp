@@ -1,0 +1,131 @@
+// The main window on the example study: idle, during a run with its progress dialog, and
+// after the run with the Results Manager open.
+#include "shots/ShotRegistry.h"
+
+#include "app/common/TextWindowSimple.h"
+#include "app/editor/ConfigWidgetImpl.h"
+#include "app/main/ZandorWindowImpl.h"
+#include "app/results/ResultsManagerImpl.h"
+#include "engine/ComputationEvent.h"
+#include "engine/ZDComputationThread.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressDialog>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Holds back what the worker posts from the moment its progress has passed a third, so
+// that the window can be drawn as it is in the middle of a run; release() lets it all
+// through in order.
+class HoldRun : public QObject {
+public:
+    explicit HoldRun(QObject* window) : window(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!ComputationEvent::isComputationEvent(event))
+            return false;
+        const auto* e = static_cast<const ComputationEvent*>(event);
+        const auto kind = static_cast<ComputationEvent::Kind>(event->type());
+        if (!holding) {
+            holding = kind == ComputationEvent::Progress && e->progressValue >= 33;
+            return false;
+        }
+        held.push_back({kind, e->source, e->text, e->progressMaximum, e->progressValue});
+        return true;
+    }
+    void release() {
+        window->removeEventFilter(this);
+        for (const Held& h : held)
+            QCoreApplication::postEvent(
+                window, new ComputationEvent(h.kind, h.source, h.text, h.maximum, h.value));
+    }
+    bool holding = false;
+
+private:
+    struct Held {
+        ComputationEvent::Kind kind;
+        QString source;
+        QString text;
+        int maximum;
+        int value;
+    };
+    QObject* window;
+    std::vector<Held> held;
+};
+
+// One picture of several windows side by side (the first one's top left at 0, 0) or, with
+// `over`, the second drawn over the middle of the first.
+QPixmap compose(QWidget* first, QWidget* second, bool over) {
+    const QPixmap a = first->grab();
+    const QPixmap b = second->grab();
+    const int gap = 12;
+    QPixmap picture(over ? a.size()
+                         : QSize(a.width() + gap + b.width(), std::max(a.height(), b.height())));
+    picture.fill(QColor(90, 90, 90));
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, a);
+    if (over) {
+        const QPoint corner((a.width() - b.width()) / 2, (a.height() - b.height()) / 2);
+        painter.setPen(QColor(40, 40, 40));
+        painter.drawRect(QRect(corner - QPoint(1, 1), b.size() + QSize(1, 1)));
+        painter.drawPixmap(corner, b);
+    } else {
+        painter.drawPixmap(a.width() + gap, 0, b);
+    }
+    return picture;
+}
+
+// Lets events through until the condition holds or the time is up.
+void waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < timeoutMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+void saveComposed(Shots& shots, const QPixmap& picture, const QString& name) {
+    QLabel label;
+    label.setPixmap(picture);
+    label.resize(picture.size());
+    shots.save(&label, name);
+}
+
+} // namespace
+
+ZANDOR_SHOTS(MainWindow) {
+    ZandorWindowImpl window;
+    window.loadRunConfiguration(shots.studyPath("study.zdc"));
+    window.configWidget->updateWidget();
+    window.setWindowTitle("Zandor");
+    window.resize(700, 600);
+    shots.save(&window, "mainwindow-idle");
+
+    HoldRun hold(&window);
+    window.runAction->trigger();
+    waitFor([&] { return hold.holding; }, 60000);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    shots.save(&window, "mainwindow-running");
+    window.progressDialog->adjustSize();
+    saveComposed(shots, compose(&window, window.progressDialog, true),
+                 "mainwindow-running-progress");
+    shots.save(window.statusWindow, "mainwindow-status-running");
+
+    hold.release();
+    waitFor([&] { return window.resultsManager->isVisible(); }, 10000);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    saveComposed(shots, compose(&window, window.resultsManager, false), "mainwindow-after-run");
+    window.statusWindow->hide();
+    window.resultsManager->hide();
+}

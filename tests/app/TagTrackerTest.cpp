@@ -1,0 +1,265 @@
+// The tag tracker: a tag found in every file, a tag only in an errors file, a tag found
+// nowhere, invalid codes, the recent-tags list, details on and off, the capture-history
+// labels and the line search.
+#include "common/AppTest.h"
+
+#include "ResultsTestSupport.h"
+#include "app/results/ResultsManagerImpl.h"
+#include "app/results/TagTracker.h"
+#include "config/SitesConfig.h"
+#include "config/ZDSystemSettings.h"
+#include "engine/RunInfoDocument.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace results_test;
+
+class TagTrackerTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(copyTree(fixture("results/tracker"), workDir));
+        ASSERT_TRUE(SitesConfig::instance().load(fixture("sites/small_river.txt")));
+        setFolders("out", "data");
+    }
+    void TearDown() override {
+        SitesConfig::instance().clear();
+        AppTest::TearDown();
+    }
+    void track(ResultsManagerImpl& window, const QString& typed) {
+        window.pitComboBox->lineEdit()->clear();
+        QTest::keyClicks(window.pitComboBox->lineEdit(), typed);
+        QTest::mouseClick(window.goButton, Qt::LeftButton);
+    }
+    QString page(ResultsManagerImpl& window) { return window.trackerTextEdit->toPlainText(); }
+};
+
+TEST_F(TagTrackerTest, TagSeenInEveryFileShowsItsHistoryAndItsEventsByDate) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    track(window, "  3D9.AAA1 ");
+    const QString text = page(window);
+    EXPECT_TRUE(text.startsWith("Summary Report for 3D9.AAA1\nResults Summary:"))
+        << text.toStdString();
+    // In the capture histories, so the errors file's flags are not listed.
+    EXPECT_FALSE(text.contains("Observation on known juvenile detector"));
+    EXPECT_FALSE(text.contains("Output for")); // details off
+
+    const std::vector<QTextTable*> found = tables(window.trackerTextEdit->document());
+    ASSERT_EQ(found.size(), 2u);
+    const std::vector<QStringList> history = rows(found[0]);
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0], QStringList({"Tag ID", "rel", "S1", "S2", "S3", "A1a+A2a", "icov 1"}));
+    EXPECT_EQ(history[1], QStringList({"3D9.AAA1", "1", "1", "0", "1", "0", "155"}));
+
+    // Release, detections and the recapture in date order, whatever file they come from;
+    // the comment line naming the tag is never found; an unknown detector stays empty.
+    const std::vector<QStringList> events = rows(found[1]);
+    const std::vector<QStringList> expected = {
+        {"Site", "Obs Date", "Outcome", "Detector", "Coil", "Source"},
+        {"SNAKER", "04/20/2002 10:00:00", "", "RELEASE", "", "trk.tag"},
+        {"GRJ", "05/01/2002 06:30:00", "R", "RIGHT, UPPER", "01", "trk.obs"},
+        {"LGR", "05/02/2002 09:15:00", "", "RECAPTURE", "", "trk.rcp"},
+        {"GRJ", "05/03/2002 12:00:00", "R", "RIGHT, UPPER", "02", "trk.obs"},
+        {"XXX", "05/04/2002 07:00:00", "", "", "01", "trk.obs"}};
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(window.pitComboBox->itemText(0), "3D9.AAA1");
+    EXPECT_EQ(window.statusBar()->currentMessage(), "done.");
+}
+
+TEST_F(TagTrackerTest, TagOnlyInAnErrorsFileListsItsFlags) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    track(window, "3D9.BBB2");
+    const QString text = page(window);
+    EXPECT_TRUE(text.contains("Results Summary:\ntrk.err:\nNo release data found\nObservations  "
+                              "out of sequence\nInterrogation Data Summary View:"))
+        << text.toStdString();
+    const std::vector<QTextTable*> found = tables(window.trackerTextEdit->document());
+    ASSERT_EQ(found.size(), 1u);
+    // A release line without a date prints the missing date.
+    EXPECT_EQ(rows(found[0])[1][1], QString("01/01/-4713 -12:00:00"))
+        << rows(found[0])[1][1].toStdString();
+}
+
+TEST_F(TagTrackerTest, TagFoundNowhereSaysSoInEverySection) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    track(window, "3D9.CCC3");
+    window.trackerDetailCheckBox->setChecked(true); // tracks the code again, with details
+    const QString expected = "Summary Report for 3D9.CCC3\n"
+                             "Results Summary:\nNo matching data found.\n"
+                             "Interrogation Data Summary View:\ntrk:\nNo matching data found.\n"
+                             "Output for 3D9.CCC3\n"
+                             "Capture History Output:\nNo matching data found.\n"
+                             "Sequence File(s)\nNo matching data found.\n"
+                             "Error File(s)\nNo matching data found.\n"
+                             "Travel Time File(s)\nNo matching data found.\n"
+                             "Detection Date File(s)\nNo matching data found.\n"
+                             "Raw Data for 3D9.CCC3\n"
+                             "Observation File(s)\nNo matching data found.\n"
+                             "Tag File(s)\nNo matching data found.\n"
+                             "Recapture File(s)\nNo matching data found.\n"
+                             "Mortality File(s)\nNo matching data found.";
+    EXPECT_EQ(page(window), expected);
+}
+
+TEST_F(TagTrackerTest, DetailsListEveryMatchingLineAndTheSwitchIsStoredAndRebuilds) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    track(window, "3D9.AAA1");
+    window.trackerDetailCheckBox->setChecked(true);
+    EXPECT_TRUE(ZDSystemSettings::instance().value(ZDSystemSettings::ShowTrackerDetails).toBool());
+    const QString text = page(window);
+    EXPECT_TRUE(text.contains("Output for 3D9.AAA1\nCapture History Output:\ntrk.ch:\n"
+                              "3D9.AAA1 1 1 0 1 0 155\nSequence File(s)"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        "Error File(s)\ntrk.err:\n3D9.AAA1 1 0 0 0 0 0 0 0 0 0 0 0 0 0\nTravel Time File(s)"));
+    // The lines as they stand, carriage returns dropped, comments never.
+    EXPECT_TRUE(text.contains("Observation File(s)\ntrk.obs:\n3D9.AAA1,GRJ,2002-05-03 12:00:00,02\n"
+                              "3D9.AAA1,GRJ,2002-05-01 06:30:00,01\n"
+                              "3D9.AAA1,XXX,2002-05-04 07:00:00,01\nTag File(s)"));
+    EXPECT_TRUE(text.endsWith("Mortality File(s)\nNo matching data found."));
+    EXPECT_FALSE(text.contains('\r'));
+
+    window.trackerDetailCheckBox->setChecked(false);
+    EXPECT_FALSE(ZDSystemSettings::instance().value(ZDSystemSettings::ShowTrackerDetails).toBool());
+    EXPECT_FALSE(page(window).contains("Output for"));
+}
+
+TEST_F(TagTrackerTest, InvalidCodesShowTheMessageAndChangeNothing) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    track(window, "3D9.AAA1");
+    const QString before = page(window);
+    for (const char* typed : {"3d9.1bf", "3D9 AAA1", ""}) {
+        prompts.answerMessage();
+        track(window, typed);
+        const MessageRequest& box = prompts.last().message;
+        EXPECT_EQ(box.icon, QMessageBox::Critical) << typed;
+        EXPECT_EQ(box.title, "Zandor");
+        EXPECT_EQ(box.text, "Input is not a valid PIT-Tag");
+        EXPECT_EQ(page(window), before) << typed;
+        EXPECT_EQ(window.pitComboBox->count(), 1) << typed;
+    }
+    // Switching the details on with an empty code field asks the same.
+    window.pitComboBox->lineEdit()->clear();
+    prompts.answerMessage();
+    window.trackerDetailCheckBox->setChecked(true);
+    EXPECT_EQ(prompts.last().message.text, "Input is not a valid PIT-Tag");
+}
+
+TEST_F(TagTrackerTest, RecentListKeepsItsOrderAndDropsTheOldestOfThirty) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    QStringList codes;
+    for (int i = 0; i < 30; ++i)
+        codes.append(QString("3D9.%1").arg(i, 2, 10, QChar('0')));
+    window.addPitCodes(codes);
+    track(window, "3D9.05"); // already listed: the order stays
+    EXPECT_EQ(window.trackedPits(), codes);
+    track(window, "3D9.AAA1");
+    QStringList expected = codes.mid(0, 29);
+    expected.prepend("3D9.AAA1");
+    EXPECT_EQ(window.trackedPits(), expected);
+    EXPECT_EQ(window.pitComboBox->currentText(), "3D9.AAA1");
+}
+
+TEST_F(TagTrackerTest, NoGroupOrNoRunInfoWritesOneLine) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    QFile::remove(workPath("out/trk.cfg"));
+    track(window, "3D9.AAA1");
+    EXPECT_EQ(page(window), "Can't find run configuration information.");
+    setFolders("nowhere", "data");
+    window.outputDirChanged("nowhere");
+    track(window, "3D9.AAA1");
+    EXPECT_EQ(page(window), "No group selected.");
+    EXPECT_EQ(window.statusBar()->currentMessage(), "done.");
+}
+
+TEST_F(TagTrackerTest, CaptureHistoryLabelsFollowTheRunInfo) {
+    struct Case {
+        const char* settings; // elements of the run-info document
+        int columns;
+        QStringList labels;
+    };
+    const char* sites = "<juvenileSite>S1</juvenileSite><juvenileSite>S2</juvenileSite>"
+                        "<juvenileSite>S3</juvenileSite><adultSite>A1</adultSite>"
+                        "<adultSite>A2</adultSite>";
+    const Case cases[] = {
+        {"<numMainSites>3</numMainSites><siteRel>false</siteRel>",
+         6,
+         {"Tag ID", "rel", "S1", "S2", "S3", "A1a+A2a"}},
+        // The run's own site-release setting drops the first site.
+        {"<numMainSites>3</numMainSites><siteRel>true</siteRel>",
+         5,
+         {"Tag ID", "rel", "S2", "S3", "A1a+A2a"}},
+        {"<numMainSites>3</numMainSites><siteRel>true</siteRel>",
+         7,
+         {"Tag ID", "rel", "S2", "S3", "A1a+A2a", "icov 1", "icov 2"}},
+        {"<numMainSites>5</numMainSites><outputFormat>TALLEN</outputFormat>",
+         7,
+         {"Tag ID", "S1", "S2", "S3", "A1a", "A2a"}},
+        {"<numMainSites>0</numMainSites>", 3, {"Tag ID", "rel", "S1+S2+S3+A1a+A2a"}},
+        {"<numMainSites>3</numMainSites>", 4, {"Tag ID", "rel", "S1", "S2"}},
+    };
+    for (const Case& c : cases) {
+        RunInfoDocument doc;
+        ASSERT_TRUE(doc.parse(std::string("<zandor_run_info>") + sites + c.settings +
+                              "</zandor_run_info>"));
+        std::vector<std::string> labels = captureHistoryLabels(doc, c.columns);
+        QStringList got;
+        for (const std::string& label : labels)
+            got.append(QString::fromLatin1(label.c_str()));
+        EXPECT_EQ(got, c.labels) << c.settings << " " << c.columns;
+    }
+}
+
+TEST_F(TagTrackerTest, LineSearchFindsLinesAcrossBlocksAndSkipsComments) {
+    // A file of more than one 4 MB block, the code on the line that straddles the boundary.
+    QByteArray bytes;
+    const QByteArray filler = QByteArray(63, 'x') + '\n';
+    while (bytes.size() < (4 << 20) - 10)
+        bytes += filler;
+    bytes += "3D9.ABC,GRJ,a line across the block boundary\r\n";
+    bytes += "#3D9.ABC in a comment\n";
+    while (bytes.size() < (5 << 20))
+        bytes += filler;
+    bytes += "last 3D9.ABC without a line end";
+    const QString path = writeFile("big.txt", bytes);
+    const std::vector<std::string> expected = {"3D9.ABC,GRJ,a line across the block boundary",
+                                               "last 3D9.ABC without a line end"};
+    EXPECT_EQ(grepLines(QFile::encodeName(path).toStdString(), "3D9.ABC"), expected);
+    EXPECT_TRUE(grepLines(QFile::encodeName(workPath("missing.txt")).toStdString(), "3D9").empty());
+    // A short code also finds the lines of longer codes that hold it.
+    EXPECT_EQ(grepLines(QFile::encodeName(path).toStdString(), "ABC").size(), 2u);
+}
+
+TEST_F(TagTrackerTest, GoPressedAgainDuringASearchWaitsAndThenBuildsTheNewCode) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    window.trackerDetailCheckBox->blockSignals(true);
+    window.trackerDetailCheckBox->setChecked(true);
+    window.trackerDetailCheckBox->blockSignals(false);
+    track(window, "3D9.BBB2");
+    const QString alone = page(window);
+
+    // The second request arrives while the first lets events through.
+    bool fired = false;
+    QTimer::singleShot(0, &window, [&] {
+        fired = true;
+        window.pitComboBox->setEditText("3D9.BBB2");
+        QTest::mouseClick(window.goButton, Qt::LeftButton);
+    });
+    track(window, "3D9.AAA1");
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(page(window), alone);
+    EXPECT_EQ(page(window).count("Summary Report for"), 1);
+}

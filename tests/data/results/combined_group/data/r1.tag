@@ -1,0 +1,1 @@
+Tag Code,Release Date,Release Site,Species,Run,Rear Type,Length

@@ -1,0 +1,1 @@
+combined capture histories

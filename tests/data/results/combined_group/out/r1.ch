@@ -1,0 +1,1 @@
+not the group capture histories

@@ -1,0 +1,4 @@
+Tag Code,Release Date,Release Site,Species,Run,Rear Type,Length
+3D9.AAA1,2002-04-20 10:00:00,SNAKER,1,1,H,155
+3D9.BBB2,,SNAKER,1,1,H,140
+3D9.DDD4,2002-04-21 08:00:00,SNAKER,1,1,H,120
