@@ -2,6 +2,8 @@
 
 #include "config/DateTime.h"
 
+#include <QDate>
+
 #include <ostream>
 
 ZDRel::ZDRel() : ZDData(3) {}
@@ -12,6 +14,11 @@ bool ZDRel::parse() {
     for (int column = 0; column < 3; ++column)
         if (tokens[static_cast<std::size_t>(column)] == missingValueMarker())
             return false;
+    // A date column that is no calendar date (a heading, an empty column) would hand the
+    // fish of its key a release date that never was: the row names no release.
+    int year, month, day;
+    if (!DateTime::parseDate(tokens[1], year, month, day) || !QDate::isValid(year, month, day))
+        return false;
     releaseKey = tokens[0];
     releaseTime = DateTime(tokens[1], tokens[2]).value();
     return true;

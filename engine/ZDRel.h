@@ -9,8 +9,9 @@ class ZDRel : public ZDData {
 public:
     ZDRel();
 
-    // Columns 0 to 2 taken as they stand; a row with fewer, or with the missing-value
-    // marker in one of them, is rejected. Empty columns are accepted.
+    // Columns 0 to 2 taken as they stand; a row with fewer, with the missing-value marker
+    // in one of them, or whose date is no calendar date, is rejected. An empty key or time
+    // is accepted (the time then is midnight).
     bool parse() override;
     // Key and release date-time, separated by a comma.
     void write(std::ostream& out) const override;

@@ -64,6 +64,17 @@ ZANDOR_SHOTS(UpdateManager) {
     UpdateServer address;
     address.host = QStringLiteral("127.0.0.1");
     address.port = server.serverPort();
+    // The offer needs the default sites file active; the alternate one shows the long name.
+    ZDSystemSettings& system = ZDSystemSettings::instance();
+    const QVariant alternate = system.value(ZDSystemSettings::AltConfigFile);
+    system.setValue(ZDSystemSettings::AltConfigFile, true);
+    {
+        UpdateManagerImpl manager(nullptr, "UpdateManager", false, {}, address);
+        manager.show();
+        waitUntil([&] { return !manager.busy(); });
+        shots.save(&manager, "update-manager-alternate");
+    }
+    system.setValue(ZDSystemSettings::AltConfigFile, false);
     {
         UpdateManagerImpl manager(nullptr, "UpdateManager", false, {}, address);
         manager.show();
@@ -73,5 +84,6 @@ ZANDOR_SHOTS(UpdateManager) {
         waitUntil([&] { return !manager.busy(); });
         shots.save(&manager, "update-manager-installed");
     }
+    system.setValue(ZDSystemSettings::AltConfigFile, alternate);
     QNetworkProxy::setApplicationProxy(proxy);
 }

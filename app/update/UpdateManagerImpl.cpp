@@ -108,7 +108,10 @@ UpdateManagerImpl::UpdateManagerImpl(QWidget* parent, const char* name, bool mod
     http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     http->setTransferTimeout(server.transferTimeoutMs);
 
+    // The columns share the width, but the item's name is always read in full.
     updateTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    updateTable->horizontalHeader()->setSectionResizeMode(ItemColumn,
+                                                          QHeaderView::ResizeToContents);
     auto* itemCell = new QTableWidgetItem(QStringLiteral("Site configuration"));
     itemCell->setFlags(Qt::ItemIsEnabled);
     updateTable->setItem(0, ItemColumn, itemCell);
@@ -118,7 +121,8 @@ UpdateManagerImpl::UpdateManagerImpl(QWidget* parent, const char* name, bool mod
         updateTable->setItem(0, column, cell);
     }
     auto* check = new QTableWidgetItem(QStringLiteral("Update"));
-    check->setFlags(Qt::ItemIsUserCheckable);
+    // Editable until a version check decides whether an update is offered.
+    check->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     check->setCheckState(Qt::Unchecked);
     updateTable->setItem(0, UpdateColumn, check);
     // No cell shows a focus frame until the user moves into the table.
@@ -219,7 +223,9 @@ void UpdateManagerImpl::startNextDownload() {
     targetFile = std::move(file);
 
     QUrl url(item.url);
-    url.setPort(server.port);
+    // The server's port, never one in the host setting; port 80 is the scheme's own, so the
+    // Host header then names the host alone, as HTTP clients send it.
+    url.setPort(server.port == 80 ? -1 : server.port);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);

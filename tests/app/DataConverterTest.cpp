@@ -190,6 +190,20 @@ TEST_F(DataConverterTest, CancelDuringBothLeavesTheTagTargetUntouched) {
     EXPECT_EQ(bytesOf(data("old_layout_v4.tag")), "earlier contents\n");
 }
 
+TEST_F(DataConverterTest, StatusLineShowsFileNamesAsTheyAre) {
+    // A file name that reads like markup is shown as typed in the status line's messages.
+    writeFile("data/<b>spring.tag", bytesOf(fixture("convert/old_layout.tag")));
+    open();
+    dialog->obsCheckBox->setChecked(false);
+    dialog->tagCombo->setCurrentIndex(dialog->tagCombo->findText("<b>spring.tag"));
+    dialog->tagFileChanged();
+    prompts.answerMessage();
+    pressConvert();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(dialog->statusText->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(QFile::exists(data("<b>spring_v4.tag")));
+}
+
 TEST_F(DataConverterTest, SourceThatCannotBeOpenedIsAnError) {
     open();
     QFile::remove(data("old_layout.obs"));

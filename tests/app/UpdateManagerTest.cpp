@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -145,6 +146,9 @@ TEST_F(UpdateManagerTest, VersionCheckDecidesWhetherAnUpdateIsOffered) {
         server.setBody(versionPath, c.version);
         open();
         EXPECT_EQ(cell(0), c.item);
+        // The item's name is read in full.
+        EXPECT_GE(manager->updateTable->columnWidth(0),
+                  manager->updateTable->fontMetrics().horizontalAdvance(c.item) + 6);
         EXPECT_EQ(cell(1), c.current);
         EXPECT_EQ(cell(2), c.available);
         EXPECT_EQ(checked(), c.offered);
@@ -342,6 +346,9 @@ TEST_F(UpdateManagerTest, UpdateAndRefreshAreIgnoredWhileARequestRuns) {
     server.setRoute(versionPath, silent);
     open(20000, false);
     ASSERT_TRUE(waitFor([this] { return server.requests().size() == 1; }));
+    // Until the check decides, the Update check is cleared but can be changed.
+    EXPECT_FALSE(checked());
+    EXPECT_TRUE(manager->updateTable->item(0, 3)->flags().testFlag(Qt::ItemIsEnabled));
     ZDSystemSettings::instance().setValue(ZDSystemSettings::AltConfigFile, true);
     press(manager->refeshButton);
     press(manager->updateButton);
@@ -442,4 +449,22 @@ TEST_F(UpdateManagerTest, DownloadFileThatCannotBeMadeIsReported) {
     // Nothing is left queued: Refesh checks again.
     press(manager->refeshButton);
     ASSERT_TRUE(waitFor([this] { return statusSpy->count() == 1; }));
+}
+
+TEST_F(UpdateManagerTest, PortEightyIsNotNamedInTheHostHeader) {
+    // The local server stands in as a proxy, so no connection to port 80 is needed.
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server.port()));
+    server.setBody("http://update.example" + versionPath, versionFile("2012-06-16"));
+    UpdateServer address;
+    address.host = QStringLiteral("update.example");
+    manager = std::make_unique<UpdateManagerImpl>(nullptr, "UpdateManager", false,
+                                                  Qt::WindowFlags(), address);
+    const bool ended = waitFor([this] { return !manager->busy(); });
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].line, "GET http://update.example" + versionPath + " HTTP/1.1");
+    EXPECT_EQ(server.requests()[0].host, "update.example");
+    EXPECT_EQ(cell(2), "2012-06-16");
 }

@@ -241,6 +241,10 @@ TEST(ZDRelTest, RowsWithTheMarkerOrTooFewColumnsAreRejected) {
         {"R1,04/02/2012,XX", false, ""},
         {"R1,04/02/2012", false, ""},
         {"R1,04/02/2012,09:30:00,extra", true, "R1"},
+        {"R1,2012-04-02,09:30:00", true, "R1"},
+        {"Release Key,Release Date,Release Time", false, ""},
+        {"R1,,09:30:00", false, ""},
+        {"R1,04/31/2012,09:30:00", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
