@@ -1,6 +1,7 @@
 #include "bench/CjsCommand.h"
 
 #include "bench/NumberText.h"
+#include "config/InputFile.h"
 #include "results/CjsEstimates.h"
 #include "results/CjsStatistics.h"
 #include "results/DravoData.h"
@@ -35,8 +36,9 @@ int CjsCommand::execute() {
     clock.start();
     const QByteArray name = QFile::encodeName(path);
     const std::string fileName(name.constData(), static_cast<std::size_t>(name.size()));
-    std::ifstream in(fileName);
-    if (!in) {
+    // A folder, FIFO or device cannot be opened: a FIFO would wait for a writer for ever.
+    std::ifstream in;
+    if (!openInputFile(in, fileName)) {
         print("Unable to open file \"" + fileName + "\"\n");
         return 1;
     }

@@ -3,6 +3,8 @@
 #include "app/common/Prompts.h"
 #include "app/results/ResultsManagerImpl.h"
 #include "bench/NumberText.h"
+#include "config/InputFile.h"
+#include "config/LineReader.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -84,17 +87,20 @@ bool isBuilt(const QTextEdit* view) {
 // The first tag id of a capture-history file: the first token of the first row after the
 // "captureHistories" keyword, skipping comment lines.
 QString firstTag(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
+    std::ifstream in;
+    if (!openInputFile(in, path))
+        return QString();
+    LineReader reader(in);
+    std::string_view line;
     bool rows = false;
-    while (std::getline(in, line)) {
+    while (reader.next(line)) {
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         const std::size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#')
+        if (start == std::string_view::npos || line[start] == '#')
             continue;
         const std::size_t end = line.find_first_of(" \t", start);
-        const std::string token = line.substr(start, end - start);
+        const std::string token(line.substr(start, end - start));
         if (rows)
             return QString::fromLatin1(token.c_str());
         rows = token == "captureHistories";

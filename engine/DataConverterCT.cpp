@@ -1,6 +1,6 @@
 #include "engine/DataConverterCT.h"
 
-#include "engine/LineReader.h"
+#include "config/LineReader.h"
 #include "engine/ZDObs.h"
 #include "engine/ZDRel.h"
 #include "engine/ZDTag.h"

@@ -1,6 +1,7 @@
 #include "app/results/ErrorCounts.h"
 
-#include "engine/LineReader.h"
+#include "config/InputFile.h"
+#include "config/LineReader.h"
 
 #include <fstream>
 #include <sstream>
@@ -21,12 +22,12 @@ bool ErrorCounts::addLine(std::string_view line) {
 }
 
 bool ErrorCounts::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::ifstream in;
+    if (!openInputFile(in, path))
         return false;
     LineReader reader(in);
     std::string_view line;
     while (reader.next(line))
-        addLine(line);
+        addLine(line); // an overlong line comes empty and names no fish
     return true;
 }

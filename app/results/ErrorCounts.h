@@ -13,7 +13,8 @@ public:
     // Counts one line of the file (its line feed gone; a trailing carriage return is
     // dropped). False for a line that names no fish.
     bool addLine(std::string_view line);
-    // Counts every line of the file; false when it cannot be opened.
+    // Counts every line of the file, but for those longer than the line reader's bound;
+    // false when the path is no regular file or cannot be opened.
     bool readFile(const std::string& path);
 
     long long total() const { return fish; }

@@ -2,6 +2,7 @@
 // files of every run of the group). Every file name is a link that shows the file.
 #include "app/results/ResultsManagerImpl.h"
 
+#include "config/InputFile.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
 
@@ -38,6 +39,17 @@ QString fileOfLink(const QUrl& url) {
     return QUrl::fromPercentEncoding(url.toEncoded());
 }
 
+// The regular files of the output folder by lower-case name. A link to a FIFO or a device
+// passes the folder's file filter; it is no output file and is not listed.
+void listOutputFolder(QHash<QString, QFileInfoList>& listing) {
+    listing.clear();
+    const QFileInfoList entries =
+        QDir(runSetting(ZandorSettings::OutputDir)).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& info : entries)
+        if (info.isFile())
+            listing[info.fileName().toLower()].append(info);
+}
+
 // Inserts the name as text carrying its link, never as markup made from the name.
 void insertFileLink(QTextCursor cursor, const QString& name, QTextCharFormat format) {
     format.setAnchor(true);
@@ -54,6 +66,10 @@ static constexpr qint64 shownFileBytes = 4 * 1024 * 1024;
 // Shows the file's text in the view in the fixed font, at most the first 4 MB of it, with
 // the line ends of Windows files read as plain line ends. False when it does not open.
 static bool showFileText(QTextBrowser* view, const QFont& font, const QString& path) {
+    // Only a regular file is shown: opening a FIFO would block the window until a writer
+    // came, and a device need not end.
+    if (!isRegularFile(QFile::encodeName(path).toStdString()))
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -99,11 +115,7 @@ void ResultsManagerImpl::updateSummaryPage() {
         names.push_back(group.toLatin1().toStdString());
 
     // One listing of the output folder for the whole page, looked up by lower-case name.
-    outputListing.clear();
-    const QFileInfoList entries =
-        QDir(runSetting(ZandorSettings::OutputDir)).entryInfoList(QDir::Files | QDir::Hidden);
-    for (const QFileInfo& info : entries)
-        outputListing[info.fileName().toLower()].append(info);
+    listOutputFolder(outputListing);
 
     // One edit block: the view lays the page out once, not after every table.
     cursor.beginEditBlock();
@@ -120,7 +132,7 @@ void ResultsManagerImpl::insertCombinedCaptureHistorySection(QTextCursor& cursor
                                                              const QString& group) {
     const QFileInfo info(runSetting(ZandorSettings::OutputDir) + "/" + group + "." +
                          runSetting(ZandorSettings::DravoSuffix));
-    if (!info.exists())
+    if (!info.isFile())
         return;
     cursor.insertBlock(paragraphBlockFormat);
     cursor.insertText("Capture History file for combined group \"" + group + "\":", boldFormat);
@@ -143,12 +155,8 @@ void ResultsManagerImpl::insertOutputFilesSection(QTextCursor& cursor, const QSt
 
     QFileInfoList files;
     const bool listed = !outputListing.isEmpty();
-    if (!listed) {
-        const QFileInfoList entries =
-            QDir(runSetting(ZandorSettings::OutputDir)).entryInfoList(QDir::Files | QDir::Hidden);
-        for (const QFileInfo& info : entries)
-            outputListing[info.fileName().toLower()].append(info);
-    }
+    if (!listed)
+        listOutputFolder(outputListing);
     QSet<QString> taken;
     for (const QString& candidate : candidates) {
         const QString key = candidate.toLower();

@@ -4,6 +4,8 @@
 // Data menu exports.
 #include "app/results/ResultsManagerImpl.h"
 
+#include "config/InputFile.h"
+#include "config/LineReader.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
 #include "results/TravelTimeStatistics.h"
@@ -16,6 +18,7 @@
 #include <QTextTable>
 
 #include <fstream>
+#include <string_view>
 
 namespace {
 
@@ -97,21 +100,24 @@ void ResultsManagerImpl::buildTravelTimePage(const QString& run) {
 
     statusBar()->showMessage("Loading travel time data for run \"" + shown + "\"...");
     ZandorSettings& settings = ZandorSettings::instance();
-    std::ifstream in(
-        settings.outputPath(runFile + "." + settings.getString(ZandorSettings::DdSuffix)));
-    if (!in) {
+    std::ifstream in;
+    if (!openInputFile(in, settings.outputPath(runFile + "." +
+                                               settings.getString(ZandorSettings::DdSuffix)))) {
         writeBoth(QStringLiteral("No travel time results found."));
         travelTimeStale = true;
         return;
     }
-    std::string header;
+    LineReader reader(in);
+    std::string_view line;
     TravelTimeMatrix matrix;
-    if (!std::getline(in, header) || !matrix.readHeader(header)) {
+    if (!reader.next(line) || reader.overlong() || !matrix.readHeader(line)) {
         writeBoth(QStringLiteral("No header found in travel time data file."));
         travelTimeStale = true;
         return;
     }
-    matrix.addLines(in);
+    while (reader.next(line))
+        if (!reader.overlong())
+            matrix.addLine(withoutCarriageReturn(line));
     in.close();
     insertTravelTimeReport(cursor, matrix.names(), matrix, shown);
     writeTravelTimeCsv(csv, matrix.names(), matrix, shown);

@@ -1,6 +1,8 @@
 #include "app/results/TagTracker.h"
 
 #include "config/DetectorSpec.h"
+#include "config/InputFile.h"
+#include "config/LineReader.h"
 #include "config/SitesConfig.h"
 #include "engine/HistoryCodeTable.h"
 #include "engine/RunInfoDocument.h"
@@ -19,7 +21,8 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Appends the line around a match unless it is a comment; returns where the search goes on.
+// Appends the line around a match unless it is a comment or longer than the line bound;
+// returns where the search goes on.
 std::size_t takeLine(std::string_view text, std::size_t match, std::vector<std::string>& out) {
     const std::size_t newline = text.rfind('\n', match);
     const std::size_t begin = newline == std::string_view::npos ? 0 : newline + 1;
@@ -27,6 +30,8 @@ std::size_t takeLine(std::string_view text, std::size_t match, std::vector<std::
     if (end == std::string_view::npos)
         end = text.size();
     std::string_view line = text.substr(begin, end - begin);
+    if (line.size() > LineReader::maxLineLength)
+        return end;
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     if (!line.empty() && line.front() != '#')
@@ -37,32 +42,57 @@ std::size_t takeLine(std::string_view text, std::size_t match, std::vector<std::
 
 std::vector<std::string> grepLines(const std::string& path, const std::string& code) {
     std::vector<std::string> out;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file || code.empty())
+    // A folder, FIFO or device is no file of matching lines: a FIFO would block the
+    // window until a writer came, /dev/zero would be read for ever.
+    if (code.empty() || !isRegularFile(path))
         return out;
-    // Blocks of 4 MB; the bytes after the last line feed of a block wait for the next one,
-    // so a match never straddles two blocks.
-    const std::size_t blockSize = 4u << 20;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return out;
+    // Blocks of 256 KB; the bytes after the last line feed of a block wait for the next
+    // one, so a match never straddles two blocks. A line that outgrows the line bound is
+    // dropped and read past, so the buffer never holds much more than the bound of it.
+    const std::size_t blockSize = 256u << 10;
     std::string buffer;
     std::size_t kept = 0;
+    bool skipping = false; // the rest of an overlong line is still to be read past
     for (;;) {
         buffer.resize(kept + blockSize);
         const std::size_t got = std::fread(&buffer[kept], 1, blockSize, file.get());
         const bool atEnd = got < blockSize;
-        std::size_t size = kept + got;
+        const std::size_t size = kept + got;
+        const std::string_view bytes(buffer.data(), size);
+        std::size_t start = 0;
+        if (skipping) {
+            const std::size_t newline = bytes.find('\n');
+            if (newline == std::string_view::npos) {
+                if (atEnd)
+                    break;
+                kept = 0;
+                continue;
+            }
+            skipping = false;
+            start = newline + 1;
+        }
         std::size_t usable = size;
         if (!atEnd) {
-            const std::size_t lastNewline = std::string_view(buffer.data(), size).rfind('\n');
-            usable = lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
+            const std::size_t lastNewline = bytes.rfind('\n');
+            usable = lastNewline == std::string_view::npos || lastNewline < start ? start
+                                                                                  : lastNewline + 1;
         }
-        const std::string_view text(buffer.data(), usable);
+        const std::string_view text = bytes.substr(start, usable - start);
         for (std::size_t at = text.find(code); at != std::string_view::npos;
              at = text.find(code, at))
             at = takeLine(text, at, out);
         if (atEnd)
             break;
         kept = size - usable;
-        std::memmove(&buffer[0], &buffer[usable], kept);
+        if (kept > LineReader::maxLineLength) {
+            skipping = true;
+            kept = 0;
+        } else {
+            std::memmove(&buffer[0], &buffer[usable], kept);
+        }
     }
     return out;
 }

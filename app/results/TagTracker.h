@@ -23,7 +23,8 @@ struct TrackerEvent {
 
 // The lines of the file that hold the code anywhere and do not start with "#", in file
 // order, each without its line end (a carriage return before the line feed is dropped).
-// A file that does not open gives none. The file is read once, in large blocks.
+// A path that is no regular file or does not open gives none; a line longer than the
+// line reader's bound is never found. The file is read once, in large blocks.
 std::vector<std::string> grepLines(const std::string& path, const std::string& code);
 
 // The matching lines of each file searched during one tracking request, so that a file

@@ -5,6 +5,7 @@
 #include "ResultsTestSupport.h"
 #include "app/results/ErrorCounts.h"
 #include "app/results/ResultsManagerImpl.h"
+#include "common/NonRegularFiles.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -123,5 +124,21 @@ TEST_F(ErrorsPageTest, CountsOfSingleLines) {
         for (int code = 0; code < 14; ++code)
             EXPECT_EQ(counts.count(code), code == c.flagged || (code == 2 && c.flagged == 5))
                 << c.line << " code " << code;
+    }
+}
+
+TEST_F(ErrorsPageTest, ErrorsFileThatIsNoRegularFileSaysNoResults) {
+    writeFile("out/g.ch", "x\n");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showTab(window.tabWidget, "errors");
+    for (non_regular::Kind kind : non_regular::allKinds) {
+        const QString fifo = non_regular::makeNonRegular(workPath("out/g.err"), kind);
+        ASSERT_NE(fifo, "!");
+        non_regular::FifoWatchdog watchdog(fifo.isEmpty() ? QStringList() : QStringList(fifo));
+        window.setStale(true);
+        EXPECT_FALSE(watchdog.stop()) << non_regular::kindName(kind);
+        EXPECT_EQ(window.errorsTextEdit->toPlainText(),
+                  "Error Report for \"g\"\nNo error results found.")
+            << non_regular::kindName(kind);
     }
 }

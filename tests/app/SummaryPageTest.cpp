@@ -4,6 +4,7 @@
 
 #include "ResultsTestSupport.h"
 #include "app/results/ResultsManagerImpl.h"
+#include "common/NonRegularFiles.h"
 
 #include <QScrollBar>
 #include <QStatusBar>
@@ -181,4 +182,41 @@ TEST_F(SummaryPageTest, DataPageWithoutRunInfoSaysSo) {
     showTab(window.tabWidget, "data");
     EXPECT_EQ(window.dataTextBrowser->toPlainText(),
               "Data Input Report for \"lone\"\nCan't find run configuration information.");
+}
+
+TEST_F(SummaryPageTest, PathsThatAreNoRegularFileAreMissingFilesAndTheirLinksKeepTheView) {
+    const QStringList outputs = {"out/both.ch", "out/r1.err", "out/r2.seq"};
+    for (const QString& file : outputs)
+        ASSERT_TRUE(QFile::remove(workPath(file)));
+    ASSERT_TRUE(QFile::remove(workPath("data/r1.obs")));
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("both");
+    const QString summary = window.summaryTextBrowser->toPlainText();
+    showTab(window.tabWidget, "data");
+    const QString data = window.dataTextBrowser->toPlainText();
+    ASSERT_TRUE(data.contains("Observations\nNA\nNA\nNA")) << data.toStdString();
+
+    for (non_regular::Kind kind : non_regular::allKinds) {
+        SCOPED_TRACE(non_regular::kindName(kind));
+        QStringList fifos;
+        for (const QString& file : outputs + QStringList("data/r1.obs")) {
+            const QString fifo = non_regular::makeNonRegular(workPath(file), kind);
+            ASSERT_NE(fifo, "!") << file.toStdString();
+            if (!fifo.isEmpty())
+                fifos.append(fifo);
+        }
+        non_regular::FifoWatchdog watchdog(fifos);
+        window.setStale(true);
+        showTab(window.tabWidget, "summary");
+        EXPECT_EQ(window.summaryTextBrowser->toPlainText(), summary);
+        // A link followed after its file was replaced leaves the view as it was.
+        emit window.summaryTextBrowser->anchorClicked(QUrl("r2.seq"));
+        EXPECT_EQ(window.summaryTextBrowser->toPlainText(), summary);
+        EXPECT_EQ(window.statusBar()->currentMessage(), "Loading content...");
+        showTab(window.tabWidget, "data");
+        EXPECT_EQ(window.dataTextBrowser->toPlainText(), data);
+        emit window.dataTextBrowser->anchorClicked(QUrl("r1.obs"));
+        EXPECT_EQ(window.dataTextBrowser->toPlainText(), data);
+        EXPECT_FALSE(watchdog.stop());
+    }
 }

@@ -6,6 +6,8 @@
 #include "ResultsTestSupport.h"
 #include "app/results/ResultsManagerImpl.h"
 #include "app/results/TagTracker.h"
+#include "common/NonRegularFiles.h"
+#include "config/LineReader.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
 #include "engine/RunInfoDocument.h"
@@ -231,7 +233,7 @@ TEST_F(TagTrackerTest, CaptureHistoryLabelsFollowTheRunInfo) {
 }
 
 TEST_F(TagTrackerTest, LineSearchFindsLinesAcrossBlocksAndSkipsComments) {
-    // A file of more than one 4 MB block, the code on the line that straddles the boundary.
+    // A file of many blocks, the code on the line that straddles a block boundary.
     QByteArray bytes;
     const QByteArray filler = QByteArray(63, 'x') + '\n';
     while (bytes.size() < (4 << 20) - 10)
@@ -270,4 +272,52 @@ TEST_F(TagTrackerTest, GoPressedAgainDuringASearchWaitsAndThenBuildsTheNewCode) 
     EXPECT_TRUE(fired);
     EXPECT_EQ(page(window), alone);
     EXPECT_EQ(page(window).count("Summary Report for"), 1);
+}
+
+TEST_F(TagTrackerTest, InputOrOutputThatIsNoRegularFileIsAMissingFile) {
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    window.trackerDetailCheckBox->blockSignals(true);
+    window.trackerDetailCheckBox->setChecked(true);
+    window.trackerDetailCheckBox->blockSignals(false);
+    const QStringList files = {"data/trk.obs", "data/trk.tag", "out/trk.ch", "out/trk.err"};
+    for (const QString& file : files)
+        ASSERT_TRUE(QFile::remove(workPath(file)));
+    track(window, "3D9.AAA1");
+    const QString missing = page(window);
+    ASSERT_TRUE(missing.contains("No matching data found.")) << missing.toStdString();
+
+    for (non_regular::Kind kind : non_regular::allKinds) {
+        QStringList fifos;
+        for (const QString& file : files) {
+            const QString fifo = non_regular::makeNonRegular(workPath(file), kind);
+            ASSERT_NE(fifo, "!") << file.toStdString();
+            if (!fifo.isEmpty())
+                fifos.append(fifo);
+        }
+        non_regular::FifoWatchdog watchdog(fifos);
+        track(window, "3D9.AAA1");
+        EXPECT_FALSE(watchdog.stop()) << non_regular::kindName(kind);
+        EXPECT_EQ(page(window), missing) << non_regular::kindName(kind);
+    }
+}
+
+TEST_F(TagTrackerTest, LineSearchNeverFindsALineLongerThanTheBound) {
+    // Lines just within and just past the bound, one of them across block boundaries, and
+    // a last line past it without a line end; the short lines around them are still found.
+    const int bound = static_cast<int>(LineReader::maxLineLength);
+    QByteArray bytes = "3D9.ABC first\n";
+    bytes += "3D9.ABC" + QByteArray(bound - 7, 'x') + "\n";
+    bytes += "3D9.ABC" + QByteArray(bound - 6, 'y') + "\n";
+    bytes += "3D9.ABC middle\r\n";
+    bytes += QByteArray(3 * bound, ',') + "3D9.ABC\n";
+    bytes += "3D9.ABC last\n";
+    bytes += "3D9.ABC" + QByteArray(bound, 'z');
+    const std::string path = QFile::encodeName(writeFile("long.txt", bytes)).toStdString();
+    const std::vector<std::string> lines = grepLines(path, "3D9.ABC");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "3D9.ABC first");
+    EXPECT_EQ(lines[1].size(), LineReader::maxLineLength);
+    EXPECT_EQ(lines[2], "3D9.ABC middle");
+    EXPECT_EQ(lines[3], "3D9.ABC last");
 }

@@ -4,6 +4,8 @@
 #include "common/ResultsPageTest.h"
 
 #include "app/results/ResultsManagerImpl.h"
+#include "common/NonRegularFiles.h"
+#include "config/LineReader.h"
 #include "config/ZandorSettings.h"
 
 #include <QFile>
@@ -207,4 +209,39 @@ TEST_F(TravelTimePageTest, RequestsDuringABuildWaitForItSoThatNoTextMixesTwoRuns
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromLatin1(saved.readAll()), lateCsv.join('\n'));
     EXPECT_FALSE(window.travelTimeStale);
+}
+
+TEST_F(TravelTimePageTest, DetectionDatesThatAreNoRegularFileAreMissing) {
+    writeFile("out/odd.cfg", "");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.tabWidget->setCurrentWidget(window.travelTime);
+    for (non_regular::Kind kind : non_regular::allKinds) {
+        SCOPED_TRACE(non_regular::kindName(kind));
+        const QString fifo = non_regular::makeNonRegular(workPath("out/odd.dd"), kind);
+        ASSERT_NE(fifo, "!");
+        non_regular::FifoWatchdog watchdog(fifo.isEmpty() ? QStringList() : QStringList(fifo));
+        window.setGroup("odd");
+        EXPECT_FALSE(watchdog.stop());
+        EXPECT_EQ(window.ttTextEdit->toPlainText(), "No travel time results found.");
+        EXPECT_EQ(window.ttCsvText->toPlainText(), "No travel time results found.");
+        EXPECT_TRUE(window.travelTimeStale);
+    }
+}
+
+TEST_F(TravelTimePageTest, LinesLongerThanTheBoundAreReadPast) {
+    const QByteArray tooLong(int(LineReader::maxLineLength) + 1, ' ');
+    // A fish line past the bound is left out of the counts; a header past it is none.
+    writeFile("out/long.dd", "pitcode rel A A\nF1 1 2 2\nF2 1 3 3" + tooLong + "\nF3 1 5 5\n");
+    writeFile("out/short.dd", "pitcode rel A A\nF1 1 2 2\nF3 1 5 5\n");
+    writeFile("out/longhead.dd", "pitcode rel A A" + tooLong + "\nF1 1 2 2\n");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.tabWidget->setCurrentWidget(window.travelTime);
+    window.setGroup("short");
+    const QStringList withoutF2 = csvLines(window);
+    ASSERT_TRUE(withoutF2.value(1).startsWith("rel,A,2.500000000000000,"))
+        << withoutF2.value(1).toStdString();
+    window.setGroup("long");
+    EXPECT_EQ(csvLines(window), withoutF2);
+    window.setGroup("longhead");
+    EXPECT_EQ(window.ttTextEdit->toPlainText(), "No header found in travel time data file.");
 }
