@@ -39,7 +39,7 @@ struct ShotRegistrar {
     ShotRegistrar(const char* name, ShotFunction function);
 };
 
-#define ZANDOR_SHOTS(name)                                                                     \
-    static void name##Shots(Shots& shots);                                                     \
-    static const ShotRegistrar name##Registrar(#name, name##Shots);                            \
+#define ZANDOR_SHOTS(name)                                                                         \
+    static void name##Shots(Shots& shots);                                                         \
+    static const ShotRegistrar name##Registrar(#name, name##Shots);                                \
     static void name##Shots(Shots& shots)

@@ -24,12 +24,12 @@ public:
         QPoint menuPos;         // MenuKind
         QString printTitle;     // PrintKind
         bool printOfferedSelection = false;
-        QString dialogTitle;    // DialogKind
+        QString dialogTitle; // DialogKind
     };
 
     // Answers, taken in the order they were queued.
     void answerMessage(QMessageBox::StandardButton button = QMessageBox::Ok);
-    void answerFile(const QString& name); // an empty text cancels the dialog
+    void answerFile(const QString& name);       // an empty text cancels the dialog
     void answerMenu(const QString& actionText); // an empty text closes the menu unchosen
     // Accepts the print dialog with the printer writing a PDF file; selectionOnly picks
     // the "selection" print range.
