@@ -1,12 +1,18 @@
 #include "engine/TagTable.h"
 
-#include <boost/functional/hash.hpp>
-
+#include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 const std::size_t byteBlockSize = std::size_t(1) << 22;
+const std::size_t hugePage = std::size_t(1) << 21;
 
 void putLength(char* to, std::uint32_t length) {
     std::memcpy(to, &length, sizeof length);
@@ -17,72 +23,163 @@ std::uint32_t takeLength(const char* from) {
     std::memcpy(&length, from, sizeof length);
     return length;
 }
+
+std::uint64_t word(const char* from, std::size_t n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, from, n);
+    return w;
+}
+
+std::uint64_t mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+void prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
 } // namespace
 
 TagTable::TagTable() = default;
 
 TagTable::~TagTable() = default;
 
-std::uint32_t TagTable::hashOf(std::string_view tagId) {
-    const std::size_t h = boost::hash_range(tagId.begin(), tagId.end());
-    // The index takes its low bits: spread every bit of the text's hash over them.
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(h) * 0x9E3779B97F4A7C15ull) >>
-                                      32);
+void TagTable::SlotDeleter::operator()(Slot* memory) const {
+    std::free(memory);
 }
 
-std::size_t TagTable::slotOf(std::string_view tagId, std::uint32_t hash) const {
-    const std::size_t mask = buckets.size() - 1;
+std::uint64_t TagTable::hashOf(std::string_view tagId) {
+    // Eight bytes at a time: a tag id is mostly fourteen characters, two words.
+    const char* p = tagId.data();
+    std::size_t n = tagId.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15ull * (n + 1);
+    for (; n >= 8; n -= 8, p += 8)
+        h = mix(h ^ word(p, 8));
+    if (n > 0)
+        h = mix(h ^ word(p, n));
+    return h;
+}
+
+std::uint32_t TagTable::checkOf(std::uint64_t hash, std::size_t length) {
+    // The slot index takes the low bits of the hash; the fingerprint its high ones.
+    const std::uint32_t fingerprint = static_cast<std::uint32_t>(hash >> 40) << 8;
+    return fingerprint | static_cast<std::uint32_t>(length < 255 ? length : 255);
+}
+
+std::size_t TagTable::slotOf(std::string_view tagId, std::uint64_t hash) const {
+    const std::size_t mask = slotCount - 1;
+    const std::uint32_t check = checkOf(hash, tagId.size());
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = buckets[i];
+        const Slot& slot = slotArray[i];
         if (slot.entry == noEntry)
             return i;
-        if (slot.hash == hash) {
-            const Entry& e = entryAt(slot.entry);
-            if (!e.erased && tagIdOf(e) == tagId)
+        if (slot.check == check && slot.bytes) {
+            // The record is read next: fetch it while the text is compared.
+            prefetch(&entryAt(slot.entry));
+            // The check holds the length up to 254; a longer one is the record's.
+            if ((tagId.size() < 255 || entryAt(slot.entry).tagLength == tagId.size()) &&
+                std::memcmp(slot.bytes, tagId.data(), tagId.size()) == 0)
                 return i;
         }
     }
 }
 
+void TagTable::resetIndex(std::size_t minimum) const {
+    std::size_t n = 1024;
+    while (n < minimum)
+        n *= 2;
+    const std::size_t bytes = n * sizeof(Slot);
+    // A large index in huge pages: its look-ups land anywhere in it, and with small pages
+    // nearly each one would also miss the address cache.
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    void* memory = bytes >= hugePage ? std::aligned_alloc(hugePage, bytes) : std::malloc(bytes);
+    if (memory && bytes >= hugePage)
+        madvise(memory, bytes, MADV_HUGEPAGE);
+#else
+    void* memory = std::malloc(bytes);
+#endif
+    if (!memory)
+        throw std::bad_alloc();
+    Slot* fresh = static_cast<Slot*>(memory);
+    for (std::size_t i = 0; i < n; ++i)
+        fresh[i] = Slot{noEntry, 0, nullptr};
+    slotArray.reset(fresh);
+    slotCount = n;
+    used = 0;
+}
+
 void TagTable::growIndex() {
     // Slots of erased records are dropped; the index doubles only when the live ones need it.
-    std::size_t size = buckets.empty() ? 1024 : buckets.size();
-    while ((live + 1) * 4 > size)
-        size *= 2;
-    std::vector<Slot> old(size, Slot{noEntry, 0});
-    old.swap(buckets);
-    used = 0;
-    const std::size_t mask = buckets.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.entry == noEntry || entryAt(slot.entry).erased)
+    std::unique_ptr<Slot[], SlotDeleter> old = std::move(slotArray);
+    const std::size_t oldCount = slotCount;
+    resetIndex(std::max(oldCount, (live + 1) * 4));
+    const std::size_t mask = slotCount - 1;
+    for (std::size_t k = 0; k < oldCount; ++k) {
+        const Slot& slot = old[k];
+        if (slot.entry == noEntry || !slot.bytes)
             continue;
-        std::size_t i = slot.hash & mask;
-        while (buckets[i].entry != noEntry)
+        std::size_t i = hashOf(tagIdOf(entryAt(slot.entry))) & mask;
+        while (slotArray[i].entry != noEntry)
             i = (i + 1) & mask;
-        buckets[i] = slot;
+        slotArray[i] = slot;
         ++used;
     }
 }
 
-void TagTable::indexEntries() {
-    std::size_t size = 1024;
-    while ((live + 1) * 4 > size)
-        size *= 2;
-    buckets.assign(size, Slot{noEntry, 0});
-    used = 0;
-    const std::size_t mask = size - 1;
+void TagTable::indexEntries() const {
+    resetIndex((live + 1) * 2);
+    const std::size_t mask = slotCount - 1;
+    // The slots are looked at some records ahead, so that several of them are on their way
+    // from memory at once.
+    constexpr std::size_t ahead = 16;
+    std::uint64_t hashes[ahead];
+    for (std::size_t k = 0; k < count && k < ahead; ++k) {
+        hashes[k] = hashOf(tagIdOf(entryAt(k)));
+        prefetch(&slotArray[hashes[k] & mask]);
+    }
     for (std::size_t k = 0; k < count; ++k) {
-        const Entry& e = entryAt(k);
+        const std::uint64_t hash = hashes[k % ahead];
+        if (k + ahead < count) {
+            const std::uint64_t later = hashOf(tagIdOf(entryAt(k + ahead)));
+            hashes[k % ahead] = later;
+            prefetch(&slotArray[later & mask]);
+        }
+        Entry& e = const_cast<Entry&>(entryAt(k));
         if (e.erased)
             continue;
-        const std::uint32_t hash = hashOf(tagIdOf(e));
-        std::size_t i = hash & mask;
-        while (buckets[i].entry != noEntry)
-            i = (i + 1) & mask;
-        buckets[i] = Slot{static_cast<std::uint32_t>(k), hash};
+        const std::size_t i = slotOf(tagIdOf(e), hash);
+        if (slotArray[i].entry != noEntry) {
+            // A later row of a tag id already present: the first row wins.
+            e.erased = true;
+            --live;
+            continue;
+        }
+        slotArray[i] = Slot{static_cast<std::uint32_t>(k), checkOf(hash, e.tagLength), e.bytes};
         ++used;
     }
-    indexed = true;
+    order = Order::Indexed;
+}
+
+std::size_t TagTable::slotOfPosition() const {
+    if (order != Order::Indexed || position == npos)
+        return npos;
+    if (positionSlot != npos)
+        return positionSlot;
+    const std::size_t mask = slotCount - 1;
+    for (std::size_t i = hashOf(tagIdOf(entryAt(position))) & mask; slotArray[i].entry != noEntry;
+         i = (i + 1) & mask) {
+        if (slotArray[i].entry == position)
+            return i;
+    }
+    return npos;
 }
 
 char* TagTable::storeBytes(std::size_t n) {
@@ -114,23 +211,23 @@ std::uint32_t TagTable::releaseSiteIndex(const std::string& site) {
 
 void TagTable::addTag(const std::string& tagId, double releaseDate, const std::string& releaseSite,
                       const std::vector<std::string>& covariateTexts) {
-    if (!indexed && count > 0) {
+    if (order == Order::Ascending && count > 0) {
         // While the tag ids come in ascending order, as in a sorted tagging file, a repeated
         // id can only be the last one, and look-ups search the records themselves.
         const Entry& last = entryAt(count - 1);
         if (!last.erased && tagIdOf(last) == tagId)
             return; // a tag id already present keeps its first row
         if (!(tagIdOf(last) < tagId))
-            indexEntries();
+            order = Order::Unindexed;
     }
-    std::uint32_t hash = 0;
+    std::uint64_t hash = 0;
     std::size_t slot = 0;
-    if (indexed) {
-        if ((used + 1) * 2 > buckets.size())
+    if (order == Order::Indexed) {
+        if ((used + 1) * 2 > slotCount)
             growIndex();
         hash = hashOf(tagId);
         slot = slotOf(tagId, hash);
-        if (buckets[slot].entry != noEntry)
+        if (slotArray[slot].entry != noEntry)
             return; // a tag id already present keeps its first row
     }
 
@@ -156,19 +253,36 @@ void TagTable::addTag(const std::string& tagId, double releaseDate, const std::s
     e.removal = -1;
     e.releaseDate = releaseDate;
     e.erased = false;
-    if (indexed) {
-        buckets[slot] = Slot{static_cast<std::uint32_t>(count), hash};
+    if (order == Order::Indexed) {
+        slotArray[slot] =
+            Slot{static_cast<std::uint32_t>(count), checkOf(hash, tagId.size()), bytes};
         ++used;
     }
     ++count;
     ++live;
 }
 
+int TagTable::size() const {
+    settle();
+    return static_cast<int>(live);
+}
+
 bool TagTable::find(const std::string& tagId) {
     if (position != npos && tagIdOf(entryAt(position)) == tagId)
         return true;
-    // In a tagging file sorted like the interrogation file the fish asked for is mostly a
-    // few records after the one found last, which saves a random look into the index.
+    settle();
+    position = positionSlot = npos;
+    if (order == Order::Indexed) {
+        const std::size_t i = slotOf(tagId, hashOf(tagId));
+        if (slotArray[i].entry == noEntry)
+            return false;
+        position = slotArray[i].entry;
+        positionSlot = i;
+        return true;
+    }
+    // The records are in ascending order of tag id, each id at most once. The interrogation
+    // file is sorted too, so the fish asked for is mostly a few records after the one found
+    // last.
     for (std::size_t i = hint; i < count && i < hint + 4; ++i) {
         const Entry& e = entryAt(i);
         if (!e.erased && tagIdOf(e) == tagId) {
@@ -177,27 +291,17 @@ bool TagTable::find(const std::string& tagId) {
             return true;
         }
     }
-    position = npos;
-    if (!indexed) {
-        // The records are in ascending order of tag id, each id at most once.
-        std::size_t low = 0, high = count;
-        while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
-            if (tagIdOf(entryAt(middle)) < tagId)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        if (low == count || entryAt(low).erased || tagIdOf(entryAt(low)) != tagId)
-            return false;
-        position = low;
-        hint = position + 1;
-        return true;
+    std::size_t low = 0, high = count;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (tagIdOf(entryAt(middle)) < tagId)
+            low = middle + 1;
+        else
+            high = middle;
     }
-    const Slot& slot = buckets[slotOf(tagId, hashOf(tagId))];
-    if (slot.entry == noEntry)
+    if (low == count || entryAt(low).erased || tagIdOf(entryAt(low)) != tagId)
         return false;
-    position = slot.entry;
+    position = low;
     hint = position + 1;
     return true;
 }
@@ -280,7 +384,8 @@ const TagRecord& TagTable::current() const {
 }
 
 void TagTable::first() {
-    position = npos;
+    settle();
+    position = positionSlot = npos;
     for (std::size_t i = 0; i < count; ++i) {
         if (!entryAt(i).erased) {
             position = i;
@@ -292,6 +397,7 @@ void TagTable::first() {
 bool TagTable::next() {
     if (position == npos)
         return false;
+    positionSlot = npos;
     for (std::size_t i = position + 1; i < count; ++i) {
         if (!entryAt(i).erased) {
             position = i;
@@ -305,8 +411,11 @@ bool TagTable::next() {
 void TagTable::eraseCurrent() {
     if (position == npos)
         return;
-    // The slot stays until the index is rebuilt; look-ups pass over erased records.
+    // The slot stays, marked, until the index is rebuilt; look-ups pass over it.
+    const std::size_t slot = slotOfPosition();
+    if (slot != npos)
+        slotArray[slot].bytes = nullptr;
     entryAt(position).erased = true;
     --live;
-    position = npos;
+    position = positionSlot = npos;
 }

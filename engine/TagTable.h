@@ -7,9 +7,13 @@
 // each costs more time in allocation and page faults than the whole tagging file takes to
 // read. So the records are compact entries in blocks, in tagging-file order, their texts in a
 // byte store beside them. While the tag ids come in ascending order (a sorted tagging file)
-// the records are searched themselves; once they do not, they are found through an
-// open-addressing index of the tag ids (hashed with boost::hash of the text). The record at
-// the current position is handed out as a TagRecord.
+// the records are searched themselves. Tagging files are mostly written in the order the
+// fish were released, though, and then the records are found through an open-addressing
+// index of the tag ids. It is built in one pass at the first look-up, once the tagging file
+// is in, and sized so that a fish is found in one or two probes: each slot holds a
+// fingerprint of the tag id's hash and its length, and where its text lies, so that a
+// look-up reads the slot and the text (and the record beside it) and nothing else. The
+// record at the current position is handed out as a TagRecord.
 #include "engine/TagRecord.h"
 
 #include <cstddef>
@@ -49,7 +53,7 @@ public:
     const Site* currentRecaptureSite() const;
     const std::string& currentRecaptureRkm() const;
 
-    int size() const { return static_cast<int>(live); }
+    int size() const;
     // The first record in tagging-file order (the end when empty).
     void first();
     // The following record; false at the end.
@@ -75,20 +79,40 @@ private:
         const Site* site;
         std::string riverKm;
     };
+    // 16 bytes, four to a cache line.
     struct Slot {
         std::uint32_t entry; // noEntry when empty
-        std::uint32_t hash;
+        std::uint32_t check; // high bits of the hash, then the tag id's length (255: longer)
+        const char* bytes;   // the tag id's text; null once its record is erased
+    };
+    struct SlotDeleter {
+        void operator()(Slot* memory) const;
+    };
+    enum class Order {
+        Ascending, // every tag id so far greater than the one before
+        Unindexed, // not ascending, the index not built yet (a repeated row may wait in it)
+        Indexed
     };
 
-    static std::uint32_t hashOf(std::string_view tagId);
+    static std::uint64_t hashOf(std::string_view tagId);
+    static std::uint32_t checkOf(std::uint64_t hash, std::size_t length);
     Entry& entryAt(std::size_t i) { return blocks[i >> blockBits][i & blockMask]; }
     const Entry& entryAt(std::size_t i) const { return blocks[i >> blockBits][i & blockMask]; }
     std::string_view tagIdOf(const Entry& e) const { return {e.bytes, e.tagLength}; }
     // The slot that holds the live record of the tag id, or the empty slot where it would go.
-    std::size_t slotOf(std::string_view tagId, std::uint32_t hash) const;
+    std::size_t slotOf(std::string_view tagId, std::uint64_t hash) const;
+    // An empty index of at least `minimum` slots, none used.
+    void resetIndex(std::size_t minimum) const;
     void growIndex();
-    // Builds the index from the records; from then on every look-up goes through it.
-    void indexEntries();
+    // Builds the index from the records, dropping the later rows of a repeated tag id; from
+    // then on every look-up goes through it. Const: size() may need it.
+    void indexEntries() const;
+    void settle() const {
+        if (order == Order::Unindexed)
+            indexEntries();
+    }
+    // The slot of the record at the position (npos when the index does not hold it).
+    std::size_t slotOfPosition() const;
     char* storeBytes(std::size_t count);
     std::uint32_t releaseSiteIndex(const std::string& site);
     const Entry& currentEntry() const;
@@ -98,22 +122,24 @@ private:
     static constexpr int blockBits = 17;
     static constexpr std::size_t blockMask = (std::size_t(1) << blockBits) - 1;
     std::vector<std::unique_ptr<Entry[]>> blocks;
-    std::size_t count = 0; // entries, erased ones included
-    std::size_t live = 0;  // entries not erased
+    std::size_t count = 0;        // entries, erased ones included
+    mutable std::size_t live = 0; // entries not erased
 
     std::vector<std::unique_ptr<char[]>> byteBlocks;
     char* freeBytes = nullptr;
     std::size_t freeByteCount = 0;
 
-    bool indexed = false;      // false while the tag ids have come in ascending order
-    std::vector<Slot> buckets; // power-of-two size, at most half used
-    std::size_t used = 0;      // slots in use, those of erased records included
+    mutable Order order = Order::Ascending;
+    mutable std::unique_ptr<Slot[], SlotDeleter> slotArray; // power-of-two count, at most half used
+    mutable std::size_t slotCount = 0;
+    mutable std::size_t used = 0; // slots in use, those of erased records included
     std::vector<std::string> releaseSites;
     std::unordered_map<std::string, std::uint32_t> releaseSiteIndexes;
     std::vector<Removal> removals;
 
-    std::size_t position = npos; // entry index in file order, or npos at the end
-    std::size_t hint = 0;        // the entry after the one found last
+    std::size_t position = npos;     // entry index in file order, or npos at the end
+    std::size_t positionSlot = npos; // its slot when the index found it, else npos
+    std::size_t hint = 0;            // the entry after the one found last
 
     // The record at the position as handed out; filled on demand.
     mutable TagRecord record;
