@@ -82,6 +82,20 @@ int generate(const QStringList& arguments) {
     return 0;
 }
 
+int run(const QStringList& arguments) {
+    if (arguments.size() == 1)
+        return RunCommand(arguments[0], QString()).execute();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("--sites"))
+        return RunCommand(arguments[0], arguments[2]).execute();
+    return usage();
+}
+
+int cjs(const QStringList& arguments) {
+    if (arguments.size() == 1)
+        return CjsCommand(arguments[0]).execute();
+    return usage();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -94,14 +108,9 @@ int main(int argc, char** argv) {
 
     if (command == QLatin1String("generate"))
         return generate(arguments);
-    if (command == QLatin1String("run")) {
-        if (arguments.size() == 1)
-            return RunCommand(arguments[0], QString()).execute();
-        if (arguments.size() == 3 && arguments[1] == QLatin1String("--sites"))
-            return RunCommand(arguments[0], arguments[2]).execute();
-        return usage();
-    }
-    if (command == QLatin1String("cjs") && arguments.size() == 1)
-        return CjsCommand(arguments[0]).execute();
+    if (command == QLatin1String("run"))
+        return run(arguments);
+    if (command == QLatin1String("cjs"))
+        return cjs(arguments);
     return usage();
 }

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #if defined(__linux__)
@@ -52,8 +53,23 @@ TagTable::TagTable() = default;
 
 TagTable::~TagTable() = default;
 
-void TagTable::SlotDeleter::operator()(Slot* memory) const {
+void TagTable::MemoryDeleter::operator()(void* memory) const {
     std::free(memory);
+}
+
+void* TagTable::allocate(std::size_t bytes, bool hugePages) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    hugePages = hugePages && bytes % hugePage == 0;
+    void* memory = hugePages ? std::aligned_alloc(hugePage, bytes) : std::malloc(bytes);
+    if (memory && hugePages)
+        madvise(memory, bytes, MADV_HUGEPAGE);
+#else
+    (void)hugePages;
+    void* memory = std::malloc(bytes);
+#endif
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
 }
 
 std::uint64_t TagTable::hashOf(std::string_view tagId) {
@@ -96,18 +112,10 @@ void TagTable::resetIndex(std::size_t minimum) const {
     std::size_t n = 1024;
     while (n < minimum)
         n *= 2;
-    const std::size_t bytes = n * sizeof(Slot);
     // A large index in huge pages: its look-ups land anywhere in it, and with small pages
     // nearly each one would also miss the address cache.
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    void* memory = bytes >= hugePage ? std::aligned_alloc(hugePage, bytes) : std::malloc(bytes);
-    if (memory && bytes >= hugePage)
-        madvise(memory, bytes, MADV_HUGEPAGE);
-#else
-    void* memory = std::malloc(bytes);
-#endif
-    if (!memory)
-        throw std::bad_alloc();
+    const std::size_t bytes = n * sizeof(Slot);
+    void* memory = allocate(bytes, bytes >= hugePage);
     Slot* fresh = static_cast<Slot*>(memory);
     for (std::size_t i = 0; i < n; ++i)
         fresh[i] = Slot{noEntry, 0, nullptr};
@@ -118,7 +126,7 @@ void TagTable::resetIndex(std::size_t minimum) const {
 
 void TagTable::growIndex() {
     // Slots of erased records are dropped; the index doubles only when the live ones need it.
-    std::unique_ptr<Slot[], SlotDeleter> old = std::move(slotArray);
+    Memory<Slot> old = std::move(slotArray);
     const std::size_t oldCount = slotCount;
     resetIndex(std::max(oldCount, (live + 1) * 4));
     const std::size_t mask = slotCount - 1;
@@ -185,8 +193,9 @@ std::size_t TagTable::slotOfPosition() const {
 char* TagTable::storeBytes(std::size_t n) {
     if (n > freeByteCount) {
         const std::size_t size = n > byteBlockSize ? n : byteBlockSize;
-        // Not zeroed: pages are touched only as the texts fill them.
-        byteBlocks.emplace_back(new char[size]);
+        // Not zeroed: pages are touched only as the texts fill them. A table past its first
+        // block is large, and its records are read in any order: huge pages.
+        byteBlocks.emplace_back(static_cast<char*>(allocate(size, !byteBlocks.empty())));
         freeBytes = byteBlocks.back().get();
         freeByteCount = size;
     }
@@ -243,8 +252,12 @@ void TagTable::addTag(const std::string& tagId, double releaseDate, const std::s
         to += sizeof(std::uint32_t) + c.size();
     }
 
-    if ((count >> blockBits) == blocks.size())
-        blocks.emplace_back(new Entry[blockMask + 1]);
+    if ((count >> blockBits) == blocks.size()) {
+        Entry* block =
+            static_cast<Entry*>(allocate(sizeof(Entry) * (blockMask + 1), !blocks.empty()));
+        std::uninitialized_default_construct_n(block, blockMask + 1); // nothing is written
+        blocks.emplace_back(block);
+    }
     Entry& e = entryAt(count);
     e.bytes = bytes;
     e.tagLength = static_cast<std::uint32_t>(tagId.size());

@@ -85,9 +85,12 @@ private:
         std::uint32_t check; // high bits of the hash, then the tag id's length (255: longer)
         const char* bytes;   // the tag id's text; null once its record is erased
     };
-    struct SlotDeleter {
-        void operator()(Slot* memory) const;
+    struct MemoryDeleter {
+        void operator()(void* memory) const;
     };
+    template <typename T> using Memory = std::unique_ptr<T[], MemoryDeleter>;
+    // Uninitialised memory, in huge pages when asked (and `bytes` is a multiple of 2 MB).
+    static void* allocate(std::size_t bytes, bool hugePages);
     enum class Order {
         Ascending, // every tag id so far greater than the one before
         Unindexed, // not ascending, the index not built yet (a repeated row may wait in it)
@@ -118,19 +121,21 @@ private:
     const Entry& currentEntry() const;
 
     // Blocks of 4 MB, whose pages are touched only as they fill: each block is one mapping,
-    // and freeing a mapping costs the more the more of them a table holds.
+    // and freeing a mapping costs the more the more of them a table holds. The blocks after
+    // the first are in huge pages (the texts' blocks too), so that records read out of
+    // order do not each miss the address cache.
     static constexpr int blockBits = 17;
     static constexpr std::size_t blockMask = (std::size_t(1) << blockBits) - 1;
-    std::vector<std::unique_ptr<Entry[]>> blocks;
+    std::vector<Memory<Entry>> blocks;
     std::size_t count = 0;        // entries, erased ones included
     mutable std::size_t live = 0; // entries not erased
 
-    std::vector<std::unique_ptr<char[]>> byteBlocks;
+    std::vector<Memory<char>> byteBlocks;
     char* freeBytes = nullptr;
     std::size_t freeByteCount = 0;
 
     mutable Order order = Order::Ascending;
-    mutable std::unique_ptr<Slot[], SlotDeleter> slotArray; // power-of-two count, at most half used
+    mutable Memory<Slot> slotArray; // power-of-two count, at most half used
     mutable std::size_t slotCount = 0;
     mutable std::size_t used = 0; // slots in use, those of erased records included
     std::vector<std::string> releaseSites;
