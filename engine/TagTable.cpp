@@ -97,12 +97,14 @@ std::size_t TagTable::slotOf(std::string_view tagId, std::uint64_t hash) const {
         const Slot& slot = slotArray[i];
         if (slot.entry == noEntry)
             return i;
-        if (slot.check == check && slot.bytes) {
-            // The record is read next: fetch it while the text is compared.
-            prefetch(&entryAt(slot.entry));
+        if (slot.check == check) {
+            // The record is read next (and tells whether it is erased): fetch it while the
+            // text is compared.
+            const Entry& e = entryAt(slot.entry);
+            prefetch(&e);
             // The check holds the length up to 254; a longer one is the record's.
-            if ((tagId.size() < 255 || entryAt(slot.entry).tagLength == tagId.size()) &&
-                std::memcmp(slot.bytes, tagId.data(), tagId.size()) == 0)
+            if ((tagId.size() < 255 || e.tagLength == tagId.size()) &&
+                std::memcmp(slot.bytes, tagId.data(), tagId.size()) == 0 && !e.erased)
                 return i;
         }
     }
@@ -132,7 +134,7 @@ void TagTable::growIndex() {
     const std::size_t mask = slotCount - 1;
     for (std::size_t k = 0; k < oldCount; ++k) {
         const Slot& slot = old[k];
-        if (slot.entry == noEntry || !slot.bytes)
+        if (slot.entry == noEntry || entryAt(slot.entry).erased)
             continue;
         std::size_t i = hashOf(tagIdOf(entryAt(slot.entry))) & mask;
         while (slotArray[i].entry != noEntry)
@@ -174,20 +176,6 @@ void TagTable::indexEntries() const {
         ++used;
     }
     order = Order::Indexed;
-}
-
-std::size_t TagTable::slotOfPosition() const {
-    if (order != Order::Indexed || position == npos)
-        return npos;
-    if (positionSlot != npos)
-        return positionSlot;
-    const std::size_t mask = slotCount - 1;
-    for (std::size_t i = hashOf(tagIdOf(entryAt(position))) & mask; slotArray[i].entry != noEntry;
-         i = (i + 1) & mask) {
-        if (slotArray[i].entry == position)
-            return i;
-    }
-    return npos;
 }
 
 char* TagTable::storeBytes(std::size_t n) {
@@ -284,13 +272,12 @@ bool TagTable::find(const std::string& tagId) {
     if (position != npos && tagIdOf(entryAt(position)) == tagId)
         return true;
     settle();
-    position = positionSlot = npos;
+    position = npos;
     if (order == Order::Indexed) {
         const std::size_t i = slotOf(tagId, hashOf(tagId));
         if (slotArray[i].entry == noEntry)
             return false;
         position = slotArray[i].entry;
-        positionSlot = i;
         return true;
     }
     // The records are in ascending order of tag id, each id at most once. The interrogation
@@ -398,7 +385,7 @@ const TagRecord& TagTable::current() const {
 
 void TagTable::first() {
     settle();
-    position = positionSlot = npos;
+    position = npos;
     for (std::size_t i = 0; i < count; ++i) {
         if (!entryAt(i).erased) {
             position = i;
@@ -410,7 +397,6 @@ void TagTable::first() {
 bool TagTable::next() {
     if (position == npos)
         return false;
-    positionSlot = npos;
     for (std::size_t i = position + 1; i < count; ++i) {
         if (!entryAt(i).erased) {
             position = i;
@@ -424,11 +410,8 @@ bool TagTable::next() {
 void TagTable::eraseCurrent() {
     if (position == npos)
         return;
-    // The slot stays, marked, until the index is rebuilt; look-ups pass over it.
-    const std::size_t slot = slotOfPosition();
-    if (slot != npos)
-        slotArray[slot].bytes = nullptr;
+    // The slot stays until the index is rebuilt; look-ups pass over erased records.
     entryAt(position).erased = true;
     --live;
-    position = positionSlot = npos;
+    position = npos;
 }

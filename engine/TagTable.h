@@ -83,7 +83,7 @@ private:
     struct Slot {
         std::uint32_t entry; // noEntry when empty
         std::uint32_t check; // high bits of the hash, then the tag id's length (255: longer)
-        const char* bytes;   // the tag id's text; null once its record is erased
+        const char* bytes;   // the tag id's text
     };
     struct MemoryDeleter {
         void operator()(void* memory) const;
@@ -114,8 +114,6 @@ private:
         if (order == Order::Unindexed)
             indexEntries();
     }
-    // The slot of the record at the position (npos when the index does not hold it).
-    std::size_t slotOfPosition() const;
     char* storeBytes(std::size_t count);
     std::uint32_t releaseSiteIndex(const std::string& site);
     const Entry& currentEntry() const;
@@ -142,9 +140,8 @@ private:
     std::unordered_map<std::string, std::uint32_t> releaseSiteIndexes;
     std::vector<Removal> removals;
 
-    std::size_t position = npos;     // entry index in file order, or npos at the end
-    std::size_t positionSlot = npos; // its slot when the index found it, else npos
-    std::size_t hint = 0;            // the entry after the one found last
+    std::size_t position = npos; // entry index in file order, or npos at the end
+    std::size_t hint = 0;        // the entry after the one found last
 
     // The record at the position as handed out; filled on demand.
     mutable TagRecord record;
