@@ -25,20 +25,23 @@ std::uint32_t takeLength(const char* from) {
     return length;
 }
 
-std::uint64_t word(const char* from, std::size_t n) {
+// Eight bytes as a number that orders as they do, the first the most significant.
+std::uint64_t bigEndian(const unsigned char* from) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::uint64_t w;
+    std::memcpy(&w, from, sizeof w);
+    return __builtin_bswap64(w);
+#else
     std::uint64_t w = 0;
-    std::memcpy(&w, from, n);
+    for (int i = 0; i < 8; ++i)
+        w = (w << 8) | from[i];
     return w;
+#endif
 }
 
-std::uint64_t mix(std::uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return h;
-}
+// How far ahead of the fish found last the records are fetched: about as many fish as the
+// interrogation file takes a few microseconds to get to.
+const std::size_t fetchAhead = 8;
 
 void prefetch(const void* address) {
 #if defined(__GNUC__)
@@ -72,110 +75,99 @@ void* TagTable::allocate(std::size_t bytes, bool hugePages) {
     return memory;
 }
 
-std::uint64_t TagTable::hashOf(std::string_view tagId) {
-    // Eight bytes at a time: a tag id is mostly fourteen characters, two words.
-    const char* p = tagId.data();
-    std::size_t n = tagId.size();
-    std::uint64_t h = 0x9E3779B97F4A7C15ull * (n + 1);
-    for (; n >= 8; n -= 8, p += 8)
-        h = mix(h ^ word(p, 8));
-    if (n > 0)
-        h = mix(h ^ word(p, n));
-    return h;
+TagTable::Key TagTable::keyOf(std::string_view tagId, std::size_t entry) const {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, tagId.data() + headLength,
+                std::min(tagId.size() - headLength, sizeof bytes));
+    return Key{bigEndian(bytes), static_cast<std::uint32_t>(tagId.size()),
+               static_cast<std::uint32_t>(entry)};
 }
 
-std::uint32_t TagTable::checkOf(std::uint64_t hash, std::size_t length) {
-    // The slot index takes the low bits of the hash; the fingerprint its high ones.
-    const std::uint32_t fingerprint = static_cast<std::uint32_t>(hash >> 40) << 8;
-    return fingerprint | static_cast<std::uint32_t>(length < 255 ? length : 255);
+int TagTable::compare(const Key& k, const Key& key, std::string_view tagId) const {
+    if (k.bytes != key.bytes)
+        return k.bytes < key.bytes ? -1 : 1;
+    // Equal so far. Within the bytes held the shorter text is a head of the longer.
+    const std::size_t held = headLength + 8;
+    if (k.length <= held && key.length <= held)
+        return k.length == key.length ? 0 : k.length < key.length ? -1 : 1;
+    return tagIdOf(entryAt(k.entry)).compare(tagId);
 }
 
-std::size_t TagTable::slotOf(std::string_view tagId, std::uint64_t hash) const {
-    const std::size_t mask = slotCount - 1;
-    const std::uint32_t check = checkOf(hash, tagId.size());
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slotArray[i];
-        if (slot.entry == noEntry)
-            return i;
-        if (slot.check == check) {
-            // The record is read next (and tells whether it is erased): fetch it while the
-            // text is compared.
-            const Entry& e = entryAt(slot.entry);
-            prefetch(&e);
-            // The check holds the length up to 254; a longer one is the record's.
-            if ((tagId.size() < 255 || e.tagLength == tagId.size()) &&
-                std::memcmp(slot.bytes, tagId.data(), tagId.size()) == 0 && !e.erased)
-                return i;
-        }
-    }
+bool TagTable::before(const Key& a, const Key& b) const {
+    if (a.bytes != b.bytes)
+        return a.bytes < b.bytes;
+    // Only texts longer than the bytes held are read: the sort touches no record otherwise.
+    const std::size_t held = headLength + 8;
+    if (a.length <= held && b.length <= held)
+        return a.length != b.length ? a.length < b.length : a.entry < b.entry;
+    const int order = tagIdOf(entryAt(a.entry)).compare(tagIdOf(entryAt(b.entry)));
+    return order != 0 ? order < 0 : a.entry < b.entry;
 }
 
-void TagTable::resetIndex(std::size_t minimum) const {
-    std::size_t n = 1024;
-    while (n < minimum)
-        n *= 2;
-    // A large index in huge pages: its look-ups land anywhere in it, and with small pages
-    // nearly each one would also miss the address cache.
-    const std::size_t bytes = n * sizeof(Slot);
-    void* memory = allocate(bytes, bytes >= hugePage);
-    Slot* fresh = static_cast<Slot*>(memory);
-    for (std::size_t i = 0; i < n; ++i)
-        fresh[i] = Slot{noEntry, 0, nullptr};
-    slotArray.reset(fresh);
-    slotCount = n;
-    used = 0;
-}
-
-void TagTable::growIndex() {
-    // Slots of erased records are dropped; the index doubles only when the live ones need it.
-    Memory<Slot> old = std::move(slotArray);
-    const std::size_t oldCount = slotCount;
-    resetIndex(std::max(oldCount, (live + 1) * 4));
-    const std::size_t mask = slotCount - 1;
-    for (std::size_t k = 0; k < oldCount; ++k) {
-        const Slot& slot = old[k];
-        if (slot.entry == noEntry || entryAt(slot.entry).erased)
-            continue;
-        std::size_t i = hashOf(tagIdOf(entryAt(slot.entry))) & mask;
-        while (slotArray[i].entry != noEntry)
-            i = (i + 1) & mask;
-        slotArray[i] = slot;
-        ++used;
-    }
-}
-
-void TagTable::indexEntries() const {
-    resetIndex((live + 1) * 2);
-    const std::size_t mask = slotCount - 1;
-    // The slots are looked at some records ahead, so that several of them are on their way
-    // from memory at once.
-    constexpr std::size_t ahead = 16;
-    std::uint64_t hashes[ahead];
-    for (std::size_t k = 0; k < count && k < ahead; ++k) {
-        hashes[k] = hashOf(tagIdOf(entryAt(k)));
-        prefetch(&slotArray[hashes[k] & mask]);
-    }
+void TagTable::sortEntries() const {
+    // Huge pages for a large view, read in order but fetched from all over it by the
+    // look-ups that skip ahead.
+    const bool large = live * sizeof(Key) >= hugePage;
+    const std::size_t bytes = std::max<std::size_t>(live, 1) * sizeof(Key);
+    view.reset(static_cast<Key*>(
+        allocate(large ? (bytes + hugePage - 1) / hugePage * hugePage : bytes, large)));
+    viewCount = 0;
     for (std::size_t k = 0; k < count; ++k) {
-        const std::uint64_t hash = hashes[k % ahead];
-        if (k + ahead < count) {
-            const std::uint64_t later = hashOf(tagIdOf(entryAt(k + ahead)));
-            hashes[k % ahead] = later;
-            prefetch(&slotArray[later & mask]);
-        }
-        Entry& e = const_cast<Entry&>(entryAt(k));
-        if (e.erased)
-            continue;
-        const std::size_t i = slotOf(tagIdOf(e), hash);
-        if (slotArray[i].entry != noEntry) {
-            // A later row of a tag id already present: the first row wins.
-            e.erased = true;
+        const Entry& e = entryAt(k);
+        if (!e.erased)
+            view[viewCount++] = keyOf(tagIdOf(e), k);
+    }
+    Key* const end = view.get() + viewCount;
+    if (longestTag <= headLength + 8) {
+        // The keys hold every tag id whole (mostly so): no record is read.
+        std::sort(view.get(), end, [](const Key& a, const Key& b) {
+            if (a.bytes != b.bytes)
+                return a.bytes < b.bytes;
+            return a.length != b.length ? a.length < b.length : a.entry < b.entry;
+        });
+    } else {
+        std::sort(view.get(), end, [this](const Key& a, const Key& b) { return before(a, b); });
+    }
+    // The rows of a repeated tag id are side by side, the first row first: it wins.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < viewCount; ++i) {
+        const Key& k = view[i];
+        if (kept > 0 && compare(view[kept - 1], k, tagIdOf(entryAt(k.entry))) == 0) {
+            const_cast<Entry&>(entryAt(k.entry)).erased = true;
             --live;
             continue;
         }
-        slotArray[i] = Slot{static_cast<std::uint32_t>(k), checkOf(hash, e.tagLength), e.bytes};
-        ++used;
+        view[kept++] = k;
     }
-    order = Order::Indexed;
+    viewCount = kept;
+    hint = 0;
+    order = Order::Sorted;
+}
+
+std::size_t TagTable::viewPosition(std::string_view tagId) const {
+    if (viewCount == 0 || tagId.size() < headLength ||
+        std::memcmp(tagId.data(), entryAt(view[0].entry).bytes, headLength) != 0)
+        return npos;
+    const Key key = keyOf(tagId, 0);
+    const auto less = [&](const Key& k, int) { return compare(k, key, tagId) < 0; };
+    Key* const begin = view.get();
+    Key* const end = begin + viewCount;
+    Key* found;
+    if (hint < viewCount && compare(view[hint], key, tagId) <= 0) {
+        // The interrogation file is sorted too: the fish asked for is mostly a place or two
+        // after the one found last.
+        found = begin + hint;
+        Key* const near = std::min(found + fetchAhead, end);
+        while (found < near && compare(*found, key, tagId) < 0)
+            ++found;
+        if (found == near)
+            found = std::lower_bound(near, end, 0, less);
+    } else {
+        found = std::lower_bound(begin, begin + std::min(hint, viewCount), 0, less);
+    }
+    if (found == end || compare(*found, key, tagId) != 0 || entryAt(found->entry).erased)
+        return npos;
+    return static_cast<std::size_t>(found - begin);
 }
 
 char* TagTable::storeBytes(std::size_t n) {
@@ -215,17 +207,24 @@ void TagTable::addTag(const std::string& tagId, double releaseDate, const std::s
         if (!last.erased && tagIdOf(last) == tagId)
             return; // a tag id already present keeps its first row
         if (!(tagIdOf(last) < tagId))
-            order = Order::Unindexed;
-    }
-    std::uint64_t hash = 0;
-    std::size_t slot = 0;
-    if (order == Order::Indexed) {
-        if ((used + 1) * 2 > slotCount)
-            growIndex();
-        hash = hashOf(tagId);
-        slot = slotOf(tagId, hash);
-        if (slotArray[slot].entry != noEntry)
+            order = Order::Unsorted;
+    } else if (order == Order::Sorted) {
+        // Tags added after the first look-up (not done by a run): the view is made again
+        // at the next one.
+        if (viewPosition(tagId) != npos)
             return; // a tag id already present keeps its first row
+        order = Order::Unsorted;
+    }
+
+    longestTag = std::max(longestTag, tagId.size());
+    if (count == 0) {
+        headLength = tagId.size();
+    } else {
+        const char* first = entryAt(0).bytes;
+        std::size_t same = 0;
+        while (same < headLength && same < tagId.size() && first[same] == tagId[same])
+            ++same;
+        headLength = same;
     }
 
     std::size_t byteCount = tagId.size();
@@ -254,11 +253,6 @@ void TagTable::addTag(const std::string& tagId, double releaseDate, const std::s
     e.removal = -1;
     e.releaseDate = releaseDate;
     e.erased = false;
-    if (order == Order::Indexed) {
-        slotArray[slot] =
-            Slot{static_cast<std::uint32_t>(count), checkOf(hash, tagId.size()), bytes};
-        ++used;
-    }
     ++count;
     ++live;
 }
@@ -273,11 +267,18 @@ bool TagTable::find(const std::string& tagId) {
         return true;
     settle();
     position = npos;
-    if (order == Order::Indexed) {
-        const std::size_t i = slotOf(tagId, hashOf(tagId));
-        if (slotArray[i].entry == noEntry)
+    if (order == Order::Sorted) {
+        const std::size_t i = viewPosition(tagId);
+        if (i == npos)
             return false;
-        position = slotArray[i].entry;
+        position = view[i].entry;
+        hint = i + 1;
+        // The fish that come next in the interrogation file: their records, and a little
+        // later their texts, are on their way when they are asked for.
+        if (i + fetchAhead < viewCount)
+            prefetch(&entryAt(view[i + fetchAhead].entry));
+        if (i + fetchAhead / 2 < viewCount)
+            prefetch(entryAt(view[i + fetchAhead / 2].entry).bytes);
         return true;
     }
     // The records are in ascending order of tag id, each id at most once. The interrogation
@@ -410,7 +411,7 @@ bool TagTable::next() {
 void TagTable::eraseCurrent() {
     if (position == npos)
         return;
-    // The slot stays until the index is rebuilt; look-ups pass over erased records.
+    // The record stays in the view; look-ups pass over erased records.
     entryAt(position).erased = true;
     --live;
     position = npos;

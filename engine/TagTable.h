@@ -8,12 +8,13 @@
 // read. So the records are compact entries in blocks, in tagging-file order, their texts in a
 // byte store beside them. While the tag ids come in ascending order (a sorted tagging file)
 // the records are searched themselves. Tagging files are mostly written in the order the
-// fish were released, though, and then the records are found through an open-addressing
-// index of the tag ids. It is built in one pass at the first look-up, once the tagging file
-// is in, and sized so that a fish is found in one or two probes: each slot holds a
-// fingerprint of the tag id's hash and its length, and where its text lies, so that a
-// look-up reads the slot and the text (and the record beside it) and nothing else. The
-// record at the current position is handed out as a TagRecord.
+// fish were released, though, and then the records are found through a view of them sorted
+// by tag id, made at the first look-up once the tagging file is in. The interrogation file
+// asks for the fish in that same order, so a look-up mostly steps a place or two along the
+// view, and the records of the fish a few places on are fetched from memory before they are
+// asked for: the look-up costs what it costs with a sorted tagging file, where a hash index
+// would miss the cache once or twice for every fish. The record at the current position is
+// handed out as a TagRecord.
 #include "engine/TagRecord.h"
 
 #include <cstddef>
@@ -79,11 +80,13 @@ private:
         const Site* site;
         std::string riverKm;
     };
-    // 16 bytes, four to a cache line.
-    struct Slot {
-        std::uint32_t entry; // noEntry when empty
-        std::uint32_t check; // high bits of the hash, then the tag id's length (255: longer)
-        const char* bytes;   // the tag id's text
+    // A tag id in the sorted view: the eight bytes after the head that all tag ids of the
+    // table share, as a number that compares as they do (zero past the end), its length and
+    // its record. 16 bytes: the view of a large table is a few megabytes, sorted quickly.
+    struct Key {
+        std::uint64_t bytes;
+        std::uint32_t length;
+        std::uint32_t entry;
     };
     struct MemoryDeleter {
         void operator()(void* memory) const;
@@ -93,26 +96,27 @@ private:
     static void* allocate(std::size_t bytes, bool hugePages);
     enum class Order {
         Ascending, // every tag id so far greater than the one before
-        Unindexed, // not ascending, the index not built yet (a repeated row may wait in it)
-        Indexed
+        Unsorted,  // not ascending, the view not built yet (a repeated row may wait in it)
+        Sorted     // the view holds every record
     };
 
-    static std::uint64_t hashOf(std::string_view tagId);
-    static std::uint32_t checkOf(std::uint64_t hash, std::size_t length);
     Entry& entryAt(std::size_t i) { return blocks[i >> blockBits][i & blockMask]; }
     const Entry& entryAt(std::size_t i) const { return blocks[i >> blockBits][i & blockMask]; }
     std::string_view tagIdOf(const Entry& e) const { return {e.bytes, e.tagLength}; }
-    // The slot that holds the live record of the tag id, or the empty slot where it would go.
-    std::size_t slotOf(std::string_view tagId, std::uint64_t hash) const;
-    // An empty index of at least `minimum` slots, none used.
-    void resetIndex(std::size_t minimum) const;
-    void growIndex();
-    // Builds the index from the records, dropping the later rows of a repeated tag id; from
-    // then on every look-up goes through it. Const: size() may need it.
-    void indexEntries() const;
+    // The key of a tag id that begins with the shared head.
+    Key keyOf(std::string_view tagId, std::size_t entry) const;
+    // <0, 0 or >0 as the view's tag id `k` is before, equal to or after `tagId` (`key` its
+    // Key); equal ids of two records are told apart by their order in the file.
+    int compare(const Key& k, const Key& key, std::string_view tagId) const;
+    bool before(const Key& a, const Key& b) const;
+    // The view position of the tag id's record, or npos; searching from `hint` on first.
+    std::size_t viewPosition(std::string_view tagId) const;
+    // Sorts the records by tag id into the view, dropping the later rows of a repeated tag
+    // id; from then on every look-up goes through it. Const: size() may need it.
+    void sortEntries() const;
     void settle() const {
-        if (order == Order::Unindexed)
-            indexEntries();
+        if (order == Order::Unsorted)
+            sortEntries();
     }
     char* storeBytes(std::size_t count);
     std::uint32_t releaseSiteIndex(const std::string& site);
@@ -133,15 +137,16 @@ private:
     std::size_t freeByteCount = 0;
 
     mutable Order order = Order::Ascending;
-    mutable Memory<Slot> slotArray; // power-of-two count, at most half used
-    mutable std::size_t slotCount = 0;
-    mutable std::size_t used = 0; // slots in use, those of erased records included
+    mutable Memory<Key> view; // the records in ascending order of tag id
+    mutable std::size_t viewCount = 0;
+    std::size_t headLength = 0; // bytes that every tag id added begins with, as the first
+    std::size_t longestTag = 0;
     std::vector<std::string> releaseSites;
     std::unordered_map<std::string, std::uint32_t> releaseSiteIndexes;
     std::vector<Removal> removals;
 
-    std::size_t position = npos; // entry index in file order, or npos at the end
-    std::size_t hint = 0;        // the entry after the one found last
+    std::size_t position = npos;  // entry index in file order, or npos at the end
+    mutable std::size_t hint = 0; // the entry (or view position) after the one found last
 
     // The record at the position as handed out; filled on demand.
     mutable TagRecord record;

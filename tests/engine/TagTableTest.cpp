@@ -169,6 +169,21 @@ TEST(TagTable, AddingAndErasingOnceTheIndexIsBuilt) {
     EXPECT_EQ(table.currentReleaseDate(), 2999);
     ASSERT_TRUE(table.find("3D9.B"));
     EXPECT_EQ(table.currentReleaseDate(), 1);
+    // Ids that do not begin as all the others did, before and after they are added.
+    EXPECT_FALSE(table.find("4D9.B"));
+    EXPECT_FALSE(table.find("3D"));
+    table.addTag("4D9.B", 7, "", {});
+    table.addTag("3D", 8, "", {});
+    ASSERT_TRUE(table.find("4D9.B"));
+    EXPECT_EQ(table.currentReleaseDate(), 7);
+    ASSERT_TRUE(table.find("3D"));
+    EXPECT_EQ(table.currentReleaseDate(), 8);
+    ASSERT_TRUE(table.find("3D9.C1500"));
+    EXPECT_EQ(table.currentReleaseDate(), 1499);
+    table.find("4D9.B");
+    table.eraseCurrent();
+    table.find("3D");
+    table.eraseCurrent();
 
     table.first(); // 3D9.B
     table.eraseCurrent();
