@@ -128,11 +128,15 @@ void TagTable::sortEntries() const {
     } else {
         std::sort(view.get(), end, [this](const Key& a, const Key& b) { return before(a, b); });
     }
-    // The rows of a repeated tag id are side by side, the first row first: it wins.
+    // The rows of a repeated tag id are side by side, the first row first: it wins. The
+    // keys tell most ids apart without their records.
+    const std::size_t held = headLength + 8;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < viewCount; ++i) {
         const Key& k = view[i];
-        if (kept > 0 && compare(view[kept - 1], k, tagIdOf(entryAt(k.entry))) == 0) {
+        const Key* last = kept > 0 ? &view[kept - 1] : nullptr;
+        if (last && last->bytes == k.bytes && last->length == k.length &&
+            (k.length <= held || tagIdOf(entryAt(last->entry)) == tagIdOf(entryAt(k.entry)))) {
             const_cast<Entry&>(entryAt(k.entry)).erased = true;
             --live;
             continue;
