@@ -2,11 +2,29 @@
 # and compares its capture histories with the generator's truth. The rows are compared as
 # sets, since the tags without detections follow the detected fish in no fixed order.
 # Then zandor-bench cjs must read the capture histories back. No timing is asserted.
-# Arguments: -DBENCH=<zandor-bench> -DSTUDY=<scratch folder>
+# Arguments: -DBENCH=<zandor-bench> -DSTUDY=<scratch folder>, and the shape of the study:
+# -DTAG_ORDER=release|tagid (default release), -DRUNS=<release groups> (default 1),
+# -DCOMBINE=ON for one combined pass.
 cmake_minimum_required(VERSION 3.21)
 
+if(NOT TAG_ORDER)
+    set(TAG_ORDER release)
+endif()
+if(NOT RUNS)
+    set(RUNS 1)
+endif()
+set(fish 1000)
+set(arguments generate --fish ${fish} --rows 5000 --seed 3 --tag-order ${TAG_ORDER}
+    --out "${STUDY}")
+if(RUNS GREATER 1)
+    list(APPEND arguments --runs ${RUNS})
+endif()
+if(COMBINE)
+    list(APPEND arguments --combine)
+endif()
+
 file(REMOVE_RECURSE "${STUDY}")
-execute_process(COMMAND "${BENCH}" generate --fish 1000 --rows 5000 --seed 3 --out "${STUDY}"
+execute_process(COMMAND "${BENCH}" ${arguments}
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "zandor-bench generate failed (${status}):\n${output}${errors}")
@@ -22,18 +40,61 @@ if(NOT output MATCHES "\nrows=[0-9]+ seconds=[0-9.]+ rows_per_s=[0-9]+ peak_rss_
     message(FATAL_ERROR "zandor-bench run did not end with its measurement line")
 endif()
 
-set(histories "${STUDY}/output/spring11.ch")
-if(NOT EXISTS "${histories}")
-    message(FATAL_ERROR "no capture-history file ${histories}")
+# The runs' names, and the passes: each with its file, its populations and their counts.
+set(names)
+if(RUNS EQUAL 1)
+    list(APPEND names spring11)
+else()
+    foreach(i RANGE 1 ${RUNS})
+        if(i LESS 10)
+            set(i "0${i}")
+        endif()
+        list(APPEND names spring11_${i})
+    endforeach()
 endif()
-file(STRINGS "${histories}" lines)
-list(FIND lines "captureHistories" start)
-list(FIND lines "ntag 1000" counts)
-if(start LESS 0 OR counts LESS 0)
-    message(FATAL_ERROR "${histories} lacks its header block or the count of 1000 fish")
+set(passes)
+if(COMBINE AND RUNS GREATER 1)
+    list(APPEND passes composite)
+else()
+    set(passes ${names})
 endif()
-math(EXPR start "${start} + 1")
-list(SUBLIST lines ${start} -1 rows)
+
+set(rows)
+foreach(pass IN LISTS passes)
+    set(histories "${STUDY}/output/${pass}.ch")
+    if(NOT EXISTS "${histories}")
+        message(FATAL_ERROR "no capture-history file ${histories}")
+    endif()
+    if(pass STREQUAL "composite")
+        set(populations ${names})
+        string(REPEAT " ${fish}" ${RUNS} counts)
+    else()
+        set(populations ${pass})
+        set(counts " ${fish}")
+    endif()
+    file(STRINGS "${histories}" lines)
+    list(FIND lines "captureHistories" start)
+    list(FIND lines "ntag${counts}" found)
+    if(start LESS 0 OR found LESS 0)
+        message(FATAL_ERROR "${histories} lacks its header block or the counts \"ntag${counts}\"")
+    endif()
+    math(EXPR start "${start} + 1")
+    list(SUBLIST lines ${start} -1 passRows)
+    list(APPEND rows ${passRows})
+
+    execute_process(COMMAND "${BENCH}" cjs "${histories}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    set(expected "^")
+    foreach(population IN LISTS populations)
+        string(APPEND expected "population ${population}\nphi 1 [^\n]+\nphi 2 [^\n]+\n"
+            "phi 3 [^\n]+\nlambda [^\n]+\np 2 [^\n]+\np 3 [^\n]+\np 4 [^\n]+\n")
+    endforeach()
+    string(APPEND expected "seconds=[0-9.]+\n$")
+    if(NOT status EQUAL 0 OR NOT output MATCHES "${expected}")
+        message(FATAL_ERROR "zandor-bench cjs failed on ${histories} (${status}):\n"
+            "${output}${errors}")
+    endif()
+endforeach()
 
 file(STRINGS "${STUDY}/truth.txt" truth REGEX "^[^#]")
 list(SORT rows)
@@ -53,11 +114,4 @@ if(NOT rows STREQUAL truth)
                 "  written:  ${row}\n  expected: ${expected}")
         endif()
     endforeach()
-endif()
-
-execute_process(COMMAND "${BENCH}" cjs "${histories}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-if(NOT status EQUAL 0 OR NOT output MATCHES
-       "^population spring11\nphi 1 [^\n]+\nphi 2 [^\n]+\nphi 3 [^\n]+\nlambda [^\n]+\np 2 [^\n]+\np 3 [^\n]+\np 4 [^\n]+\nseconds=[0-9.]+\n$")
-    message(FATAL_ERROR "zandor-bench cjs failed (${status}):\n${output}${errors}")
 endif()

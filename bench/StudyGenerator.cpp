@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <sstream>
@@ -48,6 +49,7 @@ const char* const tagPrefix = "3D9.1BF";
 const char* const releaseSite = "KESTRL";
 const int releaseYear = 2011, releaseMonth = 4, releaseDay = 12;
 const int releaseDays = 4;
+const int daysBetweenRuns = 7;
 const long long day = 86400;
 
 // Days from 1970-01-01 to a calendar date (proleptic Gregorian), and back.
@@ -156,8 +158,19 @@ private:
 
 } // namespace
 
-StudyGenerator::StudyGenerator(long long fish, long long rows, std::uint64_t seed)
-    : fishCount(fish), targetRows(rows), seed(seed) {}
+StudyGenerator::StudyGenerator(long long fish, long long rows, std::uint64_t seed, TagOrder order,
+                               int runs, bool combine)
+    : fishCount(fish), targetRows(rows), seed(seed), tagOrder(order),
+      runCount(std::clamp(runs, 1, maxRuns)), combined(combine) {}
+
+std::string StudyGenerator::runNameOf(int index, int runs) {
+    std::string name = runName;
+    if (runs > 1) {
+        name += '_';
+        appendNumber(name, index + 1, 2);
+    }
+    return name;
+}
 
 std::string StudyGenerator::sitesConfigText() {
     return "configDate: 2011-03-01\n"
@@ -308,11 +321,15 @@ bool StudyGenerator::writeRunConfig(const QString& path) {
     settings.setFixedDefaults();
     settings.setDefaults(true);
 
-    const std::string run = runName;
     settings.remove(ZandorSettings::RunsTable);
-    for (const std::string& value :
-         {run, run + ".tag", run + ".obs", std::string("none"), std::string("none")})
-        settings.add(ZandorSettings::RunsTable, value);
+    for (int r = 0; r < runCount; ++r) {
+        const std::string run = runNameOf(r, runCount);
+        for (const std::string& value :
+             {run, run + ".tag", run + ".obs", std::string("none"), std::string("none")})
+            settings.add(ZandorSettings::RunsTable, value);
+    }
+    if (combined)
+        settings.setBool(ZandorSettings::GroupRuns, true);
     settings.remove(ZandorSettings::HistField);
     for (const char* code : siteCodes)
         settings.add(ZandorSettings::HistField, code);
@@ -348,27 +365,20 @@ double StudyGenerator::hitsPerVisit() const {
     return hits < 1 ? 1 : hits > 100 ? 100 : hits;
 }
 
-bool StudyGenerator::writeFishFiles(const QString& dataFolder, const QString& truthPath) {
-    const QString base = dataFolder + QLatin1Char('/') + QString::fromLatin1(runName);
-    BufferedFile tags(base + QStringLiteral(".tag"));
-    BufferedFile obs(base + QStringLiteral(".obs"));
-    BufferedFile truth(truthPath);
-    for (BufferedFile* file : {&tags, &obs, &truth}) {
-        if (!file->isOpen()) {
-            error = QStringLiteral("Unable to write the files of %1").arg(dataFolder);
-            return false;
-        }
-    }
-
-    tags.buffer() += "Tag Code,Release Date,Release Site,Species,Run,Rear Type,Length\n";
-    obs.buffer() += "Tag Code,Obs Site,Obs Time,Coil\n";
-    std::string& t = truth.buffer();
+void StudyGenerator::writeTruthHeader(std::string& t) const {
     t += "# Truth of the study written by zandor-bench generate --fish ";
     appendNumber(t, fishCount);
     t += " --rows ";
     appendNumber(t, targetRows);
     t += " --seed ";
     t += std::to_string(seed);
+    t += tagOrder == TagOrder::Release ? " --tag-order release" : " --tag-order tagid";
+    if (runCount > 1) {
+        t += " --runs ";
+        appendNumber(t, static_cast<long long>(runCount));
+    }
+    if (combined)
+        t += " --combine";
     t += "\n# Each row is a fish's capture-history row as the run writes it: the tag id, the\n"
          "# release occasion 1, one code per site (0 not detected, 1 detected and returned to\n"
          "# the river, 2 detected and removed there), then the length covariate.\n# sites:";
@@ -383,6 +393,16 @@ bool StudyGenerator::writeFishFiles(const QString& dataFolder, const QString& tr
             appendNumber(t += ' ', values[j]);
     }
     t += '\n';
+}
+
+bool StudyGenerator::writeFishFiles(const QString& dataFolder, const QString& truthPath) {
+    BufferedFile truth(truthPath);
+    if (!truth.isOpen()) {
+        error = QStringLiteral("Unable to write the files of %1").arg(dataFolder);
+        return false;
+    }
+    std::string& t = truth.buffer();
+    writeTruthHeader(t);
 
     // Coil hits per detected visit: 1 plus a binomial count with the wanted mean.
     const double extraHits = hitsPerVisit() - 1;
@@ -391,77 +411,120 @@ bool StudyGenerator::writeFishFiles(const QString& dataFolder, const QString& tr
         ++trials;
     const double hitChance = trials > 0 ? extraHits / trials : 0;
 
+    // One sequence for every run, so that the first run of a study is the same whatever
+    // the number of runs; tag ids go on rising from run to run.
     SplitMix64 random(seed);
-    const long long firstDay = daysFromCivil(releaseYear, releaseMonth, releaseDay);
     unsigned long long tagNumber = 0x1000000 + random.below(0x1000000);
-    for (long long f = 0; f < fishCount; ++f) {
-        tagNumber += 1 + random.below(3);
-        std::string tag = tagPrefix;
-        appendHex(tag, tagNumber, 7);
-
-        const long long release = (firstDay + random.between(0, releaseDays - 1)) * day +
-                                  random.between(8 * 3600, 17 * 3600 - 1);
-        const long long length = 70 + random.between(0, 55) + random.between(0, 55);
-
-        std::string& tagRow = tags.buffer();
-        tagRow += tag;
-        tagRow += ',';
-        appendTime(tagRow, release);
-        ((tagRow += ',') += releaseSite) += ",1,1,H,";
-        appendNumber(tagRow, length);
-        tagRow += '\n';
-        tags.lineDone();
-
-        char codes[siteCount] = {'0', '0', '0', '0'};
-        long long time = release;
-        bool seen = false;
-        for (int j = 0; j < siteCount; ++j) {
-            // Travel to the site: days, as a sum of two uniform spans.
-            time += (2 + j % 2) * day + random.between(0, 3 * day) + random.between(0, 3 * day);
-            if (!random.chance(survival[j]))
-                break;
-            if (!random.chance(detection[j]))
-                continue;
-            seen = true;
-            const ObsDesign& site =
-                j == spillwaySite && random.chance(spillwayShare) ? spillway : bypass[j];
-            int hits = 1;
-            for (int i = 0; i < trials; ++i)
-                hits += random.chance(hitChance) ? 1 : 0;
-            const bool sampled = !site.sampleCoils.empty() && random.chance(sampling[j]);
-            const int sampleHits = sampled ? 1 + int(random.below(2)) : 0;
-            long long hitTime = time;
-            for (int h = 0; h < hits + sampleHits; ++h) {
-                const auto& coils = h < hits ? site.returnCoils : site.sampleCoils;
-                std::string& row = obs.buffer();
-                ((row += tag) += ',') += site.code;
-                row += ',';
-                appendTime(row, hitTime);
-                (row += ',') += coils[random.below(coils.size())];
-                row += '\n';
-                obs.lineDone();
-                ++rowCount;
-                hitTime += random.between(2, 40);
-            }
-            if (sampled) {
-                codes[j] = '2';
-                ++sampledCount;
-                break;
-            }
-            codes[j] = '1';
+    for (int r = 0; r < runCount; ++r) {
+        const std::string run = runNameOf(r, runCount);
+        const QString base = dataFolder + QLatin1Char('/') + QString::fromLatin1(run.c_str());
+        BufferedFile tags(base + QStringLiteral(".tag"));
+        BufferedFile obs(base + QStringLiteral(".obs"));
+        if (!tags.isOpen() || !obs.isOpen()) {
+            error = QStringLiteral("Unable to write the files of %1").arg(dataFolder);
+            return false;
         }
-        detectedCount += seen ? 1 : 0;
+        if (runCount > 1)
+            (t += "# run: ") += run + '\n';
 
-        (t += tag) += " 1";
-        for (char code : codes)
-            (t += ' ') += code;
-        t += ' ';
-        appendNumber(t, length);
-        t += '\n';
-        truth.lineDone();
+        tags.buffer() += "Tag Code,Release Date,Release Site,Species,Run,Rear Type,Length\n";
+        obs.buffer() += "Tag Code,Obs Site,Obs Time,Coil\n";
+        // In release order the tagging rows wait here, with their release times, for the
+        // sort by time (ties keep the order of tag id).
+        std::string tagRows;
+        std::vector<std::pair<long long, std::size_t>> releases; // time, start in tagRows
+        const bool byRelease = tagOrder == TagOrder::Release;
+        if (byRelease)
+            releases.reserve(static_cast<std::size_t>(std::max(fishCount, 0LL)));
+
+        const long long firstDay =
+            daysFromCivil(releaseYear, releaseMonth, releaseDay) + r * daysBetweenRuns;
+        for (long long f = 0; f < fishCount; ++f) {
+            tagNumber += 1 + random.below(3);
+            std::string tag = tagPrefix;
+            appendHex(tag, tagNumber, 7);
+
+            const long long release = (firstDay + random.between(0, releaseDays - 1)) * day +
+                                      random.between(8 * 3600, 17 * 3600 - 1);
+            const long long length = 70 + random.between(0, 55) + random.between(0, 55);
+
+            if (byRelease)
+                releases.emplace_back(release, tagRows.size());
+            std::string& tagRow = byRelease ? tagRows : tags.buffer();
+            tagRow += tag;
+            tagRow += ',';
+            appendTime(tagRow, release);
+            ((tagRow += ',') += releaseSite) += ",1,1,H,";
+            appendNumber(tagRow, length);
+            tagRow += '\n';
+            if (!byRelease)
+                tags.lineDone();
+
+            char codes[siteCount] = {'0', '0', '0', '0'};
+            long long time = release;
+            bool seen = false;
+            for (int j = 0; j < siteCount; ++j) {
+                // Travel to the site: days, as a sum of two uniform spans.
+                time += (2 + j % 2) * day + random.between(0, 3 * day) + random.between(0, 3 * day);
+                if (!random.chance(survival[j]))
+                    break;
+                if (!random.chance(detection[j]))
+                    continue;
+                seen = true;
+                const ObsDesign& site =
+                    j == spillwaySite && random.chance(spillwayShare) ? spillway : bypass[j];
+                int hits = 1;
+                for (int i = 0; i < trials; ++i)
+                    hits += random.chance(hitChance) ? 1 : 0;
+                const bool sampled = !site.sampleCoils.empty() && random.chance(sampling[j]);
+                const int sampleHits = sampled ? 1 + int(random.below(2)) : 0;
+                long long hitTime = time;
+                for (int h = 0; h < hits + sampleHits; ++h) {
+                    const auto& coils = h < hits ? site.returnCoils : site.sampleCoils;
+                    std::string& row = obs.buffer();
+                    ((row += tag) += ',') += site.code;
+                    row += ',';
+                    appendTime(row, hitTime);
+                    (row += ',') += coils[random.below(coils.size())];
+                    row += '\n';
+                    obs.lineDone();
+                    ++rowCount;
+                    hitTime += random.between(2, 40);
+                }
+                if (sampled) {
+                    codes[j] = '2';
+                    ++sampledCount;
+                    break;
+                }
+                codes[j] = '1';
+            }
+            detectedCount += seen ? 1 : 0;
+
+            (t += tag) += " 1";
+            for (char code : codes)
+                (t += ' ') += code;
+            t += ' ';
+            appendNumber(t, length);
+            t += '\n';
+            truth.lineDone();
+        }
+
+        if (byRelease) {
+            std::stable_sort(releases.begin(), releases.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& release : releases) {
+                const std::size_t end = tagRows.find('\n', release.second) + 1;
+                tags.buffer().append(tagRows, release.second, end - release.second);
+                tags.lineDone();
+            }
+        }
+        if (!tags.close() || !obs.close()) {
+            error = QStringLiteral("Unable to write the files of %1").arg(dataFolder);
+            return false;
+        }
     }
 
-    if (!tags.close() || !obs.close() || !truth.close()) {
+    if (!truth.close()) {
         error = QStringLiteral("Unable to write the files of %1").arg(dataFolder);
         return false;
     }

@@ -1,10 +1,14 @@
 #pragma once
 // Writes a fictional PIT-tag study whose true survival and detection probabilities are
-// known: one release group of juvenile fish, released above four project sites down one
-// river, detected on the coils of the sites' interrogation sites, a few sampled and removed
-// on a sample detector. Besides the input files, the sites configuration and the run
-// configuration it writes the truth: each fish's capture-history row as the engine should
-// write it. The same arguments always give the same bytes.
+// known: one or more release groups of juvenile fish, released a week apart above four
+// project sites down one river, detected on the coils of the sites' interrogation sites, a
+// few sampled and removed on a sample detector. Besides the input files, the sites
+// configuration and the run configuration it writes the truth: each fish's capture-history
+// row as the engine should write it. The same arguments always give the same bytes.
+//
+// A tagging file is written as tagging stations write theirs, in the order the fish were
+// released, or sorted by tag id; the interrogation file is always sorted by tag id. The
+// two orders give the same fish, rows and truth: only the tagging file's order differs.
 #include "bench/SplitMix64.h"
 
 #include <QString>
@@ -24,22 +28,31 @@ public:
     // Chance that a fish detected in a site's juvenile bypass is sampled and removed there.
     static const double sampling[siteCount];
 
-    // File names inside the study folder, and the run's name.
+    enum class TagOrder { Release, TagId };
+    static constexpr int maxRuns = 99;
+
+    // File names inside the study folder, and the run's name (of a study of one run).
     static const char* const runName;
     static const char* const sitesConfigName;
     static const char* const runConfigName;
     static const char* const truthName;
 
-    // A study of `fish` tagged fish with about `rows` interrogation rows.
-    StudyGenerator(long long fish, long long rows, std::uint64_t seed);
+    // A study of `runs` release groups, each of `fish` tagged fish with about `rows`
+    // interrogation rows; `combine` has the run configuration process them in one pass.
+    StudyGenerator(long long fish, long long rows, std::uint64_t seed,
+                   TagOrder order = TagOrder::Release, int runs = 1, bool combine = false);
+
+    // The name of run `index` (0-based) of a study of `runs` runs: runName for a single run,
+    // else runName, "_" and the number from 01.
+    static std::string runNameOf(int index, int runs);
 
     // Writes the study into the folder (made when missing): sites configuration, run
-    // configuration, data/<run>.tag, data/<run>.obs, an empty output folder and the truth.
-    // False with errorText() when a file cannot be written.
+    // configuration, data/<run>.tag and data/<run>.obs of each run, an empty output folder
+    // and the truth. False with errorText() when a file cannot be written.
     bool write(const QString& folder);
     const QString& errorText() const { return error; }
 
-    // What the last write produced.
+    // What the last write produced, over all runs.
     long long rowsWritten() const { return rowCount; }
     long long fishDetected() const { return detectedCount; }
     long long fishSampled() const { return sampledCount; }
@@ -52,12 +65,16 @@ private:
     bool writeSitesConfig(const QString& path);
     bool writeRunConfig(const QString& path);
     bool writeFishFiles(const QString& dataFolder, const QString& truthPath);
+    void writeTruthHeader(std::string& text) const;
     // Mean coil hits per detected visit that makes the file come out at about `rows` rows.
     double hitsPerVisit() const;
 
     long long fishCount;
     long long targetRows;
     std::uint64_t seed;
+    TagOrder tagOrder;
+    int runCount;
+    bool combined;
     QString error;
     long long rowCount = 0;
     long long detectedCount = 0;

@@ -1,5 +1,6 @@
 // zandor-bench: development tools for the engine's speed work, not part of the program.
-//   zandor-bench generate --fish N --rows R --seed S --out DIR
+//   zandor-bench generate --fish N --rows R --seed S --out DIR [--tag-order release|tagid]
+//                         [--runs N] [--combine]
 //   zandor-bench run CONFIG.zdc [--sites FILE]
 //   zandor-bench cjs FILE.ch
 //   zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE]
@@ -19,6 +20,7 @@ namespace {
 
 int usage() {
     std::fputs("usage: zandor-bench generate --fish N --rows R --seed S --out DIR\n"
+               "                           [--tag-order release|tagid] [--runs N] [--combine]\n"
                "       zandor-bench run CONFIG.zdc [--sites FILE]\n"
                "       zandor-bench cjs FILE.ch\n"
                "       zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE]\n",
@@ -37,10 +39,19 @@ int generate(const QStringList& arguments) {
     long long fish = -1, rows = -1;
     unsigned long long seed = 0;
     bool seeded = false;
+    StudyGenerator::TagOrder order = StudyGenerator::TagOrder::Release;
+    int runs = 1;
+    bool combine = false;
     QString folder;
-    for (int i = 0; i + 1 < arguments.size(); i += 2) {
+    for (int i = 0; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
-        const QString& value = arguments[i + 1];
+        if (option == QLatin1String("--combine")) {
+            combine = true;
+            continue;
+        }
+        if (i + 1 == arguments.size())
+            return usage();
+        const QString& value = arguments[++i];
         bool ok = true;
         if (option == QLatin1String("--fish"))
             ok = readNumber(value, fish) && fish >= 0;
@@ -50,22 +61,42 @@ int generate(const QStringList& arguments) {
             ok = seeded = readNumber(value, seed);
         else if (option == QLatin1String("--out"))
             folder = value;
+        else if (option == QLatin1String("--tag-order") && value == QLatin1String("release"))
+            order = StudyGenerator::TagOrder::Release;
+        else if (option == QLatin1String("--tag-order") && value == QLatin1String("tagid"))
+            order = StudyGenerator::TagOrder::TagId;
+        else if (option == QLatin1String("--runs"))
+            ok = readNumber(value, runs) && runs >= 1 && runs <= StudyGenerator::maxRuns;
         else
             ok = false;
         if (!ok)
             return usage();
     }
-    if (arguments.size() % 2 != 0 || fish < 0 || rows < 0 || !seeded || folder.isEmpty())
+    if (fish < 0 || rows < 0 || !seeded || folder.isEmpty())
         return usage();
 
-    StudyGenerator generator(fish, rows, seed);
+    StudyGenerator generator(fish, rows, seed, order, runs, combine);
     if (!generator.write(folder)) {
         std::fprintf(stderr, "%s\n", generator.errorText().toLatin1().constData());
         return 1;
     }
-    std::printf("fish=%lld rows=%lld detected=%lld sampled=%lld\n", fish, generator.rowsWritten(),
-                generator.fishDetected(), generator.fishSampled());
+    std::printf("fish=%lld rows=%lld detected=%lld sampled=%lld\n", fish * runs,
+                generator.rowsWritten(), generator.fishDetected(), generator.fishSampled());
     return 0;
+}
+
+int run(const QStringList& arguments) {
+    if (arguments.size() == 1)
+        return RunCommand(arguments[0], QString()).execute();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("--sites"))
+        return RunCommand(arguments[0], arguments[2]).execute();
+    return usage();
+}
+
+int cjs(const QStringList& arguments) {
+    if (arguments.size() == 1)
+        return CjsCommand(arguments[0]).execute();
+    return usage();
 }
 
 } // namespace
@@ -83,14 +114,9 @@ int main(int argc, char** argv) {
 
     if (command == QLatin1String("generate"))
         return generate(arguments);
-    if (command == QLatin1String("run")) {
-        if (arguments.size() == 1)
-            return RunCommand(arguments[0], QString()).execute();
-        if (arguments.size() == 3 && arguments[1] == QLatin1String("--sites"))
-            return RunCommand(arguments[0], arguments[2]).execute();
-        return usage();
-    }
-    if (command == QLatin1String("cjs") && arguments.size() == 1)
-        return CjsCommand(arguments[0]).execute();
+    if (command == QLatin1String("run"))
+        return run(arguments);
+    if (command == QLatin1String("cjs"))
+        return cjs(arguments);
     return usage();
 }

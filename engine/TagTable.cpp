@@ -1,12 +1,19 @@
 #include "engine/TagTable.h"
 
-#include <boost/functional/hash.hpp>
-
+#include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 const std::size_t byteBlockSize = std::size_t(1) << 22;
+const std::size_t hugePage = std::size_t(1) << 21;
 
 void putLength(char* to, std::uint32_t length) {
     std::memcpy(to, &length, sizeof length);
@@ -17,79 +24,162 @@ std::uint32_t takeLength(const char* from) {
     std::memcpy(&length, from, sizeof length);
     return length;
 }
+
+// Eight bytes as a number that orders as they do, the first the most significant.
+std::uint64_t bigEndian(const unsigned char* from) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::uint64_t w;
+    std::memcpy(&w, from, sizeof w);
+    return __builtin_bswap64(w);
+#else
+    std::uint64_t w = 0;
+    for (int i = 0; i < 8; ++i)
+        w = (w << 8) | from[i];
+    return w;
+#endif
+}
+
+// How far ahead of the fish found last the records are fetched: about as many fish as the
+// interrogation file takes a few microseconds to get to.
+const std::size_t fetchAhead = 8;
+
+void prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
 } // namespace
 
 TagTable::TagTable() = default;
 
 TagTable::~TagTable() = default;
 
-std::uint32_t TagTable::hashOf(std::string_view tagId) {
-    const std::size_t h = boost::hash_range(tagId.begin(), tagId.end());
-    // The index takes its low bits: spread every bit of the text's hash over them.
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(h) * 0x9E3779B97F4A7C15ull) >>
-                                      32);
+void TagTable::MemoryDeleter::operator()(void* memory) const {
+    std::free(memory);
 }
 
-std::size_t TagTable::slotOf(std::string_view tagId, std::uint32_t hash) const {
-    const std::size_t mask = buckets.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = buckets[i];
-        if (slot.entry == noEntry)
-            return i;
-        if (slot.hash == hash) {
-            const Entry& e = entryAt(slot.entry);
-            if (!e.erased && tagIdOf(e) == tagId)
-                return i;
-        }
-    }
+void* TagTable::allocate(std::size_t bytes, bool hugePages) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    hugePages = hugePages && bytes % hugePage == 0;
+    void* memory = hugePages ? std::aligned_alloc(hugePage, bytes) : std::malloc(bytes);
+    if (memory && hugePages)
+        madvise(memory, bytes, MADV_HUGEPAGE);
+#else
+    (void)hugePages;
+    void* memory = std::malloc(bytes);
+#endif
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
 }
 
-void TagTable::growIndex() {
-    // Slots of erased records are dropped; the index doubles only when the live ones need it.
-    std::size_t size = buckets.empty() ? 1024 : buckets.size();
-    while ((live + 1) * 4 > size)
-        size *= 2;
-    std::vector<Slot> old(size, Slot{noEntry, 0});
-    old.swap(buckets);
-    used = 0;
-    const std::size_t mask = buckets.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.entry == noEntry || entryAt(slot.entry).erased)
-            continue;
-        std::size_t i = slot.hash & mask;
-        while (buckets[i].entry != noEntry)
-            i = (i + 1) & mask;
-        buckets[i] = slot;
-        ++used;
-    }
+TagTable::Key TagTable::keyOf(std::string_view tagId, std::size_t entry) const {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, tagId.data() + headLength,
+                std::min(tagId.size() - headLength, sizeof bytes));
+    return Key{bigEndian(bytes), static_cast<std::uint32_t>(tagId.size()),
+               static_cast<std::uint32_t>(entry)};
 }
 
-void TagTable::indexEntries() {
-    std::size_t size = 1024;
-    while ((live + 1) * 4 > size)
-        size *= 2;
-    buckets.assign(size, Slot{noEntry, 0});
-    used = 0;
-    const std::size_t mask = size - 1;
+int TagTable::compare(const Key& k, const Key& key, std::string_view tagId) const {
+    if (k.bytes != key.bytes)
+        return k.bytes < key.bytes ? -1 : 1;
+    // Equal so far. Within the bytes held the shorter text is a head of the longer.
+    const std::size_t held = headLength + 8;
+    if (k.length <= held && key.length <= held)
+        return k.length == key.length ? 0 : k.length < key.length ? -1 : 1;
+    return tagIdOf(entryAt(k.entry)).compare(tagId);
+}
+
+bool TagTable::before(const Key& a, const Key& b) const {
+    if (a.bytes != b.bytes)
+        return a.bytes < b.bytes;
+    // Only texts longer than the bytes held are read: the sort touches no record otherwise.
+    const std::size_t held = headLength + 8;
+    if (a.length <= held && b.length <= held)
+        return a.length != b.length ? a.length < b.length : a.entry < b.entry;
+    const int order = tagIdOf(entryAt(a.entry)).compare(tagIdOf(entryAt(b.entry)));
+    return order != 0 ? order < 0 : a.entry < b.entry;
+}
+
+void TagTable::sortEntries() const {
+    // Huge pages for a large view, read in order but fetched from all over it by the
+    // look-ups that skip ahead.
+    const bool large = live * sizeof(Key) >= hugePage;
+    const std::size_t bytes = std::max<std::size_t>(live, 1) * sizeof(Key);
+    view.reset(static_cast<Key*>(
+        allocate(large ? (bytes + hugePage - 1) / hugePage * hugePage : bytes, large)));
+    viewCount = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const Entry& e = entryAt(k);
-        if (e.erased)
-            continue;
-        const std::uint32_t hash = hashOf(tagIdOf(e));
-        std::size_t i = hash & mask;
-        while (buckets[i].entry != noEntry)
-            i = (i + 1) & mask;
-        buckets[i] = Slot{static_cast<std::uint32_t>(k), hash};
-        ++used;
+        if (!e.erased)
+            view[viewCount++] = keyOf(tagIdOf(e), k);
     }
-    indexed = true;
+    Key* const end = view.get() + viewCount;
+    if (longestTag <= headLength + 8) {
+        // The keys hold every tag id whole (mostly so): no record is read.
+        std::sort(view.get(), end, [](const Key& a, const Key& b) {
+            if (a.bytes != b.bytes)
+                return a.bytes < b.bytes;
+            return a.length != b.length ? a.length < b.length : a.entry < b.entry;
+        });
+    } else {
+        std::sort(view.get(), end, [this](const Key& a, const Key& b) { return before(a, b); });
+    }
+    // The rows of a repeated tag id are side by side, the first row first: it wins. The
+    // keys tell most ids apart without their records.
+    const std::size_t held = headLength + 8;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < viewCount; ++i) {
+        const Key& k = view[i];
+        const Key* last = kept > 0 ? &view[kept - 1] : nullptr;
+        if (last && last->bytes == k.bytes && last->length == k.length &&
+            (k.length <= held || tagIdOf(entryAt(last->entry)) == tagIdOf(entryAt(k.entry)))) {
+            const_cast<Entry&>(entryAt(k.entry)).erased = true;
+            --live;
+            continue;
+        }
+        view[kept++] = k;
+    }
+    viewCount = kept;
+    hint = 0;
+    order = Order::Sorted;
+}
+
+std::size_t TagTable::viewPosition(std::string_view tagId) const {
+    if (viewCount == 0 || tagId.size() < headLength ||
+        std::memcmp(tagId.data(), entryAt(view[0].entry).bytes, headLength) != 0)
+        return npos;
+    const Key key = keyOf(tagId, 0);
+    const auto less = [&](const Key& k, int) { return compare(k, key, tagId) < 0; };
+    Key* const begin = view.get();
+    Key* const end = begin + viewCount;
+    Key* found;
+    if (hint < viewCount && compare(view[hint], key, tagId) <= 0) {
+        // The interrogation file is sorted too: the fish asked for is mostly a place or two
+        // after the one found last.
+        found = begin + hint;
+        Key* const near = std::min(found + fetchAhead, end);
+        while (found < near && compare(*found, key, tagId) < 0)
+            ++found;
+        if (found == near)
+            found = std::lower_bound(near, end, 0, less);
+    } else {
+        found = std::lower_bound(begin, begin + std::min(hint, viewCount), 0, less);
+    }
+    if (found == end || compare(*found, key, tagId) != 0 || entryAt(found->entry).erased)
+        return npos;
+    return static_cast<std::size_t>(found - begin);
 }
 
 char* TagTable::storeBytes(std::size_t n) {
     if (n > freeByteCount) {
         const std::size_t size = n > byteBlockSize ? n : byteBlockSize;
-        // Not zeroed: pages are touched only as the texts fill them.
-        byteBlocks.emplace_back(new char[size]);
+        // Not zeroed: pages are touched only as the texts fill them. A table past its first
+        // block is large, and its records are read in any order: huge pages.
+        byteBlocks.emplace_back(static_cast<char*>(allocate(size, !byteBlocks.empty())));
         freeBytes = byteBlocks.back().get();
         freeByteCount = size;
     }
@@ -114,24 +204,31 @@ std::uint32_t TagTable::releaseSiteIndex(const std::string& site) {
 
 void TagTable::addTag(const std::string& tagId, double releaseDate, const std::string& releaseSite,
                       const std::vector<std::string>& covariateTexts) {
-    if (!indexed && count > 0) {
+    if (order == Order::Ascending && count > 0) {
         // While the tag ids come in ascending order, as in a sorted tagging file, a repeated
         // id can only be the last one, and look-ups search the records themselves.
         const Entry& last = entryAt(count - 1);
         if (!last.erased && tagIdOf(last) == tagId)
             return; // a tag id already present keeps its first row
         if (!(tagIdOf(last) < tagId))
-            indexEntries();
-    }
-    std::uint32_t hash = 0;
-    std::size_t slot = 0;
-    if (indexed) {
-        if ((used + 1) * 2 > buckets.size())
-            growIndex();
-        hash = hashOf(tagId);
-        slot = slotOf(tagId, hash);
-        if (buckets[slot].entry != noEntry)
+            order = Order::Unsorted;
+    } else if (order == Order::Sorted) {
+        // Tags added after the first look-up (not done by a run): the view is made again
+        // at the next one.
+        if (viewPosition(tagId) != npos)
             return; // a tag id already present keeps its first row
+        order = Order::Unsorted;
+    }
+
+    longestTag = std::max(longestTag, tagId.size());
+    if (count == 0) {
+        headLength = tagId.size();
+    } else {
+        const char* first = entryAt(0).bytes;
+        std::size_t same = 0;
+        while (same < headLength && same < tagId.size() && first[same] == tagId[same])
+            ++same;
+        headLength = same;
     }
 
     std::size_t byteCount = tagId.size();
@@ -146,8 +243,12 @@ void TagTable::addTag(const std::string& tagId, double releaseDate, const std::s
         to += sizeof(std::uint32_t) + c.size();
     }
 
-    if ((count >> blockBits) == blocks.size())
-        blocks.emplace_back(new Entry[blockMask + 1]);
+    if ((count >> blockBits) == blocks.size()) {
+        Entry* block =
+            static_cast<Entry*>(allocate(sizeof(Entry) * (blockMask + 1), !blocks.empty()));
+        std::uninitialized_default_construct_n(block, blockMask + 1); // nothing is written
+        blocks.emplace_back(block);
+    }
     Entry& e = entryAt(count);
     e.bytes = bytes;
     e.tagLength = static_cast<std::uint32_t>(tagId.size());
@@ -156,19 +257,37 @@ void TagTable::addTag(const std::string& tagId, double releaseDate, const std::s
     e.removal = -1;
     e.releaseDate = releaseDate;
     e.erased = false;
-    if (indexed) {
-        buckets[slot] = Slot{static_cast<std::uint32_t>(count), hash};
-        ++used;
-    }
     ++count;
     ++live;
+}
+
+int TagTable::size() const {
+    settle();
+    return static_cast<int>(live);
 }
 
 bool TagTable::find(const std::string& tagId) {
     if (position != npos && tagIdOf(entryAt(position)) == tagId)
         return true;
-    // In a tagging file sorted like the interrogation file the fish asked for is mostly a
-    // few records after the one found last, which saves a random look into the index.
+    settle();
+    position = npos;
+    if (order == Order::Sorted) {
+        const std::size_t i = viewPosition(tagId);
+        if (i == npos)
+            return false;
+        position = view[i].entry;
+        hint = i + 1;
+        // The fish that come next in the interrogation file: their records, and a little
+        // later their texts, are on their way when they are asked for.
+        if (i + fetchAhead < viewCount)
+            prefetch(&entryAt(view[i + fetchAhead].entry));
+        if (i + fetchAhead / 2 < viewCount)
+            prefetch(entryAt(view[i + fetchAhead / 2].entry).bytes);
+        return true;
+    }
+    // The records are in ascending order of tag id, each id at most once. The interrogation
+    // file is sorted too, so the fish asked for is mostly a few records after the one found
+    // last.
     for (std::size_t i = hint; i < count && i < hint + 4; ++i) {
         const Entry& e = entryAt(i);
         if (!e.erased && tagIdOf(e) == tagId) {
@@ -177,27 +296,17 @@ bool TagTable::find(const std::string& tagId) {
             return true;
         }
     }
-    position = npos;
-    if (!indexed) {
-        // The records are in ascending order of tag id, each id at most once.
-        std::size_t low = 0, high = count;
-        while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
-            if (tagIdOf(entryAt(middle)) < tagId)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        if (low == count || entryAt(low).erased || tagIdOf(entryAt(low)) != tagId)
-            return false;
-        position = low;
-        hint = position + 1;
-        return true;
+    std::size_t low = 0, high = count;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (tagIdOf(entryAt(middle)) < tagId)
+            low = middle + 1;
+        else
+            high = middle;
     }
-    const Slot& slot = buckets[slotOf(tagId, hashOf(tagId))];
-    if (slot.entry == noEntry)
+    if (low == count || entryAt(low).erased || tagIdOf(entryAt(low)) != tagId)
         return false;
-    position = slot.entry;
+    position = low;
     hint = position + 1;
     return true;
 }
@@ -280,6 +389,7 @@ const TagRecord& TagTable::current() const {
 }
 
 void TagTable::first() {
+    settle();
     position = npos;
     for (std::size_t i = 0; i < count; ++i) {
         if (!entryAt(i).erased) {
@@ -305,7 +415,7 @@ bool TagTable::next() {
 void TagTable::eraseCurrent() {
     if (position == npos)
         return;
-    // The slot stays until the index is rebuilt; look-ups pass over erased records.
+    // The record stays in the view; look-ups pass over erased records.
     entryAt(position).erased = true;
     --live;
     position = npos;

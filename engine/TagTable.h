@@ -7,9 +7,14 @@
 // each costs more time in allocation and page faults than the whole tagging file takes to
 // read. So the records are compact entries in blocks, in tagging-file order, their texts in a
 // byte store beside them. While the tag ids come in ascending order (a sorted tagging file)
-// the records are searched themselves; once they do not, they are found through an
-// open-addressing index of the tag ids (hashed with boost::hash of the text). The record at
-// the current position is handed out as a TagRecord.
+// the records are searched themselves. Tagging files are mostly written in the order the
+// fish were released, though, and then the records are found through a view of them sorted
+// by tag id, made at the first look-up once the tagging file is in. The interrogation file
+// asks for the fish in that same order, so a look-up mostly steps a place or two along the
+// view, and the records of the fish a few places on are fetched from memory before they are
+// asked for: the look-up costs what it costs with a sorted tagging file, where a hash index
+// would miss the cache once or twice for every fish. The record at the current position is
+// handed out as a TagRecord.
 #include "engine/TagRecord.h"
 
 #include <cstddef>
@@ -49,7 +54,7 @@ public:
     const Site* currentRecaptureSite() const;
     const std::string& currentRecaptureRkm() const;
 
-    int size() const { return static_cast<int>(live); }
+    int size() const;
     // The first record in tagging-file order (the end when empty).
     void first();
     // The following record; false at the end.
@@ -75,45 +80,73 @@ private:
         const Site* site;
         std::string riverKm;
     };
-    struct Slot {
-        std::uint32_t entry; // noEntry when empty
-        std::uint32_t hash;
+    // A tag id in the sorted view: the eight bytes after the head that all tag ids of the
+    // table share, as a number that compares as they do (zero past the end), its length and
+    // its record. 16 bytes: the view of a large table is a few megabytes, sorted quickly.
+    struct Key {
+        std::uint64_t bytes;
+        std::uint32_t length;
+        std::uint32_t entry;
+    };
+    struct MemoryDeleter {
+        void operator()(void* memory) const;
+    };
+    template <typename T> using Memory = std::unique_ptr<T[], MemoryDeleter>;
+    // Uninitialised memory, in huge pages when asked (and `bytes` is a multiple of 2 MB).
+    static void* allocate(std::size_t bytes, bool hugePages);
+    enum class Order {
+        Ascending, // every tag id so far greater than the one before
+        Unsorted,  // not ascending, the view not built yet (a repeated row may wait in it)
+        Sorted     // the view holds every record
     };
 
-    static std::uint32_t hashOf(std::string_view tagId);
     Entry& entryAt(std::size_t i) { return blocks[i >> blockBits][i & blockMask]; }
     const Entry& entryAt(std::size_t i) const { return blocks[i >> blockBits][i & blockMask]; }
     std::string_view tagIdOf(const Entry& e) const { return {e.bytes, e.tagLength}; }
-    // The slot that holds the live record of the tag id, or the empty slot where it would go.
-    std::size_t slotOf(std::string_view tagId, std::uint32_t hash) const;
-    void growIndex();
-    // Builds the index from the records; from then on every look-up goes through it.
-    void indexEntries();
+    // The key of a tag id that begins with the shared head.
+    Key keyOf(std::string_view tagId, std::size_t entry) const;
+    // <0, 0 or >0 as the view's tag id `k` is before, equal to or after `tagId` (`key` its
+    // Key); equal ids of two records are told apart by their order in the file.
+    int compare(const Key& k, const Key& key, std::string_view tagId) const;
+    bool before(const Key& a, const Key& b) const;
+    // The view position of the tag id's record, or npos; searching from `hint` on first.
+    std::size_t viewPosition(std::string_view tagId) const;
+    // Sorts the records by tag id into the view, dropping the later rows of a repeated tag
+    // id; from then on every look-up goes through it. Const: size() may need it.
+    void sortEntries() const;
+    void settle() const {
+        if (order == Order::Unsorted)
+            sortEntries();
+    }
     char* storeBytes(std::size_t count);
     std::uint32_t releaseSiteIndex(const std::string& site);
     const Entry& currentEntry() const;
 
     // Blocks of 4 MB, whose pages are touched only as they fill: each block is one mapping,
-    // and freeing a mapping costs the more the more of them a table holds.
+    // and freeing a mapping costs the more the more of them a table holds. The blocks after
+    // the first are in huge pages (the texts' blocks too), so that records read out of
+    // order do not each miss the address cache.
     static constexpr int blockBits = 17;
     static constexpr std::size_t blockMask = (std::size_t(1) << blockBits) - 1;
-    std::vector<std::unique_ptr<Entry[]>> blocks;
-    std::size_t count = 0; // entries, erased ones included
-    std::size_t live = 0;  // entries not erased
+    std::vector<Memory<Entry>> blocks;
+    std::size_t count = 0;        // entries, erased ones included
+    mutable std::size_t live = 0; // entries not erased
 
-    std::vector<std::unique_ptr<char[]>> byteBlocks;
+    std::vector<Memory<char>> byteBlocks;
     char* freeBytes = nullptr;
     std::size_t freeByteCount = 0;
 
-    bool indexed = false;      // false while the tag ids have come in ascending order
-    std::vector<Slot> buckets; // power-of-two size, at most half used
-    std::size_t used = 0;      // slots in use, those of erased records included
+    mutable Order order = Order::Ascending;
+    mutable Memory<Key> view; // the records in ascending order of tag id
+    mutable std::size_t viewCount = 0;
+    std::size_t headLength = 0; // bytes that every tag id added begins with, as the first
+    std::size_t longestTag = 0;
     std::vector<std::string> releaseSites;
     std::unordered_map<std::string, std::uint32_t> releaseSiteIndexes;
     std::vector<Removal> removals;
 
-    std::size_t position = npos; // entry index in file order, or npos at the end
-    std::size_t hint = 0;        // the entry after the one found last
+    std::size_t position = npos;  // entry index in file order, or npos at the end
+    mutable std::size_t hint = 0; // the entry (or view position) after the one found last
 
     // The record at the position as handed out; filled on demand.
     mutable TagRecord record;

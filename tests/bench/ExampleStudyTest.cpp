@@ -152,6 +152,48 @@ TEST(ExampleStudy, CaptureHistoriesAreTheTruth) {
     EXPECT_EQ(std::ptrdiff_t(readLines(folder + "/output/spring11.dd").size()), detected + 1);
 }
 
+// Studies of several release groups with their tagging files in release order, processed
+// one pass per run and in one combined pass: every fish's capture history is the truth, in
+// the pass's file and the population of its run.
+TEST(ExampleStudy, SeveralRunsGiveTheTruthPerRunAndCombined) {
+    const int runs = 3;
+    const long long fish = 300;
+    for (bool combine : {false, true}) {
+        SCOPED_TRACE(combine ? "combined" : "one pass per run");
+        const QString folder = zandor_test::scratchFolder() + "/runs_study";
+        QDir(folder).removeRecursively();
+        StudyGenerator generator(fish, fish * 5, 31, StudyGenerator::TagOrder::Release, runs,
+                                 combine);
+        ASSERT_TRUE(generator.write(folder));
+
+        std::vector<std::string> errors;
+        ASSERT_EQ(runStudy(folder, errors), ComputationEvent::Finished)
+            << (errors.empty() ? std::string("no end") : errors.front());
+
+        std::vector<QString> files;
+        if (combine) {
+            files.push_back(folder + "/output/composite.ch");
+        } else {
+            for (int r = 0; r < runs; ++r)
+                files.push_back(folder + "/output/" +
+                                QString::fromStdString(StudyGenerator::runNameOf(r, runs)) + ".ch");
+        }
+        std::vector<std::string> rows;
+        for (const QString& file : files) {
+            const std::vector<std::string> lines = readLines(file);
+            const std::string counts = combine ? "ntag 300 300 300" : "ntag 300";
+            EXPECT_NE(std::find(lines.begin(), lines.end(), counts), lines.end())
+                << file.toStdString();
+            const std::vector<std::string> part = historyRows(lines);
+            rows.insert(rows.end(), part.begin(), part.end());
+        }
+        std::sort(rows.begin(), rows.end());
+        const std::vector<std::string> truth = truthRows(folder + "/truth.txt");
+        ASSERT_EQ(truth.size(), std::size_t(fish * runs));
+        EXPECT_TRUE(rows == truth) << rows.size() << " rows against " << truth.size();
+    }
+}
+
 // The closed-form estimates of a generated study lie within four standard errors of the
 // generator's true probabilities (the final product is survival times detection).
 TEST(ExampleStudy, EstimatesOfAGeneratedStudyRecoverTheTruth) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,100 @@ TEST(TagTable, OrderHoldsForManyTags) {
     EXPECT_EQ(walk(table), ids);
     ASSERT_TRUE(table.find(ids[4321]));
     EXPECT_EQ(table.currentReleaseDate(), 4321);
+}
+
+// A tagging file in release order: the tag ids come in no order, some more than once. The
+// first row of each wins, the size counts each id once, every id is found, and the walk
+// keeps the order of the first rows.
+TEST(TagTable, UnsortedFileWithRepeatedRows) {
+    TagTable table;
+    Texts firsts;
+    for (int i = 0; i < 20000; ++i) {
+        const int n = (i * 7919) % 15013;
+        const std::string id = "3D9.1BF" + std::to_string(n);
+        if (i < 15013) // the rows after repeat the ids of the first ones
+            firsts.push_back(id);
+        table.addTag(id, i, i % 2 ? "REL1" : "REL2", {std::to_string(i)});
+    }
+    ASSERT_EQ(firsts.size(), 15013u);
+    EXPECT_EQ(table.size(), 15013);
+    EXPECT_EQ(walk(table), firsts);
+    for (int i : {0, 1, 4999, 15012}) {
+        ASSERT_TRUE(table.find(firsts[std::size_t(i)]));
+        EXPECT_EQ(table.currentReleaseDate(), i);
+        EXPECT_EQ(table.currentCovariates(), Texts{std::to_string(i)});
+        EXPECT_EQ(table.currentReleaseSite(), i % 2 ? "REL1" : "REL2");
+    }
+    EXPECT_FALSE(table.find("3D9.1BF15013"));
+    EXPECT_FALSE(table.find("3D9.1BF"));
+}
+
+// After the first look-up the index is in use: tags added then are checked against it, a
+// tag erased can come back, the index grows past its first size, and a record erased
+// while the position came from the walk is gone from the look-ups as well.
+TEST(TagTable, AddingAndErasingOnceTheIndexIsBuilt) {
+    TagTable table;
+    table.addTag("3D9.B", 1, "", {});
+    table.addTag("3D9.A", 2, "", {});
+    ASSERT_TRUE(table.find("3D9.A"));
+    table.addTag("3D9.A", 3, "", {}); // present: ignored
+    table.eraseCurrent();
+    EXPECT_FALSE(table.find("3D9.A"));
+    table.addTag("3D9.A", 4, "", {});
+    ASSERT_TRUE(table.find("3D9.A"));
+    EXPECT_EQ(table.currentReleaseDate(), 4);
+    for (int i = 0; i < 3000; ++i)
+        table.addTag("3D9.C" + std::to_string(2999 - i), i, "", {});
+    EXPECT_EQ(table.size(), 3002);
+    ASSERT_TRUE(table.find("3D9.C0"));
+    EXPECT_EQ(table.currentReleaseDate(), 2999);
+    ASSERT_TRUE(table.find("3D9.B"));
+    EXPECT_EQ(table.currentReleaseDate(), 1);
+    // Ids that do not begin as all the others did, before and after they are added.
+    EXPECT_FALSE(table.find("4D9.B"));
+    EXPECT_FALSE(table.find("3D"));
+    table.addTag("4D9.B", 7, "", {});
+    table.addTag("3D", 8, "", {});
+    ASSERT_TRUE(table.find("4D9.B"));
+    EXPECT_EQ(table.currentReleaseDate(), 7);
+    ASSERT_TRUE(table.find("3D"));
+    EXPECT_EQ(table.currentReleaseDate(), 8);
+    ASSERT_TRUE(table.find("3D9.C1500"));
+    EXPECT_EQ(table.currentReleaseDate(), 1499);
+    table.find("4D9.B");
+    table.eraseCurrent();
+    table.find("3D");
+    table.eraseCurrent();
+
+    table.first(); // 3D9.B
+    table.eraseCurrent();
+    EXPECT_FALSE(table.find("3D9.B"));
+    EXPECT_EQ(table.size(), 3001);
+    EXPECT_EQ(walk(table).front(), "3D9.A");
+}
+
+// Ids that share a long head and differ only at the end, ids longer than any fingerprint
+// holds, and ids that are heads of one another.
+TEST(TagTable, LongAndNestedTagIds) {
+    const std::string head(300, 'F');
+    const Texts ids = {head + "1", head, head + "0", "3D9", "3D9.1", "3D9.10", "", "3D9.0"};
+    for (bool sorted : {false, true}) {
+        Texts order = ids;
+        if (sorted)
+            std::sort(order.begin(), order.end());
+        TagTable table;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            table.addTag(order[i], double(i), "", {});
+        EXPECT_EQ(table.size(), int(order.size()));
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            ASSERT_TRUE(table.find(order[i])) << order[i].size();
+            EXPECT_EQ(table.currentReleaseDate(), double(i)) << order[i].size();
+        }
+        EXPECT_FALSE(table.find(head + "2"));
+        EXPECT_FALSE(table.find(head.substr(1)));
+        EXPECT_FALSE(table.find("3D9.1 "));
+        EXPECT_EQ(walk(table), order);
+    }
 }
 
 TEST(TagTable, EmptyTableWalk) {
