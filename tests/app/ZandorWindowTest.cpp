@@ -115,6 +115,10 @@ TEST_F(ZandorWindowTest, FirstStartShowsTheRunSetupTabAnEmptyRunsTableAndTheTool
     EXPECT_FALSE(w.statusWindow->isVisible());
     EXPECT_EQ(w.computationThread->name(), "CaptHist");
     EXPECT_EQ(system(ZDSystemSettings::Version).toString(), "4.19.8");
+    // No stored run configuration: nothing loaded, nothing remembered.
+    EXPECT_FALSE(system(ZDSystemSettings::Configfile).isValid());
+    EXPECT_FALSE(system(ZDSystemSettings::Datadir).isValid());
+    EXPECT_TRUE(ZandorSettings::instance().currentFile.empty());
     // The working folder's sites configuration was read, without a box.
     EXPECT_EQ(SitesConfig::instance().sites().size(), 4u);
     EXPECT_TRUE(prompts.seen().empty());
