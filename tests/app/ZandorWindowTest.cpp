@@ -328,8 +328,10 @@ TEST_F(ZandorWindowTest, PostedWorkerEventsDriveStatusBoxesProgressAndTheResults
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
     EXPECT_EQ(box.text, "Run canceled: Unable to open file &quot;a&lt;b&gt;&amp;c.obs&quot;. "
                         "Check <strong>this</strong>.");
-    EXPECT_TRUE(statusText(w).endsWith(
-        "Run canceled: Unable to open file \"a<b>&c.obs\". Check <strong>this</strong>."));
+    // The status line reads as the box does, the file name as it is.
+    EXPECT_TRUE(
+        statusText(w).endsWith("Run canceled: Unable to open file \"a<b>&c.obs\". Check this."))
+        << statusText(w).toStdString();
     const QString before = statusText(w);
     prompts.answerMessage();
     post(ComputationEvent::Error, "CaptHist", QString());
