@@ -122,6 +122,10 @@ ZANDOR_SHOTS(MainWindow) {
         shots.save(window.manualWindow, "manual");
         window.manualWindow->hide();
     }
+    window.showSitesConfigAction->trigger();
+    window.sitesConfigWindow->resize(640, 560);
+    shots.save(window.sitesConfigWindow, "sites-viewer");
+    window.sitesConfigWindow->hide();
 
     HoldRun hold(&window);
     window.runAction->trigger();

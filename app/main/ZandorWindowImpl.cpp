@@ -60,6 +60,14 @@ QString errorBoxText(const QString& text) {
     return html;
 }
 
+// The status window shows plain text: there the engine's emphasis is the words alone.
+QString statusLine(const QString& text) {
+    QString line = text;
+    line.remove(QLatin1String("<strong>"));
+    line.remove(QLatin1String("</strong>"));
+    return line;
+}
+
 } // namespace
 
 QString ZandorWindowImpl::defaultUpdaterProgram() {
@@ -374,7 +382,7 @@ void ZandorWindowImpl::customEvent(QEvent* event) {
     }
     case ComputationEvent::Error: {
         if (!computation->text.isNull())
-            statusWindow->appendText(computation->text);
+            statusWindow->appendText(statusLine(computation->text));
         MessageRequest request;
         request.icon = QMessageBox::Critical;
         request.text = errorBoxText(computation->text);

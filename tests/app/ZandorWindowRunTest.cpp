@@ -17,10 +17,13 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolBar>
 
 #include <atomic>
 #include <chrono>
@@ -69,7 +72,7 @@ QString statusText(const ZandorWindowImpl& window) {
 
 class ZandorWindowRunTest : public ZandorWindowFixture {
 protected:
-    // Opens the window on a study whose first run "slow" reads the pipe, and starts it.
+    // Opens the window on a study whose first run is "slow", and starts it.
     ZandorWindowImpl& startSlowRun(const QStringList& runs = {"slow"}) {
         copyFixture("mainwin/data/early.tag", "data/slow.tag");
         writeFile("data/slow.obs", slowObsRows(5000));
@@ -159,6 +162,39 @@ TEST_F(ZandorWindowRunTest, TwoRunsDefinedInTheEditorRunToTheResultsManager) {
     EXPECT_TRUE(QFile::exists(workPath("output/composite.ch")));
     EXPECT_EQ(editor.outPrefixEdit->text(), "composite");
     EXPECT_TRUE(prompts.seen().empty());
+}
+
+TEST_F(ZandorWindowRunTest, TheExampleStudyLoadedAndRunShowsItsSurvivalEstimates) {
+    for (const char* file :
+         {"study.zdc", "sites_config.txt", "data/spring11.tag", "data/spring11.obs"})
+        copyFixture(QString("../../examples/") + file, file);
+    ZandorWindowImpl& w = open();
+    prompts.answerFile(workPath("study.zdc"));
+    w.loadConfigAction->trigger();
+    EXPECT_EQ(w.windowTitle(), "Zandor (study.zdc)");
+    ASSERT_EQ(w.configWidget->runsTable->rowCount(), 1);
+
+    QWidget* runButton = w.toolbar->widgetForAction(w.runAction);
+    ASSERT_NE(runButton, nullptr);
+    QTest::mouseClick(runButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }, 20000));
+    EXPECT_EQ(w.resultsManager->currentGroup(), "spring11");
+    EXPECT_TRUE(statusText(w).contains("Done")) << statusText(w).toStdString();
+
+    // The estimates page, as the user opens it: the survival to the first dam of the 400
+    // fish is near the study's true 0.82.
+    w.resultsManager->tabWidget->setCurrentWidget(w.resultsManager->cjs);
+    QTextEdit* page = w.resultsManager->cjsTextEdit;
+    ASSERT_TRUE(waitFor([&] { return page->toPlainText().contains("Survival Probabilities"); }))
+        << page->toPlainText().toStdString();
+    const QString text = page->toPlainText();
+    EXPECT_TRUE(text.contains("Cormack/Jolly-Seber Estimates for \"spring11\""))
+        << text.toStdString();
+    const QRegularExpression row("spring11\\s+(0\\.\\d+)");
+    const QRegularExpressionMatch match = row.match(text, text.indexOf("Survival Probabilities"));
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_NEAR(match.captured(1).toDouble(), 0.82, 0.1) << text.toStdString();
+    EXPECT_EQ(prompts.seen().size(), 1u); // the open dialog, no box
 }
 
 TEST_F(ZandorWindowRunTest, TwoQuickRunsInARowBothStart) {

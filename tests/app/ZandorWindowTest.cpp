@@ -115,6 +115,10 @@ TEST_F(ZandorWindowTest, FirstStartShowsTheRunSetupTabAnEmptyRunsTableAndTheTool
     EXPECT_FALSE(w.statusWindow->isVisible());
     EXPECT_EQ(w.computationThread->name(), "CaptHist");
     EXPECT_EQ(system(ZDSystemSettings::Version).toString(), "4.19.8");
+    // No stored run configuration: nothing loaded, nothing remembered.
+    EXPECT_FALSE(system(ZDSystemSettings::Configfile).isValid());
+    EXPECT_FALSE(system(ZDSystemSettings::Datadir).isValid());
+    EXPECT_TRUE(ZandorSettings::instance().currentFile.empty());
     // The working folder's sites configuration was read, without a box.
     EXPECT_EQ(SitesConfig::instance().sites().size(), 4u);
     EXPECT_TRUE(prompts.seen().empty());
@@ -324,8 +328,10 @@ TEST_F(ZandorWindowTest, PostedWorkerEventsDriveStatusBoxesProgressAndTheResults
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
     EXPECT_EQ(box.text, "Run canceled: Unable to open file &quot;a&lt;b&gt;&amp;c.obs&quot;. "
                         "Check <strong>this</strong>.");
-    EXPECT_TRUE(statusText(w).endsWith(
-        "Run canceled: Unable to open file \"a<b>&c.obs\". Check <strong>this</strong>."));
+    // The status line reads as the box does, the file name as it is.
+    EXPECT_TRUE(
+        statusText(w).endsWith("Run canceled: Unable to open file \"a<b>&c.obs\". Check this."))
+        << statusText(w).toStdString();
     const QString before = statusText(w);
     prompts.answerMessage();
     post(ComputationEvent::Error, "CaptHist", QString());
