@@ -12,11 +12,8 @@ if grep -rlE "QMessageBox::(information|critical|warning|question|about)|QFileDi
     exit 1
 fi
 
-# The tracked sources keep the layout of .clang-format. The GUI folders (app, shots and
-# their tests) are not checked yet.
-FORMAT_DIRS=(config engine results bench fuzz tests/config tests/engine tests/results
-             tests/bench tests/common)
-mapfile -t FORMAT_FILES < <(git ls-files -- "${FORMAT_DIRS[@]}" | grep -E '\.(cpp|h)$')
+# The tracked sources keep the layout of .clang-format.
+mapfile -t FORMAT_FILES < <(git ls-files -- '*.cpp' '*.h')
 if ! clang-format --dry-run --Werror "${FORMAT_FILES[@]}"; then
     echo "sources not formatted as .clang-format says (above); run clang-format -i on them" >&2
     exit 1

@@ -3,6 +3,7 @@
 #include "app/main/ZandorWindowImpl.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName("WYM");
     QCoreApplication::setApplicationName("Zandor");
     Q_INIT_RESOURCE(app);
+    QApplication::setWindowIcon(QIcon(":/icons/zandor.png"));
 
     ZandorWindowImpl window;
     // Closing the main window ends the program, even with other windows still open.

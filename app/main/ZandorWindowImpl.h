@@ -61,7 +61,8 @@ public:
     static UpdateServer updateServer();
     // Builds the next window's capture-history worker instead of a plain one (the tests
     // hand in a worker they can hold at a step); an empty function restores the plain one.
-    using WorkerFactory = std::function<ZDComputationThread*(QObject* receiver, const QString& name)>;
+    using WorkerFactory =
+        std::function<ZDComputationThread*(QObject* receiver, const QString& name)>;
     static void setWorkerFactory(WorkerFactory factory);
 
     ConfigWidgetImpl* configWidget = nullptr;
