@@ -282,7 +282,7 @@ std::string Settings::toXml() const {
         if (entry.fixed)
             continue;
         QDomElement element = doc.createElement(latin1(entry.name));
-        // An (empty) text child makes an empty value "<name></name>", as the Part shows.
+        // An (empty) text child makes an empty value "<name></name>", as the file layout has it.
         element.appendChild(doc.createTextNode(latin1(entry.value)));
         root.appendChild(element);
     }
