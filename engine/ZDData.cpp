@@ -2,8 +2,6 @@
 
 #include "config/LineReader.h"
 
-#include <cstdint>
-#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -57,29 +55,6 @@ struct SeparatorTable {
 };
 constexpr SeparatorTable separatorKinds;
 
-// memcpy for the few bytes of a field, without a call for the common lengths: fixed-size
-// copies of the first and the last bytes, which overlap for lengths in between.
-void copyBytes(char* to, const char* from, std::size_t n) {
-    if (n >= 8 && n <= 16) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + n - 8, &tail, 8);
-    } else if (n >= 4 && n < 8) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + n - 4, &tail, 4);
-    } else if (n > 16) {
-        std::memcpy(to, from, n);
-    } else {
-        for (std::size_t i = 0; i < n; ++i)
-            to[i] = from[i];
-    }
-}
-
 } // namespace
 
 ZDData::ZDData(int fieldCount)
@@ -95,20 +70,6 @@ ZDData::ZDData(int fieldCount)
 }
 
 ZDData::~ZDData() = default;
-
-void ZDData::appendToken(std::string_view text, std::size_t& count) {
-    // Copying into the strings of the last line keeps their buffers; a field mostly has the
-    // length of the same field in the line before, and then only its bytes are copied.
-    if (count < tokens.size()) {
-        std::string& token = tokens[count];
-        if (token.size() != text.size())
-            token.resize(text.size());
-        copyBytes(token.data(), text.data(), text.size());
-    } else {
-        tokens.emplace_back(text);
-    }
-    ++count;
-}
 
 bool ZDData::splitLine(std::string_view line) {
     // One pass finds which separators the line holds, where its first commas are, and
@@ -157,30 +118,31 @@ bool ZDData::splitLine(std::string_view line) {
     }
     // Every separator ends a field, so neighbouring separators give an empty field; a "|"
     // ends a field and is a field of its own.
-    std::size_t count = 0;
+    tokens.clear();
     if (found & (Comma | Tab)) {
         std::size_t start = 0;
         // The common case, commas only, is cut at each comma straight into the tokens.
+        // Sized first and then filled: push_back staged each view on the stack and read it
+        // back whole, a stall on every field.
         if (found == Comma && commaCount < maxCommas) {
+            tokens.resize(commaCount + 1);
             for (std::size_t k = 0; k < commaCount; ++k) {
-                appendToken(line.substr(start, commas[k] - start), count);
+                tokens[k] = std::string_view(line.data() + start, commas[k] - start);
                 start = commas[k] + 1;
             }
-            appendToken(line.substr(start), count);
-            tokens.resize(count);
+            tokens[commaCount] = std::string_view(line.data() + start, line.size() - start);
             return true;
         }
         for (std::size_t i = 0; i < line.size(); ++i) {
             const char c = line[i];
             if (c == ',' || c == '\t' || c == '\n' || c == '|') {
-                appendToken(line.substr(start, i - start), count);
+                tokens.push_back(line.substr(start, i - start));
                 if (c == '|')
-                    appendToken(line.substr(i, 1), count);
+                    tokens.push_back(line.substr(i, 1));
                 start = i + 1;
             }
         }
-        appendToken(line.substr(start), count);
-        tokens.resize(count);
+        tokens.push_back(line.substr(start));
         return true;
     }
     pieces.clear();
@@ -196,33 +158,38 @@ bool ZDData::splitLine(std::string_view line) {
     }
     pieces.push_back(line.substr(start));
 
-    // Blank-separated: a date and the times that follow it are one field.
+    // Blank-separated: a date and the times that follow it are one field, joined with
+    // single blanks whatever separated them in the line.
+    joined.clear();
     bool hasPending = false;
+    std::string_view pending;
     Date date;
     Time time;
     bool twoDigitYear;
     for (std::string_view piece : pieces) {
         if (readDate(piece, date, twoDigitYear)) {
             if (hasPending)
-                appendToken(pending, count);
-            pending.assign(piece.data(), piece.size());
+                tokens.push_back(pending);
+            pending = piece;
             hasPending = true;
         } else if (hasPending) {
             if (readTime(piece, time)) {
-                pending += ' ';
-                pending.append(piece.data(), piece.size());
+                std::string text(pending);
+                text += ' ';
+                text.append(piece.data(), piece.size());
+                joined.push_back(std::move(text));
+                pending = joined.back();
             } else {
-                appendToken(pending, count);
+                tokens.push_back(pending);
                 hasPending = false;
-                appendToken(piece, count);
+                tokens.push_back(piece);
             }
         } else {
-            appendToken(piece, count);
+            tokens.push_back(piece);
         }
     }
     if (hasPending)
-        appendToken(pending, count);
-    tokens.resize(count);
+        tokens.push_back(pending);
     return true;
 }
 

@@ -4,13 +4,14 @@
 // fields, joins dates with times on blank-separated lines, and lets the record kind take
 // its fields. Rows that fail before the first good row are header rows, later ones bad rows.
 //
-// The reader runs once per row of files with millions of rows, so it keeps its buffers
-// from line to line and reads the common date shapes "yyyy-MM-dd hh:mm:ss" and "MM/dd/yyyy
-// hh:mm:ss" without Qt; every other text goes through the date and time layouts.
+// The reader runs once per row of files with millions of rows, so the fields are views of
+// the line itself, never copies, and it reads the common date shapes "yyyy-MM-dd hh:mm:ss" and
+// "MM/dd/yyyy hh:mm:ss" without Qt; every other text goes through the date and time layouts.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -45,7 +46,8 @@ public:
     virtual void write(std::ostream& out) const = 0;
 
     // Reads one line (its line feed already gone; one trailing carriage return is dropped
-    // here) and sets isHeader and ok. Returns ok.
+    // here) and sets isHeader and ok. Returns ok. The tokens view `line`: it must stay
+    // as it is while they are read.
     bool readLine(std::string_view line);
     // Takes a line that cannot be a row (one past the line-length bound) as a failed row:
     // a header row before the first good row, a bad row after it. Returns ok.
@@ -75,7 +77,9 @@ public:
 
     // fieldMap[f] is the column field f reads; a negative column: the field reads none.
     std::vector<int> fieldMap;
-    std::vector<std::string> tokens; // fields of the current line, in column order
+    // Fields of the current line, in column order; they view the line (or the reader's own
+    // text for quoted lines and joined dates) and hold until the next line is read.
+    std::vector<std::string_view> tokens;
     int numFields;
     bool isHeader = false;
     bool dataSeen = false; // a good row has been read; never cleared
@@ -88,11 +92,10 @@ private:
 
     // Splits a line without quotes into the tokens; false, splitting nothing, for one with.
     bool splitLine(std::string_view line);
-    void appendToken(std::string_view text, std::size_t& count);
 
-    std::string inputLine;  // the line as operator>> read it
-    std::string lineBuffer; // a line without its quotes, when it had any
-    std::string pending;
+    std::string inputLine;          // the line as operator>> read it
+    std::string lineBuffer;         // a line without its quotes, when it had any
+    std::deque<std::string> joined; // dates joined with their times; a deque keeps them put
     std::vector<std::string_view> pieces;
     bool layoutMoved = false;
     char lastDateText[10] = {}; // date text of the last fast date-time read, and its day

@@ -8,13 +8,13 @@ ZDObs::ZDObs() : ZDData(4) {}
 
 namespace {
 // The coil ids split at blanks, tabs and line feeds and joined with single blanks.
-void joinCoils(const std::string& value, std::string& coils) {
+void joinCoils(std::string_view value, std::string& coils) {
     // Mostly one coil id and nothing to split.
     bool single = true;
     for (char c : value)
         single = single && c != ' ' && c != '\t' && c != '\n';
     if (single) {
-        coils = value;
+        coils.assign(value.data(), value.size());
         return;
     }
     coils.clear();
@@ -29,7 +29,7 @@ void joinCoils(const std::string& value, std::string& coils) {
         if (i > start) {
             if (!coils.empty())
                 coils += ' ';
-            coils.append(value, start, i - start);
+            coils.append(value.data() + start, i - start);
         }
     }
 }
@@ -46,7 +46,7 @@ bool ZDObs::parse() {
     unsigned fieldsRead = 0;
     for (std::size_t column = 0; column < tokens.size(); ++column) {
         const int i = static_cast<int>(column);
-        const std::string& v = tokens[column];
+        const std::string_view v = tokens[column];
         if (i == fieldMap[TagIdField]) {
             if (!isTagId(v))
                 return false;

@@ -17,7 +17,7 @@ bool ZDRecap::parse() {
     unsigned fieldsRead = 0;
     for (std::size_t column = 0; column < tokens.size(); ++column) {
         const int i = static_cast<int>(column);
-        const std::string& v = tokens[column];
+        const std::string_view v = tokens[column];
         if (v.empty())
             return false;
         if (i == fieldMap[TagIdField]) {

@@ -20,7 +20,7 @@ bool ZDRel::parse() {
     if (!DateTime::parseDate(tokens[1], year, month, day) || !QDate::isValid(year, month, day))
         return false;
     releaseKey = tokens[0];
-    releaseTime = DateTime(tokens[1], tokens[2]).value();
+    releaseTime = DateTime(std::string(tokens[1]), std::string(tokens[2])).value();
     return true;
 }
 

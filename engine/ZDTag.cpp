@@ -13,7 +13,7 @@ ZDTag::ZDTag() : ZDData(8) {
 
 namespace {
 // A letter column of blanks only gives no letter, as an empty one does.
-void takeLetter(const std::string& value, char& letter) {
+void takeLetter(std::string_view value, char& letter) {
     const char c = charFromString(value);
     if (c != '\0')
         letter = c;
@@ -36,7 +36,7 @@ bool ZDTag::parse() {
     bool tagIdRead = false;
     for (std::size_t column = 0; column < tokens.size(); ++column) {
         const int i = static_cast<int>(column);
-        const std::string& v = tokens[column];
+        const std::string_view v = tokens[column];
         if (i == fieldMap[TagIdField]) {
             if (!isTagId(v))
                 return false;
@@ -58,7 +58,7 @@ bool ZDTag::parse() {
         } else if (i == fieldMap[RearTypeField]) {
             takeLetter(v, rearType);
         } else if (covariateColumn >= 0 && i >= covariateColumn) {
-            covariates.push_back(v);
+            covariates.emplace_back(v);
             if (v.empty())
                 nullCovariate = true;
         } else if (i == fieldMap[ReleaseKeyField]) {

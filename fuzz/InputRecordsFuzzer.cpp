@@ -17,7 +17,7 @@ void readFile(const std::string& bytes, ZDData& record) {
         if (!record.ok || record.isHeader)
             continue;
         out << record << '\n';
-        for (const std::string& field : record.tokens) {
+        for (const std::string_view field : record.tokens) {
             const QString text =
                 QString::fromLatin1(field.data(), static_cast<qsizetype>(field.size()));
             record.isDate(text);

@@ -28,7 +28,7 @@ public:
     int parseCalls = 0;
 };
 
-using Fields = std::vector<std::string>;
+using Fields = std::vector<std::string_view>;
 
 struct SplitCase {
     std::string line;
@@ -136,7 +136,8 @@ TEST(ZDDataLineReader, StreamExtractionReadsLineByLine) {
 TEST(ZDDataLineReader, LongFieldsAndKeptBuffersGiveFreshFields) {
     ProbeRecord r;
     const std::string longField(200000, '7');
-    r.readLine(longField + ",b,c,d,e");
+    const std::string line = longField + ",b,c,d,e"; // the fields view it
+    r.readLine(line);
     ASSERT_EQ(r.tokens.size(), 5u);
     EXPECT_EQ(r.tokens[0], longField);
     // A shorter line after a longer one: no field of the earlier line is left behind.
