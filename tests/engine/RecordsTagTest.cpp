@@ -17,11 +17,11 @@ using Texts = std::vector<std::string>;
 struct TagCase {
     std::string line;
     bool good;
-    std::string tagId;
+    std::string tagId = {};
     double releaseDate = -1;
-    std::string releaseSite;
+    std::string releaseSite = {};
     std::string letters = "AAA"; // species, run, rearing type
-    Texts covariates;
+    Texts covariates = {};
     bool nullCovariate = false;
 };
 
