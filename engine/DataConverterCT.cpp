@@ -1,5 +1,6 @@
 #include "engine/DataConverterCT.h"
 
+#include "config/InputFile.h"
 #include "config/LineReader.h"
 #include "engine/ZDObs.h"
 #include "engine/ZDRel.h"
@@ -61,9 +62,10 @@ QString quoted(const QString& path) {
     return "\"" + path + "\"...";
 }
 
+// Only a regular file: a folder would read as a file without rows, and a FIFO would hold
+// the conversion in its open for good.
 bool openInput(std::ifstream& in, const QString& path) {
-    in.open(QFile::encodeName(path).constData(), std::ios::in | std::ios::binary);
-    return in.is_open();
+    return openInputFile(in, QFile::encodeName(path).toStdString());
 }
 } // namespace
 

@@ -171,6 +171,12 @@ TEST_F(DataConverterCTTest, FailuresPostAnErrorAndKeepEveryTarget) {
         {"both targets one file", DataConverterCT::ConvertBoth, "old_layout.obs", "old_layout.tag",
          "old_layout.rel", "new.obs", "./new.obs", "Target file is the same as a source file.",
          false},
+        // A folder reads as no file at all, as a FIFO does (which would never end its open).
+        {"observation source a folder", DataConverterCT::ConvertObservations, "sub",
+         "old_layout.tag", "old_layout.rel", "new.obs", "new.tag",
+         "Error. Unable to open file " + quoted("sub"), false},
+        {"release file a folder", DataConverterCT::ConvertBoth, "old_layout.obs", "old_layout.tag",
+         "sub", "new.obs", "new.tag", "Error. Unable to open release file " + quoted("sub"), true},
     };
     QDir(folder).mkpath("sub");
     const std::vector<std::string> before = {"earlier contents"};
