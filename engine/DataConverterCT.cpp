@@ -167,17 +167,27 @@ bool openFiles(ComputationThread& thread, std::ifstream& in, const QString& sour
 // Hands every line to `use`, counting its bytes into the progress; false, with Canceled
 // posted, when the user cancels first. An unfinished target is dropped with its object.
 template <typename Use>
-bool eachLine(DataConverterCT& thread, std::ifstream& in, qint64& sum, Use use) {
+// A read that fails part-way ends the conversion: its target would be cut short.
+bool eachLine(DataConverterCT& thread, std::ifstream& in, const QString& path, qint64& sum,
+              Use use) {
     LineReader lines(in);
     std::string_view line;
+    long long lineNumber = 0;
     while (lines.next(line)) {
         if (thread.status() == ComputationThread::StatusCanceled) {
             thread.postCanceled();
             return false;
         }
+        ++lineNumber;
         sum += static_cast<qint64>(line.size()) + 1;
         thread.postBytes(sum);
         use(line);
+    }
+    if (lines.failed()) {
+        thread.postError("Error. Unable to read file \"" + path + "\" at line " +
+                         QString::number(lineNumber + 1) + ".");
+        thread.postCanceled();
+        return false;
     }
     return true;
 }
@@ -237,7 +247,7 @@ bool DataConverterCT::convertObservations() {
     RecordWriter writer(out);
     qint64 sum = 0;
     long count = 0;
-    const bool read = eachLine(*this, in, sum, [&](std::string_view line) {
+    const bool read = eachLine(*this, in, obsSource, sum, [&](std::string_view line) {
         if (record.readLine(line) && !record.isHeader) {
             writer.add(record);
             ++count;
@@ -261,7 +271,7 @@ bool DataConverterCT::convertTags() {
         }
         postMessage(QStringLiteral("Converting tagging data..."));
         long count = 0;
-        const bool read = eachLine(*this, in, sum, [&](std::string_view line) {
+        const bool read = eachLine(*this, in, releaseSource, sum, [&](std::string_view line) {
             ZDRel release;
             if (release.readLine(line) && !release.isHeader) {
                 ++count;
@@ -292,7 +302,7 @@ bool DataConverterCT::convertTags() {
     postMessage("Processing tag file " + quoted(tagSource));
     RecordWriter writer(out);
     long count = 0;
-    const bool read = eachLine(*this, in, sum, [&](std::string_view line) {
+    const bool read = eachLine(*this, in, tagSource, sum, [&](std::string_view line) {
         if (!record.readLine(line) || record.isHeader)
             return;
         ++count;

@@ -177,7 +177,13 @@ TEST_F(DataConverterCTTest, FailuresPostAnErrorAndKeepEveryTarget) {
          "Error. Unable to open file " + quoted("sub"), false},
         {"release file a folder", DataConverterCT::ConvertBoth, "old_layout.obs", "old_layout.tag",
          "sub", "new.obs", "new.tag", "Error. Unable to open release file " + quoted("sub"), true},
+        // A regular file whose reading fails (the process's own memory from offset 0): the
+        // target is not put in place as if the rows had ended there.
+        {"observation source unreadable", DataConverterCT::ConvertObservations, "mem.obs",
+         "old_layout.tag", "old_layout.rel", "new.obs", "new.tag",
+         "Error. Unable to read file \"" + path("mem.obs").toStdString() + "\" at line 1.", false},
     };
+    ASSERT_TRUE(QFile::link("/proc/self/mem", path("mem.obs")));
     QDir(folder).mkpath("sub");
     const std::vector<std::string> before = {"earlier contents"};
     for (const Case& c : cases) {
@@ -199,7 +205,7 @@ TEST_F(DataConverterCTTest, FailuresPostAnErrorAndKeepEveryTarget) {
         EXPECT_EQ(lines("old_layout.obs"), source);
     }
     // No temporary file was left beside the targets.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 7);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 8);
 }
 
 TEST_F(DataConverterCTTest, CancelLeavesTheTargetsAsTheyWere) {
