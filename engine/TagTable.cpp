@@ -43,6 +43,50 @@ std::uint64_t bigEndian(const unsigned char* from) {
 // interrogation file takes a few microseconds to get to.
 const std::size_t fetchAhead = 8;
 
+// Sorts keys by their `bytes`, most significant byte first, in place: each byte deals the
+// keys into their buckets by swaps, and a bucket is sorted on by the next byte. Small
+// buckets, and keys whose bytes are all equal, are left to std::sort with `less`, which
+// orders by the bytes first. No memory is taken: a fresh buffer as large as the keys costs
+// more in page faults than the sort saves.
+template <typename Key, typename Less> void radixSort(Key* begin, Key* end, int shift, Less less) {
+    const auto digit = [&shift](const Key& k) {
+        return static_cast<unsigned>(k.bytes >> shift) & 0xffu;
+    };
+    while (end - begin > 64 && shift >= 0) {
+        std::size_t counts[256] = {};
+        for (const Key* k = begin; k != end; ++k)
+            ++counts[digit(*k)];
+        if (counts[digit(*begin)] == static_cast<std::size_t>(end - begin)) {
+            shift -= 8; // one byte for all: on to the next
+            continue;
+        }
+        Key* heads[256];
+        Key* ends[256];
+        Key* at = begin;
+        for (int b = 0; b < 256; ++b) {
+            heads[b] = at;
+            at += counts[b];
+            ends[b] = at;
+        }
+        for (unsigned b = 0; b < 256; ++b) {
+            while (heads[b] < ends[b]) {
+                Key k = *heads[b];
+                for (unsigned d = digit(k); d != b; d = digit(k))
+                    std::swap(k, *heads[d]++);
+                *heads[b]++ = k;
+            }
+        }
+        Key* from = begin;
+        for (int b = 0; b < 256; ++b) {
+            if (ends[b] - from > 1)
+                radixSort(from, ends[b], shift - 8, less);
+            from = ends[b];
+        }
+        return;
+    }
+    std::sort(begin, end, less);
+}
+
 void prefetch(const void* address) {
 #if defined(__GNUC__)
     __builtin_prefetch(address);
@@ -105,12 +149,10 @@ bool TagTable::before(const Key& a, const Key& b) const {
 }
 
 void TagTable::sortEntries() const {
-    // Huge pages for a large view, read in order but fetched from all over it by the
-    // look-ups that skip ahead.
-    const bool large = live * sizeof(Key) >= hugePage;
+    // Plain pages: the look-ups read the view mostly in order, and a huge page takes
+    // several times longer to fault in than the plain pages it would hold.
     const std::size_t bytes = std::max<std::size_t>(live, 1) * sizeof(Key);
-    view.reset(static_cast<Key*>(
-        allocate(large ? (bytes + hugePage - 1) / hugePage * hugePage : bytes, large)));
+    view.reset(static_cast<Key*>(allocate(bytes, false)));
     viewCount = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const Entry& e = entryAt(k);
@@ -120,7 +162,7 @@ void TagTable::sortEntries() const {
     Key* const end = view.get() + viewCount;
     if (longestTag <= headLength + 8) {
         // The keys hold every tag id whole (mostly so): no record is read.
-        std::sort(view.get(), end, [](const Key& a, const Key& b) {
+        radixSort(view.get(), end, 56, [](const Key& a, const Key& b) {
             if (a.bytes != b.bytes)
                 return a.bytes < b.bytes;
             return a.length != b.length ? a.length < b.length : a.entry < b.entry;

@@ -138,6 +138,10 @@ TEST(TagTable, UnsortedFileWithRepeatedRows) {
     ASSERT_EQ(firsts.size(), 15013u);
     EXPECT_EQ(table.size(), 15013);
     EXPECT_EQ(walk(table), firsts);
+    for (std::size_t i = 0; i < firsts.size(); ++i) {
+        ASSERT_TRUE(table.find(firsts[i])) << firsts[i];
+        ASSERT_EQ(table.currentReleaseDate(), double(i)) << firsts[i];
+    }
     for (int i : {0, 1, 4999, 15012}) {
         ASSERT_TRUE(table.find(firsts[std::size_t(i)]));
         EXPECT_EQ(table.currentReleaseDate(), i);
