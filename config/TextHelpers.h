@@ -28,3 +28,10 @@ std::string trim(std::string_view text);
 inline bool isBlankByte(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
+
+// Drops one trailing carriage return, as files written on Windows end their lines.
+inline std::string_view withoutCarriageReturn(std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}

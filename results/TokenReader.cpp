@@ -7,7 +7,7 @@
 
 TokenReader::TokenReader(std::istream& stream, std::string kept, std::string dropped,
                          std::string fileName)
-    : stream_(stream), lines_(stream), fileName_(std::move(fileName)), kept_(std::move(kept)),
+    : lines_(stream), fileName_(std::move(fileName)), kept_(std::move(kept)),
       dropped_(std::move(dropped)), tokenizer_(std::string(), comment_, kept_, dropped_, 0) {
     advance();
 }

@@ -26,7 +26,6 @@ private:
     bool step(); // to the next token of the input; false when it has ended
     void finishStep();
 
-    std::istream& stream_;
     LineReader lines_;
     std::string fileName_;
     std::string comment_ = "#";

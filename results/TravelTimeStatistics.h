@@ -8,6 +8,7 @@
 // running sums per pair of points instead of the times themselves. The means are the same
 // sums in the same order as the functions on a vector give; the variances are updated one
 // value at a time (Welford), which agrees with the two-pass formulas to rounding.
+#include "config/TextHelpers.h"
 #include "results/Matrix.h"
 
 #include <istream>
@@ -84,10 +85,3 @@ private:
     Matrix<TravelTimeSums> cells{0, 0};
     std::vector<double> values;
 };
-
-// Drops one trailing carriage return, as files written on Windows end their lines.
-inline std::string_view withoutCarriageReturn(std::string_view line) {
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
-}

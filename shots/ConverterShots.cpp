@@ -41,10 +41,7 @@ ZANDOR_SHOTS(DataConverter) {
         dialog.show();
         dialog.relCombo->setCurrentIndex(1);
         dialog.convert();
-        QElapsedTimer timer;
-        timer.start();
-        while (dialog.converting() && timer.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        Shots::waitFor([&] { return !dialog.converting(); });
         shots.save(&dialog, "data-converter-done");
     }
     settings.set(ZandorSettings::DataDir, studyData);

@@ -85,16 +85,6 @@ QPixmap compose(QWidget* first, QWidget* second, bool over) {
     return picture;
 }
 
-// Lets events through until the condition holds or the time is up.
-void waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
-
 void saveComposed(Shots& shots, const QPixmap& picture, const QString& name) {
     QLabel label;
     label.setPixmap(picture);
@@ -129,7 +119,7 @@ ZANDOR_SHOTS(MainWindow) {
 
     HoldRun hold(&window);
     window.runAction->trigger();
-    waitFor([&] { return hold.holding; }, 60000);
+    Shots::waitFor([&] { return hold.holding; }, 60000);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     shots.save(&window, "mainwindow-running");
@@ -139,7 +129,7 @@ ZANDOR_SHOTS(MainWindow) {
     shots.save(window.statusWindow, "mainwindow-status-running");
 
     hold.release();
-    waitFor([&] { return window.resultsManager->isVisible(); }, 10000);
+    Shots::waitFor([&] { return window.resultsManager->isVisible(); }, 10000);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     saveComposed(shots, compose(&window, window.resultsManager, false), "mainwindow-after-run");

@@ -26,6 +26,8 @@ public:
     void save(QWidget* widget, const QString& name);
     // The example study's folder (the working folder) and a path in it.
     QString studyPath(const QString& relative) const;
+    // Lets events through until the condition holds or the time is up.
+    static void waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
     QStringList written;
     QStringList failed;
 

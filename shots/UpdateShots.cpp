@@ -40,12 +40,6 @@ public:
     }
 };
 
-void waitUntil(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
 } // namespace
 
 ZANDOR_SHOTS(UpdateManager) {
@@ -71,17 +65,17 @@ ZANDOR_SHOTS(UpdateManager) {
     {
         UpdateManagerImpl manager(nullptr, "UpdateManager", false, {}, address);
         manager.show();
-        waitUntil([&] { return !manager.busy(); });
+        Shots::waitFor([&] { return !manager.busy(); });
         shots.save(&manager, "update-manager-alternate");
     }
     system.setValue(ZDSystemSettings::AltConfigFile, false);
     {
         UpdateManagerImpl manager(nullptr, "UpdateManager", false, {}, address);
         manager.show();
-        waitUntil([&] { return !manager.busy(); });
+        Shots::waitFor([&] { return !manager.busy(); });
         shots.save(&manager, "update-manager-offer");
         manager.updateButton->click();
-        waitUntil([&] { return !manager.busy(); });
+        Shots::waitFor([&] { return !manager.busy(); });
         shots.save(&manager, "update-manager-installed");
     }
     system.setValue(ZDSystemSettings::AltConfigFile, alternate);

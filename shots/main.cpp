@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -95,6 +97,15 @@ void Shots::save(QWidget* widget, const QString& name) {
     } else {
         failed << path;
         std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
+    }
+}
+
+void Shots::waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < timeoutMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
     }
 }
 

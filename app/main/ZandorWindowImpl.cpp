@@ -1,5 +1,7 @@
 #include "app/main/ZandorWindowImpl.h"
 
+#include "app/common/Latin1.h"
+
 #include "app/common/Clock.h"
 #include "app/common/Prompts.h"
 #include "app/common/TextWindowSimple.h"
@@ -44,10 +46,6 @@ std::optional<UpdateServer>& updateServerOverride() {
 ZandorWindowImpl::WorkerFactory& workerFactory() {
     static ZandorWindowImpl::WorkerFactory factory;
     return factory;
-}
-
-QString latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The worker's error texts are the program's own sentences, but they quote file names and

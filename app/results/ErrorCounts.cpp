@@ -2,13 +2,13 @@
 
 #include "config/InputFile.h"
 #include "config/LineReader.h"
+#include "config/TextHelpers.h"
 
 #include <fstream>
 #include <sstream>
 
 bool ErrorCounts::addLine(std::string_view line) {
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
+    line = withoutCarriageReturn(line);
     std::istringstream in{std::string(line)};
     record.clearAll();
     record.valid = true;

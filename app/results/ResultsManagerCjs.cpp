@@ -3,6 +3,8 @@
 // (the estimates as CSV and every population's covariance matrix).
 #include "app/results/ResultsManagerImpl.h"
 
+#include "app/common/Latin1.h"
+
 #include "config/InputFile.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
@@ -23,10 +25,6 @@
 #include <fstream>
 
 namespace {
-
-QString latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
-}
 
 // A site as the table heads name it: its short name, or its code when the sites
 // configuration does not know it.
@@ -107,7 +105,7 @@ void ResultsManagerImpl::updateCjsPage() {
             writeCjsReport(page, data, estimates, group);
             page.endEditBlock();
             writeCjsCsv(csv, data, estimates, group);
-            writeCovarianceReport(covariance, data, group);
+            writeCovarianceReport(covariance, data, estimates, group);
         }
     } catch (const ErrorObject& error) {
         writeAll(latin1(error.what()), plainFormat);
@@ -299,22 +297,21 @@ void ResultsManagerImpl::writeCjsCsv(QTextCursor& cursor, const dravo::DravoData
     cursor.insertText(text, normalFormat);
 }
 
-void ResultsManagerImpl::writeCovarianceReport(QTextCursor& cursor, const dravo::DravoData& data,
-                                               const QString& group) {
-    const int k = data.numPeriods();
+void ResultsManagerImpl::writeCovarianceReport(
+    QTextCursor& cursor, const dravo::DravoData& data,
+    const std::vector<std::unique_ptr<CjsEstimates>>& estimates, const QString& group) {
     const int npop = data.numPopulations();
     QString text = "Covariance Matrix Report for \"" + group + "\"\n\n";
     for (int i = 0; i < npop; ++i) {
-        const CjsStatistics statistics(data.population(i), k);
-        const CjsEstimates estimates(statistics);
+        const Matrix<double>& cov = estimates[std::size_t(i)]->cov;
         if (npop > 1)
             text +=
                 "Covariance Matrix for population \"" + latin1(data.populationName(i)) + "\"\n\n";
-        for (int row = 0; row < estimates.cov.rows(); ++row) {
-            for (int column = 0; column < estimates.cov.cols(); ++column) {
+        for (int row = 0; row < cov.rows(); ++row) {
+            for (int column = 0; column < cov.cols(); ++column) {
                 if (column > 0)
                     text += ",";
-                text += covarianceValue(estimates.cov(row, column));
+                text += covarianceValue(cov(row, column));
             }
             text += "\n";
         }

@@ -124,6 +124,7 @@ public:
                      const std::vector<std::unique_ptr<CjsEstimates>>& estimates,
                      const QString& group);
     void writeCovarianceReport(QTextCursor& cursor, const dravo::DravoData& data,
+                               const std::vector<std::unique_ptr<CjsEstimates>>& estimates,
                                const QString& group);
     void insertTravelTimeReport(QTextCursor& cursor, const std::vector<std::string>& names,
                                 const TravelTimeMatrix& matrix, const QString& run);

@@ -2,6 +2,8 @@
 // files of every run of the group). Every file name is a link that shows the file.
 #include "app/results/ResultsManagerImpl.h"
 
+#include "app/common/Latin1.h"
+
 #include "config/InputFile.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
@@ -23,10 +25,6 @@
 namespace {
 QString runSetting(int key) {
     return QString::fromLatin1(ZandorSettings::instance().getString(key).c_str());
-}
-
-QString latin1(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
 }
 
 // The link of a file name: every character outside the unreserved set is percent-encoded,

@@ -2,6 +2,8 @@
 // only when the user asks (Go, or the details check box).
 #include "app/results/ResultsManagerImpl.h"
 
+#include "app/common/Latin1.h"
+
 #include "app/common/Prompts.h"
 #include "app/results/TagTracker.h"
 #include "config/DateTime.h"
@@ -19,10 +21,6 @@
 #include <sstream>
 
 namespace {
-QString latin1(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
-
 std::string suffix(int key) {
     return ZandorSettings::instance().getString(key);
 }

@@ -4,6 +4,8 @@
 // Data menu exports.
 #include "app/results/ResultsManagerImpl.h"
 
+#include "app/common/Latin1.h"
+
 #include "config/InputFile.h"
 #include "config/LineReader.h"
 #include "config/ZandorSettings.h"
@@ -23,10 +25,6 @@
 namespace {
 
 enum Statistic { ArithmeticMean = 0, HarmonicMean = 1, Count = 2 };
-
-QString latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
-}
 
 } // namespace
 

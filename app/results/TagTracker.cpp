@@ -4,6 +4,7 @@
 #include "config/InputFile.h"
 #include "config/LineReader.h"
 #include "config/SitesConfig.h"
+#include "config/TextHelpers.h"
 #include "engine/HistoryCodeTable.h"
 #include "engine/RunInfoDocument.h"
 #include "engine/ZDObs.h"
@@ -32,8 +33,7 @@ std::size_t takeLine(std::string_view text, std::size_t match, std::vector<std::
     std::string_view line = text.substr(begin, end - begin);
     if (line.size() > LineReader::maxLineLength)
         return end;
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
+    line = withoutCarriageReturn(line);
     if (!line.empty() && line.front() != '#')
         out.emplace_back(line);
     return end;
