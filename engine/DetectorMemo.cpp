@@ -7,7 +7,7 @@
 
 namespace {
 // The length in the top byte keeps "1" and "1\0" apart; 0 stands for "not packed".
-std::uint64_t keyOf(const std::string& coil) {
+std::uint64_t keyOf(std::string_view coil) {
     const std::size_t n = coil.size();
     if (n > 7)
         return 0;
@@ -45,10 +45,9 @@ void DetectorMemo::startSpan(SiteAnswers& entry, const ObsSite& obsSite, double 
     entry.to = to;
 }
 
-const DetectorSpec* DetectorMemo::find(const ObsSite& obsSite, const std::string& coil,
-                                       double time) {
+const DetectorSpec* DetectorMemo::find(const ObsSite& obsSite, std::string_view coil, double time) {
     if (std::isnan(time))
-        return obsSite.findDetector(coil, time);
+        return obsSite.findDetector(std::string(coil), time);
     if (sites[last].site != &obsSite) {
         int found = -1;
         for (int i = 0; i < siteCapacity && found < 0; ++i)
@@ -72,7 +71,7 @@ const DetectorSpec* DetectorMemo::find(const ObsSite& obsSite, const std::string
             return answer.detector;
     }
 
-    const DetectorSpec* detector = obsSite.findDetector(coil, time);
+    const DetectorSpec* detector = obsSite.findDetector(std::string(coil), time);
     Answer& answer = entry.answers[entry.count < answerCapacity ? entry.count++ : entry.next];
     if (entry.count == answerCapacity)
         entry.next = (entry.next + 1) % answerCapacity;

@@ -6,6 +6,7 @@
 // come from a few coils at a few sites, which then cost one look-up each.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class DetectorSpec;
 class ObsSite;
@@ -13,7 +14,7 @@ class ObsSite;
 class DetectorMemo {
 public:
     // ObsSite::findDetector of the site for the coil text and time.
-    const DetectorSpec* find(const ObsSite& site, const std::string& coil, double time);
+    const DetectorSpec* find(const ObsSite& site, std::string_view coil, double time);
 
 private:
     static constexpr int siteCapacity = 16;

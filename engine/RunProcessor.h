@@ -17,6 +17,7 @@
 #include <atomic>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FishHistory;
@@ -135,8 +136,8 @@ private:
         bool transport = false;
         DetectorMemo detectors;
     };
-    void addObservation(FishHistory& history, const ZDObs& row, int lineNumber,
-                        SiteLookup& lastSite);
+    void addObservation(FishHistory& history, std::string_view siteCode, std::string_view coils,
+                        double time, int lineNumber, SiteLookup& lastSite);
 
     // Covariates, release date and removal event of a tag found in the table.
     void takeTagRecord(FishHistory& history, const TagTable& table) const;

@@ -9,6 +9,7 @@
 #include "config/TextHelpers.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
+#include "engine/ObsReadAhead.h"
 #include "engine/TagTable.h"
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrors.h"
@@ -24,7 +25,7 @@
 namespace {
 // The tag ids and site codes of consecutive rows, compared in place: a few bytes each, on
 // every row.
-bool sameText(const std::string& a, const std::string& b) {
+bool sameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -59,34 +60,33 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
                                       const HistorySiteList& sites) {
     initCutoffs();
     SiteLookup lastSite;
-    ZDObs row;
     FishHistory history;
     ZDErrors errors;
+    std::string tagId; // of the row that starts a fish
     int count = 0;
     int lineNumber = 0;
     bool filtered = false; // the fish in hand is one the filters kept out: read past it
-    LineReader lines(file);
-    std::string_view line;
-    while (lines.next(line)) {
+    ObsReadAhead rows(file);
+    ObsReadAhead::Row row;
+    while (rows.next(row)) {
         ++lineNumber;
         if (isCanceled())
             return 0;
-        sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
-        const bool good = lines.overlong() ? row.rejectLine() : row.readLine(line);
-        if (!good) {
+        sink->addProgress(static_cast<std::int64_t>(row.lineSize) + 1);
+        if (row.status == ObsReadAhead::Bad) {
             sink->message("Bad line: row " + toString(lineNumber), ZDOutputMaker::Warning);
             continue;
         }
-        if (row.isHeader)
+        if (row.status == ObsReadAhead::Header)
             continue;
 
         const bool holdsFish = !history.tagId.empty();
         if (holdsFish && sameText(row.tagId, history.tagId)) {
             if (!filtered)
-                addObservation(history, row, lineNumber, lastSite);
+                addObservation(history, row.site, row.coils, row.time, lineNumber, lastSite);
             continue;
         }
-        if (holdsFish && history.tagId > row.tagId) {
+        if (holdsFish && std::string_view(history.tagId) > row.tagId) {
             errorText = "Observation data must be sorted by tag id.";
             cancelFlag->store(1);
             return 0;
@@ -96,16 +96,17 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
                 ++count;
             table.eraseCurrent();
         }
+        tagId.assign(row.tagId.data(), row.tagId.size());
         // A tag in the table passed the filters; one of its tagging rows may not have.
-        filtered = !filteredTags.empty() && !table.find(row.tagId) && isFilteredTag(row.tagId);
+        filtered = !filteredTags.empty() && !table.find(tagId) && isFilteredTag(tagId);
         if (filtered) {
-            history.setTagId(row.tagId); // kept only for the order of the tag ids
+            history.setTagId(tagId); // kept only for the order of the tag ids
             continue;
         }
-        startFish(history, row.tagId, table, errors);
-        addObservation(history, row, lineNumber, lastSite);
+        startFish(history, tagId, table, errors);
+        addObservation(history, row.site, row.coils, row.time, lineNumber, lastSite);
     }
-    if (lines.failed()) {
+    if (rows.failed()) {
         // The rows not read would be missing without a trace.
         raiseCancel(readFailureText(obsPath_, lineNumber + 1));
         return 0;
@@ -120,32 +121,33 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
 
 void RunProcessor::addObservation(FishHistory& history, const ZDObs& row, int lineNumber) {
     SiteLookup lookup;
-    addObservation(history, row, lineNumber, lookup);
+    addObservation(history, row.site, row.coils(), row.time, lineNumber, lookup);
 }
 
-void RunProcessor::addObservation(FishHistory& history, const ZDObs& row, int lineNumber,
+void RunProcessor::addObservation(FishHistory& history, std::string_view siteCode,
+                                  std::string_view coils, double time, int lineNumber,
                                   SiteLookup& lastSite) {
     const SitesConfig& config = SitesConfig::instance();
     // Rows mostly name the site of the row before; the sites do not change during a run.
-    if (!lastSite.valid || !sameText(lastSite.code, row.site)) {
-        lastSite.code = row.site;
-        lastSite.obsSite = config.findObsSite(row.site);
-        lastSite.site = config.findSite(row.site, false);
+    if (!lastSite.valid || !sameText(lastSite.code, siteCode)) {
+        lastSite.code.assign(siteCode.data(), siteCode.size());
+        lastSite.obsSite = config.findObsSite(lastSite.code);
+        lastSite.site = config.findSite(lastSite.code, false);
         lastSite.transport = lastSite.site && isTransportSite(lastSite.site->code);
         lastSite.valid = true;
     }
     const DetectorSpec* detector =
-        lastSite.obsSite ? lastSite.detectors.find(*lastSite.obsSite, row.coils(), row.time)
-                         : nullptr;
+        lastSite.obsSite ? lastSite.detectors.find(*lastSite.obsSite, coils, time) : nullptr;
     if (!detector) {
         sink->message("Unable to find detector for observation (line " + toString(lineNumber) +
-                          "): " + row.site + ", " + row.coils() + ", " + dateTimeText(row.time),
+                          "): " + lastSite.code + ", " + std::string(coils) + ", " +
+                          dateTimeText(time),
                       ZDOutputMaker::Warning);
         return;
     }
     const Site* site = lastSite.site;
     if (!site) {
-        sink->message("Unable to find site for \"" + row.site + "\"", ZDOutputMaker::Error);
+        sink->message("Unable to find site for \"" + lastSite.code + "\"", ZDOutputMaker::Error);
         return;
     }
     int type = detector->type;
@@ -155,7 +157,7 @@ void RunProcessor::addObservation(FishHistory& history, const ZDObs& row, int li
     } else if (type == EventType::T && !lastSite.transport) {
         type = EventType::U;
     }
-    history.addDetection(site, detector->stage, type, row.time, row.time, 1);
+    history.addDetection(site, detector->stage, type, time, time, 1);
 }
 
 bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites,
