@@ -3,14 +3,17 @@
 #include "config/LineReader.h"
 #include "engine/ZDObs.h"
 
-ObsReadAhead::ObsReadAhead(std::istream& in) {
+#include <utility>
+
+ObsReadAhead::ObsReadAhead(std::istream& in, ObsSiteLookup siteLookup)
+    : lookup(std::move(siteLookup)) {
     for (std::size_t i = 0; i < batchCount; ++i) {
         batches.push_back(std::make_unique<Batch>());
         batches.back()->rows.reserve(batchRows);
         batches.back()->text.reserve(batchTextBytes + 256);
         freeBatches.push_back(batches.back().get());
     }
-    reader = std::thread([this, &in] { read(in); });
+    reader = std::thread([this, &in] { read(in, lookup); });
 }
 
 ObsReadAhead::~ObsReadAhead() {
@@ -40,7 +43,7 @@ void ObsReadAhead::publish(Batch* batch) {
     filled.notify_one();
 }
 
-void ObsReadAhead::read(std::istream& in) {
+void ObsReadAhead::read(std::istream& in, ObsSiteLookup& siteLookup) {
     Batch* batch = nullptr;
     try {
         LineReader lines(in);
@@ -75,6 +78,7 @@ void ObsReadAhead::read(std::istream& in) {
                     text += obs.site;
                     text += obs.coils();
                     row.time = obs.time;
+                    row.found = siteLookup.find(obs.site, obs.coils(), obs.time);
                 }
                 batch->rows.push_back(row);
             }
@@ -121,6 +125,7 @@ bool ObsReadAhead::next(Row& row) {
     row.status = stored.status;
     row.lineSize = stored.lineSize;
     row.time = stored.time;
+    row.found = stored.found;
     const char* text = current->text.data() + stored.tagOffset;
     row.tagId = std::string_view(text, stored.tagSize);
     row.site = std::string_view(text + stored.tagSize, stored.siteSize);

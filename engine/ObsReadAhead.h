@@ -7,9 +7,12 @@
 // Owned by the run processor for one interrogation pass, and used from the processor's
 // thread only: the constructor starts the reading thread, which alone touches the stream
 // until the destructor has stopped and joined it. Each line gives one row in file order, with
-// what ZDObs::readLine made of it (a good row, a header row or a bad row); the lines and
-// their reading are those of LineReader, so a read error ends the rows with failed() set.
-// At most a few batches of rows are read ahead, so memory stays small whatever the file.
+// what ZDObs::readLine made of it (a good row, a header row or a bad row) and, for a good
+// row, what its site and coils stand for (the lookup is done on the reading thread too); the lines
+// and their reading are those of LineReader, so a read error ends the rows with failed() set. At
+// most a few batches of rows are read ahead, so memory stays small whatever the file.
+#include "engine/ObsSiteLookup.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -36,9 +39,10 @@ public:
         std::string_view site;
         std::string_view coils;
         double time = -1;
+        ObsSiteLookup::Result found; // the site, detector and transport of a good row
     };
 
-    explicit ObsReadAhead(std::istream& in);
+    ObsReadAhead(std::istream& in, ObsSiteLookup lookup);
     ~ObsReadAhead();
     ObsReadAhead(const ObsReadAhead&) = delete;
     ObsReadAhead& operator=(const ObsReadAhead&) = delete;
@@ -60,6 +64,7 @@ private:
         std::uint32_t coilsSize = 0;
         std::size_t lineSize = 0;
         double time = -1;
+        ObsSiteLookup::Result found;
         Status status = Bad;
     };
     struct Batch {
@@ -70,7 +75,7 @@ private:
         std::exception_ptr error; // ... because reading threw; thrown again by next()
     };
 
-    void read(std::istream& in);
+    void read(std::istream& in, ObsSiteLookup& lookup);
     // Blocks until a batch is free or the reader is stopped (then null).
     Batch* takeFree();
     void publish(Batch* batch);
@@ -93,5 +98,6 @@ private:
     bool ended = false;
     bool failed_ = false;
 
-    std::thread reader; // last: started once everything above is in place
+    ObsSiteLookup lookup; // the reading thread's
+    std::thread reader;   // last: started once everything above is in place
 };

@@ -11,7 +11,7 @@
 // pass whose outputs fail ends as cancelled, with the failure as errorText, so that no
 // run ends as finished over a broken file.
 #include "config/RunRecord.h"
-#include "engine/DetectorMemo.h"
+#include "engine/ObsSiteLookup.h"
 #include "engine/ZDPassOutputs.h"
 
 #include <atomic>
@@ -22,7 +22,6 @@
 
 class FishHistory;
 class HistorySiteList;
-class ObsSite;
 class Site;
 class TagTable;
 class ZDErrors;
@@ -127,17 +126,10 @@ private:
         std::vector<std::string> transSites;
     };
 
-    // The site look-ups of an interrogation row, kept for the rows after it.
-    struct SiteLookup {
-        bool valid = false;
-        std::string code;
-        const ObsSite* obsSite = nullptr;
-        const Site* site = nullptr;
-        bool transport = false;
-        DetectorMemo detectors;
-    };
+    // A row's detection as the site look-up resolved it; the warnings of a row without a
+    // detector or a site.
     void addObservation(FishHistory& history, std::string_view siteCode, std::string_view coils,
-                        double time, int lineNumber, SiteLookup& lastSite);
+                        double time, const ObsSiteLookup::Result& found, int lineNumber);
 
     // Covariates, release date and removal event of a tag found in the table.
     void takeTagRecord(FishHistory& history, const TagTable& table) const;
@@ -150,7 +142,6 @@ private:
     void removeRunInfo();
     // Opens and reads the run's interrogation file; the number of fish written.
     int readObservations(const RunRecord& run, TagTable& table, const HistorySiteList& sites);
-    bool isTransportSite(const std::string& code) const;
 
     PassSettings pass;
     std::string passName_; // of the pass under way

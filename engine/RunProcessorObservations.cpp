@@ -3,9 +3,7 @@
 
 #include "config/DateTime.h"
 #include "config/DetectorSpec.h"
-#include "config/LineReader.h"
 #include "config/Site.h"
-#include "config/SitesConfig.h"
 #include "config/TextHelpers.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
@@ -41,10 +39,6 @@ std::string dateTimeText(double value) {
 }
 } // namespace
 
-bool RunProcessor::isTransportSite(const std::string& code) const {
-    return std::find(pass.transSites.begin(), pass.transSites.end(), code) != pass.transSites.end();
-}
-
 void RunProcessor::initCutoffs() {
     FishHistory::juvenileCutoff = -1;
     FishHistory::migrationYear = -1;
@@ -59,14 +53,13 @@ void RunProcessor::initCutoffs() {
 int RunProcessor::processObservations(std::istream& file, TagTable& table,
                                       const HistorySiteList& sites) {
     initCutoffs();
-    SiteLookup lastSite;
     FishHistory history;
     ZDErrors errors;
     std::string tagId; // of the row that starts a fish
     int count = 0;
     int lineNumber = 0;
     bool filtered = false; // the fish in hand is one the filters kept out: read past it
-    ObsReadAhead rows(file);
+    ObsReadAhead rows(file, ObsSiteLookup(pass.transSites));
     ObsReadAhead::Row row;
     while (rows.next(row)) {
         ++lineNumber;
@@ -83,7 +76,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
         const bool holdsFish = !history.tagId.empty();
         if (holdsFish && sameText(row.tagId, history.tagId)) {
             if (!filtered)
-                addObservation(history, row.site, row.coils, row.time, lineNumber, lastSite);
+                addObservation(history, row.site, row.coils, row.time, row.found, lineNumber);
             continue;
         }
         if (holdsFish && std::string_view(history.tagId) > row.tagId) {
@@ -104,7 +97,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
             continue;
         }
         startFish(history, tagId, table, errors);
-        addObservation(history, row.site, row.coils, row.time, lineNumber, lastSite);
+        addObservation(history, row.site, row.coils, row.time, row.found, lineNumber);
     }
     if (rows.failed()) {
         // The rows not read would be missing without a trace.
@@ -120,41 +113,33 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
 }
 
 void RunProcessor::addObservation(FishHistory& history, const ZDObs& row, int lineNumber) {
-    SiteLookup lookup;
-    addObservation(history, row.site, row.coils(), row.time, lineNumber, lookup);
+    ObsSiteLookup lookup(pass.transSites);
+    addObservation(history, row.site, row.coils(), row.time,
+                   lookup.find(row.site, row.coils(), row.time), lineNumber);
 }
 
 void RunProcessor::addObservation(FishHistory& history, std::string_view siteCode,
-                                  std::string_view coils, double time, int lineNumber,
-                                  SiteLookup& lastSite) {
-    const SitesConfig& config = SitesConfig::instance();
-    // Rows mostly name the site of the row before; the sites do not change during a run.
-    if (!lastSite.valid || !sameText(lastSite.code, siteCode)) {
-        lastSite.code.assign(siteCode.data(), siteCode.size());
-        lastSite.obsSite = config.findObsSite(lastSite.code);
-        lastSite.site = config.findSite(lastSite.code, false);
-        lastSite.transport = lastSite.site && isTransportSite(lastSite.site->code);
-        lastSite.valid = true;
-    }
-    const DetectorSpec* detector =
-        lastSite.obsSite ? lastSite.detectors.find(*lastSite.obsSite, coils, time) : nullptr;
+                                  std::string_view coils, double time,
+                                  const ObsSiteLookup::Result& found, int lineNumber) {
+    const DetectorSpec* detector = found.detector;
     if (!detector) {
         sink->message("Unable to find detector for observation (line " + toString(lineNumber) +
-                          "): " + lastSite.code + ", " + std::string(coils) + ", " +
+                          "): " + std::string(siteCode) + ", " + std::string(coils) + ", " +
                           dateTimeText(time),
                       ZDOutputMaker::Warning);
         return;
     }
-    const Site* site = lastSite.site;
+    const Site* site = found.site;
     if (!site) {
-        sink->message("Unable to find site for \"" + lastSite.code + "\"", ZDOutputMaker::Error);
+        sink->message("Unable to find site for \"" + std::string(siteCode) + "\"",
+                      ZDOutputMaker::Error);
         return;
     }
     int type = detector->type;
-    if (type == EventType::S && lastSite.transport) {
+    if (type == EventType::S && found.transport) {
         if (pass.sampTrans)
             type = EventType::T;
-    } else if (type == EventType::T && !lastSite.transport) {
+    } else if (type == EventType::T && !found.transport) {
         type = EventType::U;
     }
     history.addDetection(site, detector->stage, type, time, time, 1);

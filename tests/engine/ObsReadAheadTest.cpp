@@ -51,7 +51,7 @@ std::vector<ExpectedRow> readInPlace(const std::string& text) {
 }
 
 void expectSameRows(std::istream& in, const std::vector<ExpectedRow>& expected) {
-    ObsReadAhead reader(in);
+    ObsReadAhead reader(in, ObsSiteLookup({}));
     ObsReadAhead::Row row;
     std::size_t n = 0;
     while (reader.next(row)) {
@@ -120,7 +120,7 @@ TEST(ObsReadAhead, EndsAtAReadErrorAfterTheRowsBeforeIt) {
         text += "3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n";
     FailingBuffer buffer(text + "3D9.1BF00");
     std::istream in(&buffer);
-    ObsReadAhead reader(in);
+    ObsReadAhead reader(in, ObsSiteLookup({}));
     ObsReadAhead::Row row;
     int rows = 0;
     while (reader.next(row)) {
@@ -139,7 +139,7 @@ TEST(ObsReadAhead, StopsWhenLeftPartway) {
         text += "3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n";
     for (int taken : {0, 1, 5000}) {
         std::istringstream in(text);
-        ObsReadAhead reader(in);
+        ObsReadAhead reader(in, ObsSiteLookup({}));
         ObsReadAhead::Row row;
         for (int i = 0; i < taken; ++i)
             ASSERT_TRUE(reader.next(row));
