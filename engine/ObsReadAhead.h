@@ -11,16 +11,13 @@
 // row, what its site and coils stand for (the lookup is done on the reading thread too); the lines
 // and their reading are those of LineReader, so a read error ends the rows with failed() set. At
 // most a few batches of rows are read ahead, so memory stays small whatever the file.
+#include "engine/BatchQueue.h"
 #include "engine/ObsSiteLookup.h"
 
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
-#include <deque>
 #include <exception>
 #include <istream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -30,16 +27,16 @@ class ObsReadAhead {
 public:
     enum Status : unsigned char { Good, Header, Bad };
 
-    // One line of the file. The views hold until the next call of next().
+    // One line of the file.
     struct Row {
         Status status = Bad;
         std::size_t lineSize = 0; // bytes of the line without its line feed
-        // Of a good row: the fields as ZDObs gives them.
+        // Of a good row: the fields as ZDObs gives them, and what its site and coils stand for.
         std::string_view tagId;
         std::string_view site;
         std::string_view coils;
         double time = -1;
-        ObsSiteLookup::Result found; // the site, detector and transport of a good row
+        ObsSiteLookup::Result found;
     };
 
     ObsReadAhead(std::istream& in, ObsSiteLookup lookup);
@@ -47,50 +44,37 @@ public:
     ObsReadAhead(const ObsReadAhead&) = delete;
     ObsReadAhead& operator=(const ObsReadAhead&) = delete;
 
-    // The next row; false after the last, or after a read error. What the reading threw
-    // (it runs out of memory) is thrown here, in its place among the rows.
-    bool next(Row& row);
-    // The rows ended at a read error (or the reader ran out of memory), not at the end of
-    // the file. Meaningful once next() has given false.
+    // The next row, which holds until the next call; null after the last, or after a read
+    // error. What the reading threw (it ran out of memory) is thrown here, in its place among
+    // the rows.
+    const Row* next();
+    // The rows ended at a read error, not at the end of the file. Meaningful once next() has
+    // given null.
     bool failed() const { return failed_; }
 
 private:
-    // A row as the reading thread stores it: its texts are offsets into the batch's text,
-    // which grows while the batch fills.
-    struct StoredRow {
-        std::uint32_t tagOffset = 0;
-        std::uint32_t tagSize = 0;
-        std::uint32_t siteSize = 0; // the site follows the tag id, the coils follow the site
-        std::uint32_t coilsSize = 0;
-        std::size_t lineSize = 0;
-        double time = -1;
-        ObsSiteLookup::Result found;
-        Status status = Bad;
-    };
+    // The rows of a batch view its text, which has room for a batch's worth of fields and one
+    // whole line more, so it never moves while the batch fills.
     struct Batch {
-        std::vector<StoredRow> rows;
-        std::string text;
+        std::vector<Row> rows;
+        std::unique_ptr<char[]> text;
+        std::size_t textSize = 0;
         bool last = false;        // no rows follow this batch
         bool failed = false;      // ... because the stream could not be read
         std::exception_ptr error; // ... because reading threw; thrown again by next()
     };
 
+    // The fields of a line go into its batch's text.
+    static std::string_view keep(Batch& batch, std::string_view field);
+
     void read(std::istream& in, ObsSiteLookup& lookup);
-    // Blocks until a batch is free or the reader is stopped (then null).
-    Batch* takeFree();
-    void publish(Batch* batch);
 
     static constexpr std::size_t batchCount = 4;
     static constexpr std::size_t batchRows = 4096;
     static constexpr std::size_t batchTextBytes = std::size_t(1) << 17;
+    static const std::size_t textCapacity;
 
-    std::vector<std::unique_ptr<Batch>> batches;
-    std::mutex mutex;
-    std::condition_variable freed;   // a batch went back to the free list, or stopping
-    std::condition_variable filled;  // a batch is ready
-    std::vector<Batch*> freeBatches; // under the mutex
-    std::deque<Batch*> ready;        // under the mutex, in file order
-    bool stopping = false;           // under the mutex
+    BatchQueue<Batch> queue;
 
     // The processor's side.
     Batch* current = nullptr;

@@ -60,8 +60,8 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
     int lineNumber = 0;
     bool filtered = false; // the fish in hand is one the filters kept out: read past it
     ObsReadAhead rows(file, ObsSiteLookup(pass.transSites));
-    ObsReadAhead::Row row;
-    while (rows.next(row)) {
+    while (const ObsReadAhead::Row* next = rows.next()) {
+        const ObsReadAhead::Row& row = *next;
         ++lineNumber;
         if (isCanceled())
             return 0;

@@ -52,9 +52,9 @@ std::vector<ExpectedRow> readInPlace(const std::string& text) {
 
 void expectSameRows(std::istream& in, const std::vector<ExpectedRow>& expected) {
     ObsReadAhead reader(in, ObsSiteLookup({}));
-    ObsReadAhead::Row row;
     std::size_t n = 0;
-    while (reader.next(row)) {
+    while (const ObsReadAhead::Row* next = reader.next()) {
+        const ObsReadAhead::Row& row = *next;
         ASSERT_LT(n, expected.size());
         const ExpectedRow& want = expected[n];
         ASSERT_EQ(row.status, want.status) << "line " << n + 1;
@@ -121,10 +121,9 @@ TEST(ObsReadAhead, EndsAtAReadErrorAfterTheRowsBeforeIt) {
     FailingBuffer buffer(text + "3D9.1BF00");
     std::istream in(&buffer);
     ObsReadAhead reader(in, ObsSiteLookup({}));
-    ObsReadAhead::Row row;
     int rows = 0;
-    while (reader.next(row)) {
-        EXPECT_EQ(row.status, ObsReadAhead::Good);
+    while (const ObsReadAhead::Row* row = reader.next()) {
+        EXPECT_EQ(row->status, ObsReadAhead::Good);
         ++rows;
     }
     // The cut-off line is not handed out as a row of its own.
@@ -140,9 +139,8 @@ TEST(ObsReadAhead, StopsWhenLeftPartway) {
     for (int taken : {0, 1, 5000}) {
         std::istringstream in(text);
         ObsReadAhead reader(in, ObsSiteLookup({}));
-        ObsReadAhead::Row row;
         for (int i = 0; i < taken; ++i)
-            ASSERT_TRUE(reader.next(row));
+            ASSERT_NE(reader.next(), nullptr);
     }
 }
 
