@@ -1,16 +1,16 @@
 #pragma once
 // The rows of an interrogation file, read and parsed on a thread of their own while the run
 // processor screens the fish of the rows before them. Splitting millions of lines, reading
-// their dates and copying the file out of the kernel take about as long as all the
-// screening and writing together; on two cores the two halves overlap.
+// their dates, finding their detectors and copying the file out of the kernel take about as
+// long as all the screening and writing together; on two cores the two halves overlap.
 //
-// Owned by the run processor for one interrogation pass, and used from the processor's
+// Owned by the run processor for one interrogation pass and used from the processor's
 // thread only: the constructor starts the reading thread, which alone touches the stream
-// until the destructor has stopped and joined it. Each line gives one row in file order, with
-// what ZDObs::readLine made of it (a good row, a header row or a bad row) and, for a good
-// row, what its site and coils stand for (the lookup is done on the reading thread too); the lines
-// and their reading are those of LineReader, so a read error ends the rows with failed() set. At
-// most a few batches of rows are read ahead, so memory stays small whatever the file.
+// until the destructor has stopped and joined it. Each line gives one row, in file order,
+// with what ZDObs::readLine made of it (a good row, a header row or a bad row) and, for a good
+// row, what ObsSiteLookup makes of its site and coils. The lines are those of LineReader, so
+// a read error ends the rows with failed() set. A few batches of rows at most are read ahead,
+// so memory stays small whatever the size of the file.
 #include "engine/BatchQueue.h"
 #include "engine/ObsSiteLookup.h"
 
