@@ -1,9 +1,9 @@
 #include "engine/ObsReadAhead.h"
 
 #include "config/LineReader.h"
+#include "engine/ShortText.h"
 #include "engine/ZDObs.h"
 
-#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -29,8 +29,7 @@ std::string_view ObsReadAhead::keep(Batch& batch, std::string_view field) {
     if (field.size() > textCapacity - batch.textSize)
         throw std::length_error("interrogation row longer than its line");
     char* at = batch.text.get() + batch.textSize;
-    if (!field.empty())
-        std::memcpy(at, field.data(), field.size());
+    copyShortText(at, field.data(), field.size());
     batch.textSize += field.size();
     return std::string_view(at, field.size());
 }
@@ -40,6 +39,7 @@ void ObsReadAhead::read(std::istream& in, ObsSiteLookup& siteLookup) {
     try {
         LineReader lines(in);
         ZDObs obs;
+        obs.copyFields = false; // the views are copied into the batch
         std::string_view line;
         for (;;) {
             batch = queue.takeFree();
@@ -61,11 +61,11 @@ void ObsReadAhead::read(std::istream& in, ObsSiteLookup& siteLookup) {
                 const bool good = lines.overlong() ? obs.rejectLine() : obs.readLine(line);
                 row.status = !good ? Bad : obs.isHeader ? Header : Good;
                 if (row.status == Good) {
-                    row.tagId = keep(*batch, obs.tagId);
-                    row.site = keep(*batch, obs.site);
-                    row.coils = keep(*batch, obs.coils());
+                    row.tagId = keep(*batch, obs.tagIdView());
+                    row.site = keep(*batch, obs.siteView());
+                    row.coils = keep(*batch, obs.coilsView());
                     row.time = obs.time;
-                    row.found = siteLookup.find(obs.site, obs.coils(), obs.time);
+                    row.found = siteLookup.find(row.site, row.coils, row.time);
                 }
                 batch->rows.push_back(row);
             }

@@ -2,6 +2,7 @@
 
 #include "config/Site.h"
 #include "config/SitesConfig.h"
+#include "engine/ShortText.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,7 +12,7 @@ ObsSiteLookup::ObsSiteLookup(std::vector<std::string> transportSites)
 
 ObsSiteLookup::Result ObsSiteLookup::find(std::string_view siteCode, std::string_view coils,
                                           double time) {
-    if (!valid || std::string_view(code) != siteCode) {
+    if (!valid || !sameShortText(code, siteCode)) {
         const SitesConfig& config = SitesConfig::instance();
         code.assign(siteCode.data(), siteCode.size());
         obsSite = config.findObsSite(code);

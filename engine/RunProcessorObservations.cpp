@@ -8,6 +8,7 @@
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
 #include "engine/ObsReadAhead.h"
+#include "engine/ShortText.h"
 #include "engine/TagTable.h"
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrors.h"
@@ -21,17 +22,6 @@
 #include <sstream>
 
 namespace {
-// The tag ids and site codes of consecutive rows, compared in place: a few bytes each, on
-// every row.
-bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 std::string dateTimeText(double value) {
     std::ostringstream text;
     text << DateTime(value);
@@ -74,7 +64,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
             continue;
 
         const bool holdsFish = !history.tagId.empty();
-        if (holdsFish && sameText(row.tagId, history.tagId)) {
+        if (holdsFish && sameShortText(row.tagId, history.tagId)) {
             if (!filtered)
                 addObservation(history, row.site, row.coils, row.time, row.found, lineNumber);
             continue;

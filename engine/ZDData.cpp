@@ -118,14 +118,15 @@ bool ZDData::splitLine(std::string_view line) {
     }
     // Every separator ends a field, so neighbouring separators give an empty field; a "|"
     // ends a field and is a field of its own.
-    tokens.clear();
     if (found & (Comma | Tab)) {
         std::size_t start = 0;
         // The common case, commas only, is cut at each comma straight into the tokens.
         // Sized first and then filled: push_back staged each view on the stack and read it
-        // back whole, a stall on every field.
+        // back whole, a stall on every field. The lines of a file mostly have the same
+        // number of fields, so the size mostly stays.
         if (found == Comma && commaCount < maxCommas) {
-            tokens.resize(commaCount + 1);
+            if (tokens.size() != commaCount + 1)
+                tokens.resize(commaCount + 1);
             for (std::size_t k = 0; k < commaCount; ++k) {
                 tokens[k] = std::string_view(line.data() + start, commas[k] - start);
                 start = commas[k] + 1;
@@ -133,6 +134,7 @@ bool ZDData::splitLine(std::string_view line) {
             tokens[commaCount] = std::string_view(line.data() + start, line.size() - start);
             return true;
         }
+        tokens.clear();
         for (std::size_t i = 0; i < line.size(); ++i) {
             const char c = line[i];
             if (c == ',' || c == '\t' || c == '\n' || c == '|') {
@@ -145,6 +147,7 @@ bool ZDData::splitLine(std::string_view line) {
         tokens.push_back(line.substr(start));
         return true;
     }
+    tokens.clear();
     pieces.clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {

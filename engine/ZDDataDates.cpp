@@ -3,6 +3,7 @@
 #include "engine/ZDData.h"
 
 #include "config/DateTime.h"
+#include "engine/ShortText.h"
 
 #include <QDate>
 #include <QTime>
@@ -187,8 +188,8 @@ double ZDData::julianDateTimeOf(std::string_view text) {
     // the rows of a file mostly repeat the date of the row before, so its day is kept.
     if (text.size() == 19 && text[10] == ' ' && readFastTime(text.substr(11), t)) {
         const std::string_view dateText = text.substr(0, 10);
-        bool known =
-            lastDayKnown && dateText == std::string_view(lastDateText, sizeof lastDateText);
+        bool known = lastDayKnown &&
+                     sameShortText(dateText, std::string_view(lastDateText, sizeof lastDateText));
         if (!known && readFastDate(dateText, d)) {
             dateText.copy(lastDateText, sizeof lastDateText);
             lastDay = julianDay(d.year, d.month, d.day);

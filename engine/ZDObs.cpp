@@ -7,16 +7,14 @@
 ZDObs::ZDObs() : ZDData(4) {}
 
 namespace {
-// The coil ids split at blanks, tabs and line feeds and joined with single blanks.
-void joinCoils(std::string_view value, std::string& coils) {
-    // Mostly one coil id and nothing to split.
+// The coil ids split at blanks, tabs and line feeds and joined with single blanks: the
+// value itself when it is one coil id (mostly), else the joined text, made in `coils`.
+std::string_view joinCoils(std::string_view value, std::string& coils) {
     bool single = true;
     for (char c : value)
         single = single && c != ' ' && c != '\t' && c != '\n';
-    if (single) {
-        coils.assign(value.data(), value.size());
-        return;
-    }
+    if (single)
+        return value;
     coils.clear();
     std::size_t i = 0;
     const std::size_t n = value.size();
@@ -32,14 +30,18 @@ void joinCoils(std::string_view value, std::string& coils) {
             coils.append(value.data() + start, i - start);
         }
     }
+    return coils;
 }
 } // namespace
 
 bool ZDObs::parse() {
-    tagId.clear();
-    site.clear();
+    if (copyFields) {
+        tagId.clear();
+        site.clear();
+        coilText.clear();
+    }
     time = -1;
-    coilText.clear();
+    tagIdView_ = siteView_ = coilsView_ = std::string_view();
     if (tokens.empty())
         return true;
 
@@ -50,12 +52,16 @@ bool ZDObs::parse() {
         if (i == fieldMap[TagIdField]) {
             if (!isTagId(v))
                 return false;
-            tagId = v;
+            tagIdView_ = v;
+            if (copyFields)
+                tagId = v;
             fieldsRead |= 1u;
         } else if (i == fieldMap[SiteField]) {
             if (v.empty())
                 return false;
-            site = v;
+            siteView_ = v;
+            if (copyFields)
+                site = v;
             fieldsRead |= 2u;
         } else if (i == fieldMap[TimeField]) {
             if (v.empty())
@@ -67,9 +73,11 @@ bool ZDObs::parse() {
         } else if (i == fieldMap[CoilsField]) {
             if (v.empty())
                 return false;
-            joinCoils(v, coilText);
+            coilsView_ = joinCoils(v, coilText);
+            if (copyFields && coilsView_.data() != coilText.data())
+                coilText.assign(coilsView_.data(), coilsView_.size());
             // Blanks only name no coil, and an empty coil text would match any detector.
-            if (coilText.empty())
+            if (coilsView_.empty())
                 return false;
             fieldsRead |= 8u;
         }

@@ -65,15 +65,24 @@ TEST(RecordsObs, ParseCases) {
         {"Tag,Site,Time,Coil", false},
     };
     for (const ObsCase& c : cases) {
-        ZDObs obs;
-        obs.dataSeen = true;
-        EXPECT_EQ(obs.readLine(c.line), c.good) << c.line;
-        if (!c.good)
-            continue;
-        EXPECT_EQ(obs.tagId, c.tagId) << c.line;
-        EXPECT_EQ(obs.site, c.site) << c.line;
-        EXPECT_EQ(obs.time, c.time) << c.line;
-        EXPECT_EQ(obs.coils(), c.coils) << c.line;
+        // The fields are the same as copies and as views (the interrogation pass reads views).
+        for (bool copyFields : {true, false}) {
+            ZDObs obs;
+            obs.copyFields = copyFields;
+            obs.dataSeen = true;
+            EXPECT_EQ(obs.readLine(c.line), c.good) << c.line;
+            if (!c.good)
+                continue;
+            EXPECT_EQ(obs.tagIdView(), c.tagId) << c.line;
+            EXPECT_EQ(obs.siteView(), c.site) << c.line;
+            EXPECT_EQ(obs.time, c.time) << c.line;
+            EXPECT_EQ(obs.coilsView(), c.coils) << c.line;
+            if (!copyFields)
+                continue;
+            EXPECT_EQ(obs.tagId, c.tagId) << c.line;
+            EXPECT_EQ(obs.site, c.site) << c.line;
+            EXPECT_EQ(obs.coils(), c.coils) << c.line;
+        }
     }
 }
 
