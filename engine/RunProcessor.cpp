@@ -12,13 +12,13 @@
 #include "engine/HistoryCodeTable.h"
 #include "engine/HistorySiteList.h"
 #include "engine/RunInfoDocument.h"
+#include "engine/TagReadAhead.h"
 #include "engine/TagTable.h"
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrors.h"
 #include "engine/ZDErrorsOutput.h"
 #include "engine/ZDOutputMaker.h"
 #include "engine/ZDRecap.h"
-#include "engine/ZDTag.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -293,26 +293,21 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     }
     sink->startProgress(fileSize(path));
     numCovariates = -1;
-    ZDTag row;
     ZDErrors errors;
-    LineReader lines(file);
-    std::string_view line;
+    TagReadAhead rows(file);
     int lineNumber = 0;
-    while (lines.next(line)) {
+    while (const TagReadAhead::Row* next = rows.next()) {
+        const TagReadAhead::Row& row = *next;
         ++lineNumber;
         if (isCanceled())
             return;
-        sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
-        if (lines.overlong()) {
-            row.rejectLine();
-            continue;
-        }
-        if (!row.readLine(line) || row.isHeader)
+        sink->addProgress(static_cast<std::int64_t>(row.lineSize) + 1);
+        if (!row.good)
             continue;
 
         // The first good row decides the covariate count, filtered out or not.
         if (numCovariates == -1) {
-            numCovariates = row.covariateCount();
+            numCovariates = static_cast<int>(row.covariates.size());
             outputs.dravoOutput->numCovariates = numCovariates;
         }
         const bool wrongSpecies = filterFails(pass.species, row.species);
@@ -333,7 +328,7 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
         outputs.errorsOutput->writeErrors(errors);
         filteredTags.push_back(row.tagId);
     }
-    if (lines.failed())
+    if (rows.failed())
         raiseCancel(readFailureText(path, lineNumber + 1));
     std::sort(filteredTags.begin(), filteredTags.end());
     filteredTags.erase(std::unique(filteredTags.begin(), filteredTags.end()), filteredTags.end());
