@@ -187,6 +187,7 @@ void TagTable::sortEntries() const {
     }
     viewCount = kept;
     hint = 0;
+    recordsFetched = textsFetched = 0;
     order = Order::Sorted;
 }
 
@@ -320,11 +321,16 @@ bool TagTable::find(const std::string& tagId) {
         position = view[i].entry;
         hint = i + 1;
         // The fish that come next in the interrogation file: their records, and a little
-        // later their texts, are on their way when they are asked for.
-        if (i + fetchAhead < viewCount)
-            prefetch(&entryAt(view[i + fetchAhead].entry));
-        if (i + fetchAhead / 2 < viewCount)
-            prefetch(entryAt(view[i + fetchAhead / 2].entry).bytes);
+        // later their texts, are on their way when they are asked for. Every place up to
+        // there is fetched, those of fish without detections too, which no look-up lands
+        // on: a text fetched for a record that is not yet in would wait for it.
+        const std::size_t records = std::min(i + 1 + fetchAhead, viewCount);
+        for (recordsFetched = std::max(recordsFetched, i + 1); recordsFetched < records;
+             ++recordsFetched)
+            prefetch(&entryAt(view[recordsFetched].entry));
+        const std::size_t texts = std::min(i + 1 + fetchAhead / 2, viewCount);
+        for (textsFetched = std::max(textsFetched, i + 1); textsFetched < texts; ++textsFetched)
+            prefetch(entryAt(view[textsFetched].entry).bytes);
         return true;
     }
     // The records are in ascending order of tag id, each id at most once. The interrogation

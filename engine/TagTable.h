@@ -147,6 +147,9 @@ private:
 
     std::size_t position = npos;  // entry index in file order, or npos at the end
     mutable std::size_t hint = 0; // the entry (or view position) after the one found last
+    // View places before these have had their records, and their texts, fetched ahead.
+    mutable std::size_t recordsFetched = 0;
+    mutable std::size_t textsFetched = 0;
 
     // The record at the position as handed out; filled on demand.
     mutable TagRecord record;
