@@ -7,9 +7,11 @@
 // of a pass that was not cancelled it completes the capture-history file and writes the
 // pass's run-info file.
 //
-// It runs in the worker thread and reports only through its sink and the cancel flag. A
-// pass whose outputs fail ends as cancelled, with the failure as errorText, so that no
-// run ends as finished over a broken file.
+// It runs in the worker thread and reports only through its sink and the cancel flag; the
+// tagging and interrogation files are read ahead on threads of their own (ReadAhead), which
+// end before the reading of their file returns. A pass whose outputs fail ends as
+// cancelled, with the failure as errorText, so that no run ends as finished over a broken
+// file.
 #include "config/RunRecord.h"
 #include "engine/ObsSiteLookup.h"
 #include "engine/ZDPassOutputs.h"
