@@ -21,9 +21,6 @@ public:
         }
     }
 
-    // Every batch, for setting them up before either thread starts.
-    const std::vector<std::unique_ptr<Batch>>& all() const { return batches; }
-
     // The filling side: a free batch, waited for; null once the queue is stopped.
     Batch* takeFree() {
         std::unique_lock<std::mutex> lock(mutex);

@@ -286,14 +286,7 @@ bool DataConverterCT::convertTags() {
     }
 
     ZDTag record;
-    record.fieldMap[ZDTag::ReleaseKeyField] = 0;
-    record.fieldMap[ZDTag::TagIdField] = 1;
-    record.fieldMap[ZDTag::ReleaseDateField] = -1;
-    record.fieldMap[ZDTag::ReleaseSiteField] = -1;
-    record.fieldMap[ZDTag::SpeciesField] = 2;
-    record.fieldMap[ZDTag::RunField] = -1;
-    record.fieldMap[ZDTag::RearTypeField] = 3;
-    record.fieldMap[ZDTag::CovariateField] = 4;
+    record.mapOlderLayout();
 
     std::ifstream in;
     QSaveFile out(tagTarget);

@@ -24,10 +24,18 @@ std::string_view ObsReadAhead::Batch::keep(std::string_view field) {
     return std::string_view(at, field.size());
 }
 
+namespace {
+// The record of the reading thread: its fields are copied into the batches from its views.
+ZDObs viewingRecord() {
+    ZDObs obs;
+    obs.copyFields = false;
+    return obs;
+}
+} // namespace
+
 ObsReadAhead::ObsReadAhead(std::istream& in, ObsSiteLookup siteLookup)
-    : rows(in, [obs = ZDObs(), lookup = std::move(siteLookup)](
+    : rows(in, [obs = viewingRecord(), lookup = std::move(siteLookup)](
                    const LineReader& lines, std::string_view line, Batch& batch) mutable {
-          obs.copyFields = false; // the views are copied into the batch
           Row row;
           row.lineSize = line.size();
           const bool good = lines.overlong() ? obs.rejectLine() : obs.readLine(line);

@@ -12,14 +12,13 @@ ObsSiteLookup::ObsSiteLookup(std::vector<std::string> transportSites)
 
 ObsSiteLookup::Result ObsSiteLookup::find(std::string_view siteCode, std::string_view coils,
                                           double time) {
-    if (!valid || !sameShortText(code, siteCode)) {
+    if (!sameShortText(code, siteCode)) {
         const SitesConfig& config = SitesConfig::instance();
         code.assign(siteCode.data(), siteCode.size());
         obsSite = config.findObsSite(code);
         last.site = config.findSite(code, false);
         last.transport = last.site && std::find(transportSites.begin(), transportSites.end(),
                                                 last.site->code) != transportSites.end();
-        valid = true;
     }
     Result result = last;
     result.detector = obsSite ? detectors.find(*obsSite, coils, time) : nullptr;

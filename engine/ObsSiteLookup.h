@@ -30,8 +30,7 @@ public:
 
 private:
     std::vector<std::string> transportSites;
-    bool valid = false;
-    std::string code; // of the last site looked up
+    std::string code; // of the last site looked up; none at first (no site code is empty)
     const ObsSite* obsSite = nullptr;
     Result last;
     DetectorMemo detectors;

@@ -20,6 +20,17 @@ void takeLetter(std::string_view value, char& letter) {
 }
 } // namespace
 
+void ZDTag::mapOlderLayout() {
+    fieldMap[ReleaseKeyField] = 0;
+    fieldMap[TagIdField] = 1;
+    fieldMap[ReleaseDateField] = -1;
+    fieldMap[ReleaseSiteField] = -1;
+    fieldMap[SpeciesField] = 2;
+    fieldMap[RunField] = -1;
+    fieldMap[RearTypeField] = 3;
+    fieldMap[CovariateField] = 4;
+}
+
 bool ZDTag::parse() {
     releaseDate = -1;
     species = run = rearType = 'A';

@@ -24,6 +24,10 @@ public:
 
     ZDTag();
 
+    // The field map of the older tagging layout: release key, tag id, species, rear type,
+    // then the covariates; no release date, site or run.
+    void mapOlderLayout();
+
     bool parse() override;
     // Tag id, release date-time (1970-01-01 00:00:00 when there is none), release site, the
     // three letters and the trailing number, separated by commas.

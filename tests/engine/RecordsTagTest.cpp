@@ -104,14 +104,7 @@ TEST(RecordsTag, FieldsOfOneRowDoNotLeakIntoTheNext) {
 
 TEST(RecordsTag, OlderLayoutMapReadsTheReleaseKey) {
     ZDTag tag;
-    tag.fieldMap[ZDTag::ReleaseKeyField] = 0;
-    tag.fieldMap[ZDTag::TagIdField] = 1;
-    tag.fieldMap[ZDTag::ReleaseDateField] = -1;
-    tag.fieldMap[ZDTag::ReleaseSiteField] = -1;
-    tag.fieldMap[ZDTag::SpeciesField] = 2;
-    tag.fieldMap[ZDTag::RunField] = -1;
-    tag.fieldMap[ZDTag::RearTypeField] = 3;
-    tag.fieldMap[ZDTag::CovariateField] = 4;
+    tag.mapOlderLayout();
     tag.dataSeen = true;
     ASSERT_TRUE(tag.readLine("KEY1,3D9.1BF3C1D2E4,1,H,142,15"));
     EXPECT_EQ(tag.releaseKey, "KEY1");
