@@ -17,6 +17,7 @@
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrors.h"
 #include "engine/ZDErrorsOutput.h"
+#include "engine/ZDFileOutput.h"
 #include "engine/ZDOutputMaker.h"
 #include "engine/ZDRecap.h"
 
@@ -135,10 +136,7 @@ void RunProcessor::cancelPass(const std::string& reason, bool withRunFiles) {
 void RunProcessor::removeRunInfo() {
     // A run-info file left by an earlier pass of this name would describe files that are
     // gone or not yet complete.
-    std::error_code ec;
-    const fs::path info(runInfoPath(passName_));
-    if (fs::is_regular_file(info, ec))
-        fs::remove(info, ec);
+    removeOutputFile(runInfoPath(passName_));
 }
 
 std::vector<std::string> RunProcessor::outputPaths(const std::string& passName,

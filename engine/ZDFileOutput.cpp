@@ -2,9 +2,34 @@
 
 #include "engine/ZDOutputMaker.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <locale>
 #include <system_error>
+
+namespace fs = std::filesystem;
+
+void removeOutputFile(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(fs::path(path), ec);
+    if (!ec && (fs::is_regular_file(status) || fs::is_symlink(status)))
+        fs::remove(fs::path(path), ec);
+}
+
+bool createOutputFile(std::ofstream& out, const std::string& path) {
+    removeOutputFile(path);
+    // "x" creates the file exclusively: a link planted in the meantime, dangling or not,
+    // makes the creation fail instead of being followed.
+    std::FILE* created = std::fopen(path.c_str(), "wx");
+    if (!created)
+        return false;
+    std::fclose(created);
+    out.open(path, std::ios::out);
+    if (out.is_open())
+        return true;
+    removeOutputFile(path);
+    return false;
+}
 
 std::string openFailureText(const std::string& path) {
     return "Unable to open output file \"" + path + "\".";
@@ -29,8 +54,7 @@ bool ZDFileOutput::open(const std::string& baseName) {
 
     const std::string path = fileName(base);
     out.clear();
-    out.open(path, std::ios::out | std::ios::trunc);
-    if (!out.is_open()) {
+    if (!createOutputFile(out, path)) {
         out.clear(std::ios::failbit);
         reportFailure(openFailureText(path));
         return false;
@@ -47,7 +71,7 @@ void ZDFileOutput::closeAndRemove() {
     if (out.is_open())
         out.close();
     out.clear();
-    removeFile(fileName(base));
+    removeOutputFile(fileName(base));
 }
 
 bool ZDFileOutput::close() {
@@ -72,10 +96,4 @@ void ZDFileOutput::reportFailure(const std::string& text, bool sendMessage) {
     error = text;
     if (sink && sendMessage)
         sink->message(text, ZDOutputMaker::Error);
-}
-
-void ZDFileOutput::removeFile(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::path(path), ec))
-        std::filesystem::remove(std::filesystem::path(path), ec);
 }

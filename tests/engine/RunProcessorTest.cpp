@@ -342,16 +342,16 @@ TEST_F(RunProcessorTest, PerRunOutputThatCannotBeCreatedCancelsThePass) {
 }
 
 TEST_F(RunProcessorTest, OutputThatCannotBeWrittenToTheEndCancelsThePass) {
-    // A full disk: the errors file opens, but its lines never reach it.
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    fs::create_symlink("/dev/full", out("run1.err"));
-    process("run1");
-
+    {
+        // A full disk: the files open, but their lines never reach them.
+        zandor_test::FileSizeLimit full(0);
+        process("run1");
+    }
     EXPECT_TRUE(processor.isCanceled());
-    EXPECT_NE(processor.errorText.find(out("run1.err")), std::string::npos) << processor.errorText;
-    EXPECT_TRUE(sink.hasContaining(out("run1.err"), ZDOutputMaker::Error));
-    for (const char* name : {"run1.ch", "run1_tmp.txt", "run1.dd", "run1.seq", "run1.cfg"})
+    // The first file closed names the failure.
+    EXPECT_NE(processor.errorText.find(out("run1.dd")), std::string::npos) << processor.errorText;
+    EXPECT_TRUE(sink.hasContaining(out("run1.dd"), ZDOutputMaker::Error));
+    for (const char* name : allOutputs)
         EXPECT_FALSE(fs::exists(out(name))) << name;
 }
 
@@ -723,6 +723,67 @@ TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
     setRuns({{"run1", "run1.tag", "run1.dd", "run1.rcp", "run1.mrt"}});
     RunProcessor linked(&sink);
     EXPECT_EQ(linked.outputOverInput("run1", allRuns(), allRuns()), out("run1.err"));
+}
+
+TEST_F(RunProcessorTest, LinksOfTheOutputsNamesAreReplacedNotFollowed) {
+    struct Case {
+        const char* name;
+        bool targetsExist; // the links point to files elsewhere, else nowhere
+        bool unsorted;     // the pass is cancelled and its files removed
+        bool switchesOff;  // the outputs that can be are off: their old entries only go
+    };
+    const Case cases[] = {{"dangling links", false, false, false},
+                          {"links to files elsewhere", true, false, false},
+                          {"dangling links, cancelled pass", false, true, false},
+                          {"dangling links, outputs off", false, false, true}};
+    const std::string goodObs = fileBytes(data("run1.obs"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string elsewhere = outDir + "-elsewhere-" + std::to_string(&c - cases);
+        fs::create_directories(elsewhere);
+        for (const char* name : allOutputs) {
+            const std::string target = elsewhere + "/" + name;
+            if (c.targetsExist)
+                writeFile(target, "kept\n");
+            fs::remove(out(name));
+            fs::create_symlink(target, out(name));
+        }
+        writeFile(data("run1.obs"), c.unsorted ? "3D9.1BF0000002,OBSA,2012-04-25 08:00:00,01\n"
+                                                 "3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n"
+                                               : goodObs);
+        ZandorSettings& s = ZandorSettings::instance();
+        for (int key : {ZandorSettings::DravoFileSwitch, ZandorSettings::ErrorsFileSwitch,
+                        ZandorSettings::DdFileSwitch, ZandorSettings::TtFileSwitch,
+                        ZandorSettings::SequenceFileSwitch})
+            s.setBool(key, !c.switchesOff);
+
+        RunProcessor caseProcessor(&sink);
+        caseProcessor.setVersion("4.19.8");
+        caseProcessor.processRun("run1", allRuns());
+        EXPECT_EQ(caseProcessor.isCanceled(), c.unsorted) << caseProcessor.errorText;
+
+        // Outside the output folder nothing was made or changed.
+        std::vector<std::string> outside;
+        for (const auto& entry : fs::directory_iterator(elsewhere))
+            outside.push_back(entry.path().filename().string() +
+                              (fileBytes(entry.path().string()) == "kept\n" ? "" : " written"));
+        std::sort(outside.begin(), outside.end());
+        std::vector<std::string> expected;
+        if (c.targetsExist) {
+            for (const char* name : allOutputs)
+                expected.push_back(name);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(outside, expected);
+        // What is left of the pass is its own files, no link.
+        for (const char* name : allOutputs) {
+            const fs::file_status status = fs::symlink_status(out(name));
+            EXPECT_TRUE(!fs::exists(status) || fs::is_regular_file(status)) << name;
+        }
+        if (!c.unsorted) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out("run1.cfg"))));
+        }
+    }
 }
 
 TEST_F(RunProcessorTest, RunInfoNamesRoundTripAndStaleRunInfoGoesFirst) {
