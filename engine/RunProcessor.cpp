@@ -26,6 +26,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,6 +48,16 @@ double releaseDateOf(double recorded) {
 bool filterFails(const std::string& setting, char letter) {
     const bool ownText = setting.size() == 1 && setting[0] == letter;
     return setting != "All" && letter != 'A' && !ownText;
+}
+
+// Device and inode of an existing file, through links; false when there is none.
+bool identityOf(const std::string& path, std::pair<unsigned long long, unsigned long long>& id) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    id = {static_cast<unsigned long long>(status.st_dev),
+          static_cast<unsigned long long>(status.st_ino)};
+    return true;
 }
 } // namespace
 
@@ -146,36 +158,47 @@ std::vector<std::string> RunProcessor::outputPaths(const std::string& passName,
     return paths;
 }
 
-std::string RunProcessor::outputOverInput(const std::string& passName,
-                                          const std::vector<RunRecord>& runs,
-                                          const std::vector<RunRecord>& jobRuns) const {
+void RunProcessor::setJobRuns(const std::vector<RunRecord>& jobRuns) {
+    jobInputs = inputIdentities(jobRuns);
+    jobInputsKnown = true;
+}
+
+std::vector<RunProcessor::FileIdentity>
+RunProcessor::inputIdentities(const std::vector<RunRecord>& runs) const {
     const ZandorSettings& settings = ZandorSettings::instance();
-    std::vector<fs::path> inputs;
+    std::vector<FileIdentity> identities;
+    FileIdentity identity;
     auto addInput = [&](const std::string& name, bool mayBeNone) {
-        if (mayBeNone && name == "none")
-            return;
-        std::error_code ec;
-        const fs::path path(settings.dataPath(name));
-        if (fs::exists(path, ec))
-            inputs.push_back(path);
+        if (!(mayBeNone && name == "none") && identityOf(settings.dataPath(name), identity))
+            identities.push_back(identity);
     };
-    for (const std::vector<RunRecord>* list : {&runs, &jobRuns}) {
-        for (const RunRecord& run : *list) {
-            addInput(run.tagFile, false);
-            addInput(run.obsFile, false);
-            addInput(run.recapFile, true);
-            addInput(run.mortFile, true);
-        }
+    for (const RunRecord& run : runs) {
+        addInput(run.tagFile, false);
+        addInput(run.obsFile, false);
+        addInput(run.recapFile, true);
+        addInput(run.mortFile, true);
     }
+    std::sort(identities.begin(), identities.end());
+    return identities;
+}
+
+std::string RunProcessor::outputOverInput(const std::string& passName,
+                                          const std::vector<RunRecord>& runs) const {
+    std::vector<FileIdentity> settingsInputs;
+    if (!jobInputsKnown) {
+        std::vector<RunRecord> settingsRuns;
+        ZandorSettings::instance().allRuns(settingsRuns);
+        settingsInputs = inputIdentities(settingsRuns);
+    }
+    const std::vector<FileIdentity>& job = jobInputsKnown ? jobInputs : settingsInputs;
+    const std::vector<FileIdentity> own = inputIdentities(runs);
     // The same file under another name (a link, "..", a second hard link) is the same file:
     // only an output that exists already can be one of the inputs.
+    FileIdentity identity;
     for (const std::string& output : outputPaths(passName, runs)) {
-        std::error_code ec;
-        if (!fs::exists(fs::path(output), ec))
-            continue;
-        for (const fs::path& input : inputs)
-            if (fs::equivalent(fs::path(output), input, ec))
-                return output;
+        if (identityOf(output, identity) && (std::binary_search(job.begin(), job.end(), identity) ||
+                                             std::binary_search(own.begin(), own.end(), identity)))
+            return output;
     }
     return std::string();
 }
@@ -187,9 +210,7 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
     const ZandorSettings& settings = ZandorSettings::instance();
 
     // Nothing is deleted or opened over an input file.
-    std::vector<RunRecord> jobRuns;
-    settings.allRuns(jobRuns);
-    const std::string clash = outputOverInput(passName, runs, jobRuns);
+    const std::string clash = outputOverInput(passName, runs);
     if (!clash.empty()) {
         raiseCancel(outputOverInputText(clash));
         return;

@@ -43,6 +43,8 @@ void RunProcessor::initCutoffs() {
 int RunProcessor::processObservations(std::istream& file, TagTable& table,
                                       const HistorySiteList& sites) {
     initCutoffs();
+    unknownSites.clear();
+    unknownSiteIndex.clear();
     FishHistory history;
     ZDErrors errors;
     std::string tagId; // of the row that starts a fish
@@ -70,6 +72,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
             continue;
         }
         if (holdsFish && std::string_view(history.tagId) > row.tagId) {
+            reportUnknownSites();
             errorText = "Observation data must be sorted by tag id.";
             cancelFlag->store(1);
             return 0;
@@ -89,6 +92,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
         startFish(history, tagId, table, errors);
         addObservation(history, row.site, row.coils, row.time, row.found, lineNumber);
     }
+    reportUnknownSites();
     if (rows.failed()) {
         // The rows not read would be missing without a trace.
         raiseCancel(readFailureText(obsPath_, lineNumber + 1));
@@ -121,8 +125,7 @@ void RunProcessor::addObservation(FishHistory& history, std::string_view siteCod
     }
     const Site* site = found.site;
     if (!site) {
-        sink->message("Unable to find site for \"" + std::string(siteCode) + "\"",
-                      ZDOutputMaker::Error);
+        countUnknownSite(siteCode);
         return;
     }
     int type = detector->type;
@@ -133,6 +136,27 @@ void RunProcessor::addObservation(FishHistory& history, std::string_view siteCod
         type = EventType::U;
     }
     history.addDetection(site, detector->stage, type, time, time, 1);
+}
+
+void RunProcessor::countUnknownSite(std::string_view siteCode) {
+    // The rows of one site mostly come one after another.
+    if (!unknownSites.empty() && unknownSites.back().first == siteCode) {
+        ++unknownSites.back().second;
+        return;
+    }
+    const auto [at, added] = unknownSiteIndex.emplace(std::string(siteCode), unknownSites.size());
+    if (added)
+        unknownSites.emplace_back(std::string(siteCode), 0);
+    ++unknownSites[at->second].second;
+}
+
+void RunProcessor::reportUnknownSites() {
+    for (const auto& [code, rows] : unknownSites)
+        sink->message("Unable to find site for \"" + code + "\" (" + std::to_string(rows) +
+                          (rows == 1 ? " row)" : " rows)"),
+                      ZDOutputMaker::Error);
+    unknownSites.clear();
+    unknownSiteIndex.clear();
 }
 
 bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites,

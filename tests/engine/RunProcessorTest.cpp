@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 
 #include "config/LineReader.h"
+#include "config/SitesConfig.h"
 #include "config/ZandorSettings.h"
 #include "engine/HistorySiteList.h"
 #include "engine/RunInfoDocument.h"
@@ -10,6 +11,7 @@
 #include "engine/ZDErrors.h"
 #include "engine/ZDOutputMaker.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -186,7 +189,7 @@ TEST_F(RunProcessorTest, FixtureRunWritesEveryOutputFile) {
     EXPECT_TRUE(
         sink.has("Unable to find detector for observation (line 20): OBSA, 99, 04/25/2012 11:00:30",
                  M::Warning));
-    EXPECT_TRUE(sink.has("Unable to find site for \"OBSX\"", M::Error));
+    EXPECT_TRUE(sink.has("Unable to find site for \"OBSX\" (1 row)", M::Error));
     EXPECT_TRUE(sink.has("Unable to find site information for \"NOSUCH\"", M::Error));
     EXPECT_TRUE(sink.has("Invalid river km data for \"NOKM\": ", M::Warning));
     EXPECT_TRUE(sink.has("Censoring transported fish for detection downstream: "
@@ -242,6 +245,46 @@ TEST_F(RunProcessorTest, CancelWhileTheRunDataAreReadStopsThePass) {
     EXPECT_FALSE(sink.has("Processing obs data for \"run1\"...", ZDOutputMaker::Info));
     for (const char* name : allOutputs)
         EXPECT_FALSE(fs::exists(out(name))) << name;
+}
+
+TEST_F(RunProcessorTest, UnknownSitesAreSaidOncePerRunWithTheirRows) {
+    // A second interrogation site that no project site names.
+    const std::string sites = outDir + "/../two_unknown_sites.txt";
+    writeFile(sites, fileBytes(zandor_test::dataPath("run/sites_config.txt")) +
+                         "code: OBSY\n{\n  range: 01-Jan-2000 Present\n  {\n"
+                         "    R: J : 0 : LOOSE : 01\n  }\n}\n");
+    ASSERT_TRUE(SitesConfig::instance().load(QFile::decodeName(sites.c_str())));
+    // 300 fish not in the tagging file, each seen at a known site and at OBSX, every third
+    // one at OBSY as well.
+    std::string obs = "Tag,Site,Time,Coils\n";
+    for (int fish = 0x101; fish <= 0x100 + 300; ++fish) {
+        char tag[32];
+        std::snprintf(tag, sizeof tag, "3D9.1BF%07X", fish);
+        obs += std::string(tag) + ",OBSA,2012-04-25 08:00:00,01\n";
+        obs += std::string(tag) + ",OBSX,2012-04-26 08:00:00,01\n";
+        if (fish % 3 == 1)
+            obs += std::string(tag) + ",OBSY,2012-04-27 08:00:00,01\n";
+    }
+    writeFile(data("many.obs"), obs);
+    setRuns({{"first", "run1.tag", "many.obs", "none", "none"},
+             {"second", "run1.tag", "many.obs", "none", "none"}});
+    process("composite");
+    ASSERT_FALSE(processor.isCanceled()) << processor.errorText;
+
+    std::vector<std::string> said;
+    for (const auto& [text, level] : sink.messages) {
+        if (text.rfind("Group", 0) == 0)
+            said.push_back(text);
+        else if (text.rfind("Unable to find site for", 0) == 0)
+            said.push_back(text + (level == ZDOutputMaker::Error ? "" : " (not an error)"));
+    }
+    const std::vector<std::string> expected = {"Group \"first\"",
+                                               "Unable to find site for \"OBSX\" (300 rows)",
+                                               "Unable to find site for \"OBSY\" (100 rows)",
+                                               "Group \"second\"",
+                                               "Unable to find site for \"OBSX\" (300 rows)",
+                                               "Unable to find site for \"OBSY\" (100 rows)"};
+    EXPECT_EQ(said, expected);
 }
 
 TEST_F(RunProcessorTest, CombinedPassListsEveryRunWithItsCount) {
@@ -722,7 +765,7 @@ TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
     fs::create_symlink(data("run1.tag"), out("run1.err"));
     setRuns({{"run1", "run1.tag", "run1.dd", "run1.rcp", "run1.mrt"}});
     RunProcessor linked(&sink);
-    EXPECT_EQ(linked.outputOverInput("run1", allRuns(), allRuns()), out("run1.err"));
+    EXPECT_EQ(linked.outputOverInput("run1", allRuns()), out("run1.err"));
 }
 
 TEST_F(RunProcessorTest, LinksOfTheOutputsNamesAreReplacedNotFollowed) {
