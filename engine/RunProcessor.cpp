@@ -65,6 +65,20 @@ std::string readFailureText(const std::string& path, int lineNumber) {
     return "Unable to read file \"" + path + "\" at line " + toString(lineNumber) + ".";
 }
 
+std::string noReadableRowsText(const std::string& path) {
+    const std::string text = "File \"" + path + "\" has no readable rows";
+    std::ifstream file;
+    char mark[2] = {};
+    if (openInputFile(file, path) && file.read(mark, 2)) {
+        const bool littleEndian = mark[0] == '\xFF' && mark[1] == '\xFE';
+        const bool bigEndian = mark[0] == '\xFE' && mark[1] == '\xFF';
+        if (littleEndian || bigEndian)
+            return text + ": it begins with a UTF-16 byte-order mark; save it as text with "
+                          "commas instead.";
+    }
+    return text + "; is it saved as text with commas?";
+}
+
 std::string outputOverInputText(const std::string& path) {
     return "Output file \"" + path + "\" is also an input file.";
 }
@@ -315,6 +329,7 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     ZDErrors errors;
     TagReadAhead rows(file);
     int lineNumber = 0;
+    bool goodRowSeen = false;
     while (const TagReadAhead::Row* next = rows.next()) {
         const TagReadAhead::Row& row = *next;
         ++lineNumber;
@@ -323,6 +338,7 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
         sink->addProgress(static_cast<std::int64_t>(row.lineSize) + 1);
         if (!row.good)
             continue;
+        goodRowSeen = true;
 
         // The first good row decides the covariate count, filtered out or not.
         if (numCovariates == -1) {
@@ -349,6 +365,8 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     }
     if (rows.failed())
         raiseCancel(readFailureText(path, lineNumber + 1));
+    else if (!goodRowSeen)
+        sink->message(noReadableRowsText(path), ZDOutputMaker::Error);
     std::sort(filteredTags.begin(), filteredTags.end());
     filteredTags.erase(std::unique(filteredTags.begin(), filteredTags.end()), filteredTags.end());
 }
@@ -369,6 +387,7 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
     LineReader lines(file);
     std::string_view line;
     int lineNumber = 0;
+    bool goodRowSeen = false;
     while (lines.next(line)) {
         ++lineNumber;
         if (isCanceled())
@@ -380,6 +399,7 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
         }
         if (!row.readLine(line) || row.isHeader)
             continue;
+        goodRowSeen = true;
 
         if (std::find(pass.recapToIgnore.begin(), pass.recapToIgnore.end(), row.site) !=
             pass.recapToIgnore.end())
@@ -408,6 +428,8 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
     }
     if (lines.failed())
         raiseCancel(readFailureText(path, lineNumber + 1));
+    else if (!goodRowSeen && !isCanceled())
+        sink->message(noReadableRowsText(path), ZDOutputMaker::Error);
 }
 
 void RunProcessor::takeTagRecord(FishHistory& history, const TagTable& table) const {

@@ -34,6 +34,9 @@ class ZDOutputMaker;
 
 // The reason of a pass ended by a read error, naming the file and the line it reached.
 std::string readFailureText(const std::string& path, int lineNumber);
+// The Error message of an input file that gave not one good row (every line a header or
+// bad row), naming a UTF-16 byte-order mark at its start as the likely cause.
+std::string noReadableRowsText(const std::string& path);
 // The reason of a job refused because an output would be written over an input.
 std::string outputOverInputText(const std::string& path);
 

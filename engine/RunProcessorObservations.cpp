@@ -51,6 +51,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
     int count = 0;
     int lineNumber = 0;
     bool filtered = false; // the fish in hand is one the filters kept out: read past it
+    bool goodRowSeen = false;
     ObsReadAhead rows(file, ObsSiteLookup(pass.transSites));
     while (const ObsReadAhead::Row* next = rows.next()) {
         const ObsReadAhead::Row& row = *next;
@@ -64,6 +65,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
         }
         if (row.status == ObsReadAhead::Header)
             continue;
+        goodRowSeen = true;
 
         const bool holdsFish = !history.tagId.empty();
         if (holdsFish && sameShortText(row.tagId, history.tagId)) {
@@ -98,6 +100,9 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
         raiseCancel(readFailureText(obsPath_, lineNumber + 1));
         return 0;
     }
+    // Every fish would count as undetected without a word.
+    if (!goodRowSeen)
+        sink->message(noReadableRowsText(obsPath_), ZDOutputMaker::Error);
     if (!history.tagId.empty()) {
         if (!filtered && finishFish(history, sites, errors))
             ++count;

@@ -190,6 +190,7 @@ TEST_F(RunProcessorTest, FixtureRunWritesEveryOutputFile) {
         sink.has("Unable to find detector for observation (line 20): OBSA, 99, 04/25/2012 11:00:30",
                  M::Warning));
     EXPECT_TRUE(sink.has("Unable to find site for \"OBSX\" (1 row)", M::Error));
+    EXPECT_FALSE(sink.hasContaining("has no readable rows", M::Error));
     EXPECT_TRUE(sink.has("Unable to find site information for \"NOSUCH\"", M::Error));
     EXPECT_TRUE(sink.has("Invalid river km data for \"NOKM\": ", M::Warning));
     EXPECT_TRUE(sink.has("Censoring transported fish for detection downstream: "
@@ -740,6 +741,40 @@ TEST_F(RunProcessorTest, AByteOrderMarkIsNoPartOfTheFirstRow) {
     writeFile(data("run1.rcp"), mark + "3D9.1BF0000001,2012-05-01 09:00:00,RCP1,550\n");
     process("run1");
     EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000001"), "3D9.1BF0000001 1 2 0 0 120");
+}
+
+TEST_F(RunProcessorTest, AnInputFileWithoutOneReadableRowIsNamed) {
+    const std::string utf16 =
+        "\" has no readable rows: it begins with a UTF-16 byte-order mark; save it as text "
+        "with commas instead.";
+    const std::string commas = "\" has no readable rows; is it saved as text with commas?";
+    struct Case {
+        const char* fixture; // under tests/data
+        int kind;            // the run's file it stands for
+        const char* ending;  // of the message after the path
+    };
+    const Case cases[] = {{"obs/utf16_little_endian.obs", ZandorSettings::ObsKind, utf16.c_str()},
+                          {"obs/semicolon_separated.obs", ZandorSettings::ObsKind, commas.c_str()},
+                          {"tag/utf16_big_endian.tag", ZandorSettings::TagKind, utf16.c_str()},
+                          {"rcp/utf16_little_endian.rcp", ZandorSettings::RecapKind, utf16.c_str()},
+                          {"rcp/utf16_little_endian.rcp", ZandorSettings::MortKind, utf16.c_str()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string name = fs::path(c.fixture).filename().string();
+        fs::copy_file(zandor_test::dataPath(c.fixture), data(name),
+                      fs::copy_options::overwrite_existing);
+        std::vector<std::string> run = {"run1", "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"};
+        run[static_cast<std::size_t>(c.kind)] = name;
+        setRuns({run});
+        sink.messages.clear();
+        process("run1");
+        EXPECT_FALSE(processor.isCanceled()) << processor.errorText;
+        std::vector<std::string> named;
+        for (const auto& [text, level] : sink.messages)
+            if (text.find("has no readable rows") != std::string::npos)
+                named.push_back(text + (level == ZDOutputMaker::Error ? "" : " (not an error)"));
+        EXPECT_EQ(named, std::vector<std::string>{"File \"" + data(name) + c.ending});
+    }
 }
 
 TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
