@@ -224,6 +224,9 @@ void UpdateManagerImpl::refresh() {
     const QString current = localConfigDate();
     updateTable->item(0, CurrentColumn)->setText(current.isNull() ? unknownDate : current);
     updateTable->item(0, AvailableColumn)->setText(QStringLiteral("Checking..."));
+    // Back from a note's lines.
+    updateTable->verticalHeader()->resizeSection(
+        0, updateTable->verticalHeader()->defaultSectionSize());
     downloads.push_back(
         makeDownloadItem(baseUrl + remoteDir + versionFileName, DownloadItem::VersionFile));
     startNextDownload();
@@ -456,6 +459,8 @@ void UpdateManagerImpl::showFailure(int kind, const QString& why) {
     updateTable->item(0, AvailableColumn)
         ->setText(kind == DownloadItem::VersionFile ? QStringLiteral("Update check failed")
                                                     : QStringLiteral("Download failed: ") + why);
+    // The note is read in full: the row grows to its wrapped lines.
+    updateTable->resizeRowToContents(0);
     // Nothing is offered until a new check: whether the server has an update is not known.
     showOffer(false);
 }

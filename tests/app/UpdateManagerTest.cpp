@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QNetworkProxy>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <memory>
@@ -97,6 +98,15 @@ protected:
         return !checked() &&
                !manager->updateTable->item(0, 3)->flags().testFlag(Qt::ItemIsEnabled) &&
                !manager->updateButton->isEnabled();
+    }
+    // The height a cell of row 0 needs to show its text wrapped in its column.
+    int wrappedHeight(int column) const {
+        QTableWidget* table = manager->updateTable;
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        option.rect = QRect(0, 0, table->columnWidth(column), table->rowHeight(0));
+        option.features |= QStyleOptionViewItem::WrapText;
+        return table->itemDelegate()->sizeHint(option, table->model()->index(0, column)).height();
     }
     // The progress bar neither busy nor showing a transfer.
     bool progressIdle() const {
@@ -396,6 +406,8 @@ TEST_F(UpdateManagerTest, FailedDownloadsSayWhyAndOfferNothingUntilTheNextCheck)
         ASSERT_TRUE(waitFor([this] { return !manager->busy(); }));
         EXPECT_EQ(prompts.messageTexts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
         EXPECT_EQ(cell(2), c.note);
+        // The note is read in full, on as many lines as it takes.
+        EXPECT_GE(manager->updateTable->rowHeight(0), wrappedHeight(2));
         EXPECT_TRUE(nothingOffered());
         EXPECT_TRUE(progressIdle());
         EXPECT_EQ(bytesOf(sitesFile), old);
