@@ -30,7 +30,8 @@ public:
 
     bool parse() override;
     // Tag id, release date-time (1970-01-01 00:00:00 when there is none), release site, the
-    // three letters and the trailing number, separated by commas.
+    // three letters and the covariates, separated by commas: read back, the row gives the
+    // same record.
     void write(std::ostream& out) const override;
 
     int covariateCount() const { return static_cast<int>(covariates.size()); }
@@ -44,5 +45,4 @@ public:
     std::vector<std::string> covariates;
     std::string releaseKey;
     bool nullCovariate = false; // some covariate column is empty
-    std::int16_t trailingNumber = 0;
 };

@@ -14,9 +14,9 @@
 namespace {
 const QByteArray convertedObs = "3D9.1BF3C1D2E4,BON,05/01/2012 13:45:10,01\n"
                                 "3D9.1BF3C1D2E5,MCN,05/02/2012 08:00:00,02 03\n";
-const QByteArray convertedTags = "3D9.1BF3C1D2E4,04/02/2012 09:30:00,,1,A,H,0\n"
-                                 "3D9.1BF3C1D2E5,04/05/2012 12:00:00,,1,A,W,0\n"
-                                 "3D9.1BF3C1D2E6,01/01/1970 00:00:00,,3,A,H,0\n";
+const QByteArray convertedTags = "3D9.1BF3C1D2E4,04/02/2012 09:30:00,,1,A,H,142\n"
+                                 "3D9.1BF3C1D2E5,04/05/2012 12:00:00,,1,A,W,150\n"
+                                 "3D9.1BF3C1D2E6,01/01/1970 00:00:00,,3,A,H,120\n";
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);

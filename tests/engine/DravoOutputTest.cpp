@@ -250,11 +250,37 @@ TEST_F(DravoOutputTest, EveryRowHoldsTheCovariatesOfTheHeader) {
                   "3D9.1BF0000005 1 1 0 0 0 1 2",
                   "3D9.1BF0000006 1 1 0 0 0 9 8",
               }));
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].second, ZDOutputMaker::Warning);
-    EXPECT_EQ(sink.messages[0].first, "Individual covariates beyond the 2 named in \"" + folder +
-                                          "/cov.ch\" were dropped for 2 fish (first "
-                                          "3D9.1BF0000005).");
+    // The counts are for the run processor to report, which knows the tagging rows.
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(output.surplusRows(), 2);
+    EXPECT_EQ(output.taglessRows(), 1);
+}
+
+// A fish without a tagging row has no covariate to miss: its "NA"s alone make no row one with
+// a missing covariate.
+TEST_F(DravoOutputTest, RowsOfFishWithoutATaggingRowAreCountedApart) {
+    ZandorSettings::instance().set(ZandorSettings::OutputFormat, "DRAVO2");
+    ZDDravoOutput output;
+    ASSERT_TRUE(output.open("cov"));
+    output.numCovariates = 1;
+    FishHistory tagged = fish("3D9.1BF0000001", "R000");
+    tagged.covariates = {"134"};
+    tagged.withCovariates = true;
+    output.writeFish(tagged, list);
+    output.writeFish(fish("3D9.1BF0000002", "R000"), list); // not in the tagging file
+    EXPECT_TRUE(output.finish("cov", list, {runs[0]}, {2}, true, "4.19.8"));
+    EXPECT_FALSE(output.covariatesPadded());
+    EXPECT_EQ(output.taglessRows(), 1);
+    output.close();
+    const std::vector<std::string> lines = fileLines(folder + "/cov.ch");
+    EXPECT_EQ(lines.back(), "3D9.1BF0000002 1 1 0 0 0 NA");
+
+    // Without covariates in the header nothing is padded, and nothing counted.
+    ASSERT_TRUE(output.open("cov"));
+    output.writeFish(fish("3D9.1BF0000002", "R000"), list);
+    EXPECT_TRUE(output.finish("cov", list, {runs[0]}, {1}, true, "4.19.8"));
+    EXPECT_EQ(output.taglessRows(), 0);
+    output.close();
 }
 
 TEST_F(DravoOutputTest, CompleteCovariatesNeedNoPadding) {
