@@ -5,6 +5,7 @@
 #include "common/AppTest.h"
 #include "config/ZandorSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -92,6 +93,31 @@ TEST_F(DataConverterTest, ListsTheDataFolderAndProposesTargetNames) {
     QTest::qWait(50);
     EXPECT_FALSE(QFile::exists(data("old_layout_v4.obs")));
     EXPECT_TRUE(dialog->statusText->text().isEmpty());
+}
+
+// No data folder named: nothing is listed, not the working folder's files, and Convert
+// converts nothing from or to the root.
+TEST_F(DataConverterTest, NoDataFolderListsNothingAndConvertsNothing) {
+    writeFile("old_layout.obs", bytesOf(fixture("convert/old_layout.obs")));
+    writeFile("old_layout.tag", bytesOf(fixture("convert/old_layout.tag")));
+    ZandorSettings::instance().set(ZandorSettings::DataDir, "");
+    open();
+    EXPECT_TRUE(itemsOf(dialog->obsCombo).isEmpty());
+    EXPECT_TRUE(itemsOf(dialog->tagCombo).isEmpty());
+    EXPECT_EQ(itemsOf(dialog->relCombo), QStringList{"none"});
+    EXPECT_TRUE(dialog->obsInput->text().isEmpty());
+    EXPECT_TRUE(dialog->tagInput->text().isEmpty());
+    // Names typed by hand change nothing.
+    QTest::keyClicks(dialog->obsInput, "a.obs");
+    QTest::keyClicks(dialog->tagInput, "a.tag");
+    pressConvert();
+    EXPECT_FALSE(dialog->converting());
+    QTest::qWait(50);
+    EXPECT_TRUE(dialog->statusText->text().isEmpty());
+    EXPECT_FALSE(QFile::exists("/a.obs"));
+    EXPECT_EQ(QDir(workDir).entryList(QDir::Files),
+              (QStringList{"old_layout.obs", "old_layout.tag"}));
+    EXPECT_EQ(convertedSpy->count(), 0);
 }
 
 TEST_F(DataConverterTest, EachModeConvertsItsFiles) {
