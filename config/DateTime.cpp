@@ -91,7 +91,8 @@ bool isYearPart(std::string_view text) {
     return isDigits(text, 2, 2) || isDigits(text, 4, 4);
 }
 
-// Three parts of one to two digits each, the year part checked by `yearAt`.
+// Three parts of one or two digits each, but the year at `yearAt`: four digits, or two or
+// four when `shortYear`.
 bool isNumberParts(const std::vector<std::string_view>& parts, std::size_t yearAt, bool shortYear) {
     if (parts.size() != 3)
         return false;

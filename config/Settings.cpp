@@ -19,7 +19,8 @@
 const ParamDef Settings::emptyEntry;
 
 namespace {
-// What a run-configuration file must be; the start of every reason a load gives.
+// What a run-configuration file must be: the start of the reason given for a file that was
+// read but holds neither form.
 const char* const expectedXml = "Expected a run configuration: XML with the root element "
                                 "\"zandor\".";
 

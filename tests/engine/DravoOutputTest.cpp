@@ -71,6 +71,14 @@ protected:
         return history;
     }
 
+    // A fish of the tagging file, detected at the first site, with its covariates.
+    FishHistory tagged(const std::string& tag, std::vector<std::string> covariates) const {
+        FishHistory history = fish(tag, "R000");
+        history.covariates = std::move(covariates);
+        history.withCovariates = true;
+        return history;
+    }
+
     // Writes three fish of two runs through a writer opened for the pass "spring pass".
     void writePass(ZDDravoOutput& output) {
         ASSERT_TRUE(output.open("spring pass"));
@@ -263,10 +271,7 @@ TEST_F(DravoOutputTest, RowsOfFishWithoutATaggingRowAreCountedApart) {
     ZDDravoOutput output;
     ASSERT_TRUE(output.open("cov"));
     output.numCovariates = 1;
-    FishHistory tagged = fish("3D9.1BF0000001", "R000");
-    tagged.covariates = {"134"};
-    tagged.withCovariates = true;
-    output.writeFish(tagged, list);
+    output.writeFish(tagged("3D9.1BF0000001", {"134"}), list);
     output.writeFish(fish("3D9.1BF0000002", "R000"), list); // not in the tagging file
     EXPECT_TRUE(output.finish("cov", list, {runs[0]}, {2}, true, "4.19.8"));
     EXPECT_FALSE(output.covariatesPadded());
@@ -289,10 +294,7 @@ TEST_F(DravoOutputTest, CompleteCovariatesNeedNoPadding) {
     ZDDravoOutput output(&sink);
     ASSERT_TRUE(output.open("cov"));
     output.numCovariates = 1;
-    FishHistory history = fish("3D9.1BF0000001", "R000");
-    history.covariates = {"134"};
-    history.withCovariates = true;
-    output.writeFish(history, list);
+    output.writeFish(tagged("3D9.1BF0000001", {"134"}), list);
     EXPECT_TRUE(output.finish("cov", list, {runs[0]}, {1}, true, "4.19.8"));
     EXPECT_FALSE(output.covariatesPadded());
     EXPECT_TRUE(sink.messages.empty());
