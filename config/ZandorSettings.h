@@ -136,6 +136,9 @@ public:
     bool validate();
 
 private:
+    // The cut-off dates and the migration year of an adult-mode run; false with the reason
+    // in lastError when one the run uses is no date (or no four-digit year).
+    bool checkCutoffs();
     std::vector<std::string> siteCodes(int key) const;
     // The groupPrefix list and, when that is empty, the runs table, read once for a walk
     // over every run: reading them for each file made such walks grow with the square of

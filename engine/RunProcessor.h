@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <istream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -110,6 +111,12 @@ private:
     using FileIdentity = std::pair<unsigned long long, unsigned long long>;
     // Of the existing input files of the runs, sorted.
     std::vector<FileIdentity> inputIdentities(const std::vector<RunRecord>& runs) const;
+    // The first line of each covariate count among the rows of a tagging file that entered
+    // the tag table: where to look when covariates beyond the header's were dropped.
+    struct TagFileCovariates {
+        std::string path;
+        std::map<std::size_t, int> firstLineOfCount;
+    };
 
     // The run settings of a pass as plain values.
     struct PassSettings {
@@ -163,6 +170,9 @@ private:
     void reportUnknownSites();
     // Opens and reads the run's interrogation file; the number of fish written.
     int readObservations(const RunRecord& run, TagTable& table, const HistorySiteList& sites);
+    // Says what the finished capture-history file did to covariates: the rows of fish
+    // without a tagging row given "NA", and the covariates dropped beyond the header's.
+    void reportCovariateFit(const std::string& passName);
 
     PassSettings pass;
     std::string passName_; // of the pass under way
@@ -174,6 +184,7 @@ private:
     // with their row counts: a line per row would bury every other message.
     std::vector<std::pair<std::string, long long>> unknownSites;
     std::unordered_map<std::string, std::size_t> unknownSiteIndex;
+    std::vector<TagFileCovariates> tagCovariates; // of the pass's runs, in order
     std::atomic<char> ownCancelFlag{0};
     std::string version;
     std::vector<FileIdentity> jobInputs; // of setJobRuns
