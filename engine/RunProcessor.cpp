@@ -2,6 +2,7 @@
 #include "engine/RunProcessor.h"
 
 #include "config/DateTime.h"
+#include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/LineReader.h"
 #include "config/Site.h"
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 std::int64_t fileSize(const std::string& path) {
     std::error_code ec;
-    const auto size = fs::file_size(fs::path(path), ec);
+    const auto size = fs::file_size(fs::path(nativeFileName(path)), ec);
     return ec ? 0 : static_cast<std::int64_t>(size);
 }
 
@@ -136,7 +137,7 @@ void RunProcessor::removeRunInfo() {
     // A run-info file left by an earlier pass of this name would describe files that are
     // gone or not yet complete.
     std::error_code ec;
-    const fs::path info(runInfoPath(passName_));
+    const fs::path info(nativeFileName(runInfoPath(passName_)));
     if (fs::is_regular_file(info, ec))
         fs::remove(info, ec);
 }
@@ -157,7 +158,7 @@ std::string RunProcessor::outputOverInput(const std::string& passName,
         if (mayBeNone && name == "none")
             return;
         std::error_code ec;
-        const fs::path path(settings.dataPath(name));
+        const fs::path path(nativeFileName(settings.dataPath(name)));
         if (fs::exists(path, ec))
             inputs.push_back(path);
     };
@@ -173,10 +174,11 @@ std::string RunProcessor::outputOverInput(const std::string& passName,
     // only an output that exists already can be one of the inputs.
     for (const std::string& output : outputPaths(passName, runs)) {
         std::error_code ec;
-        if (!fs::exists(fs::path(output), ec))
+        const fs::path file(nativeFileName(output));
+        if (!fs::exists(file, ec))
             continue;
         for (const fs::path& input : inputs)
-            if (fs::equivalent(fs::path(output), input, ec))
+            if (fs::equivalent(file, input, ec))
                 return output;
     }
     return std::string();
@@ -252,7 +254,7 @@ int RunProcessor::readObservations(const RunRecord& run, TagTable& table,
                                    const HistorySiteList& sites) {
     const std::string path = ZandorSettings::instance().dataPath(run.obsFile);
     std::ifstream obs;
-    if (!openInputFile(obs, path)) {
+    if (!openInputFile(obs, nativeFileName(path))) {
         sink->message("Error. Unable to open file \"" + path + "\".", ZDOutputMaker::Info);
         return 0;
     }
@@ -287,7 +289,7 @@ void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
 void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     filteredTags.clear();
     std::ifstream file;
-    if (!openInputFile(file, path)) {
+    if (!openInputFile(file, nativeFileName(path))) {
         sink->message("Error. Unable to open file \"" + path + "\"...", ZDOutputMaker::Error);
         return;
     }
@@ -340,7 +342,7 @@ bool RunProcessor::isFilteredTag(const std::string& tagId) const {
 
 void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool recapture) {
     std::ifstream file;
-    if (!openInputFile(file, path)) {
+    if (!openInputFile(file, nativeFileName(path))) {
         sink->message("Unable to open file \"" + path + "\"...", ZDOutputMaker::Warning);
         return;
     }

@@ -292,12 +292,11 @@ TEST_F(ConfigWidgetRunsTest, FolderChoosersStartInTheFieldsFolderOrTheLastChosen
     EXPECT_EQ(prompts.last().file.dir, workPath("chosen"));
     EXPECT_EQ(w.outDirEdit->text(), "nowhere");
 
-    // A folder name outside ASCII reaches the engine as the file system spells it.
+    // A folder name outside ASCII is kept as its Latin-1 text, as every run setting is.
     writeFile("M\u00fcller/b.tag", "");
     prompts.answerFile(workPath("M\u00fcller"));
     QTest::mouseClick(w.dataDirButton, Qt::LeftButton);
-    EXPECT_EQ(settings().getString(Key::DataDir),
-              QFile::encodeName(workPath("M\u00fcller")).toStdString());
+    EXPECT_EQ(settings().getString(Key::DataDir), workPath("M\u00fcller").toLatin1().toStdString());
     EXPECT_EQ(items(w.tagCombo), QStringList({"b.tag"}));
     w.updateWidget();
     EXPECT_EQ(w.dataDirEdit->text(), workPath("M\u00fcller"));
