@@ -85,8 +85,8 @@ QString notLatin1Message(const QString& field, const QString& name) {
     }
     return field + " \"" + name + "\" holds the character \"" + character + "\" (U+" +
            QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, '0') +
-           "), which a run setting cannot hold: folder and file names of a run may use "
-           "Latin-1 characters only. Nothing was stored.";
+           "), which a run configuration cannot keep: folder and file names may use only "
+           "Western European letters and signs (Latin-1). Nothing was stored.";
 }
 
 } // namespace RunChecks
