@@ -138,5 +138,8 @@ public:
     bool validate();
 
 private:
+    // The cut-off dates and the migration year of an adult-mode run; false with the reason
+    // in lastError when one the run uses is no date (or no four-digit year).
+    bool checkCutoffs();
     std::vector<std::string> siteCodes(int key) const;
 };

@@ -188,6 +188,7 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
     readSettings();
     passName_ = passName;
     covariatesMissingFlag = false;
+    tagCovariates.clear();
     const ZandorSettings& settings = ZandorSettings::instance();
 
     // Nothing is deleted or opened over an input file.
@@ -240,14 +241,46 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
 
     if (!outputs.finishPass(passName, sites, runs, counts, pass.withCovariates, version))
         return cancelPass(outputs.failure(), false);
-    // Rows that lacked covariates were given "NA": the user must hear of it.
+    // Rows that lacked covariates of their tagging rows were given "NA": the user must hear
+    // of it.
     if (outputs.dravoOutput->covariatesPadded())
         covariatesMissingFlag = true;
+    reportCovariateFit(passName);
 
-    if (!RunInfoDocument::writeFile(passName, makeRunInfoXml(passName, runs, version), sink)) {
-        // Without its run-info file the results pages cannot find the pass.
-        cancelPass(writeFailureText(runInfoPath(passName)), false);
+    // The capture histories are complete and stay: writeFile has said, as an error, which
+    // file failed, and without it the results pages say the group has no run information.
+    // A half-written file would describe the pass wrongly.
+    if (!RunInfoDocument::writeFile(passName, makeRunInfoXml(passName, runs, version), sink))
+        removeRunInfo();
+}
+
+void RunProcessor::reportCovariateFit(const std::string& passName) {
+    const ZDDravoOutput& ch = *outputs.dravoOutput;
+    if (ch.taglessRows() > 0)
+        sink->message(std::to_string(ch.taglessRows()) + " fish of group \"" + passName +
+                          "\" had no row in the tagging file; their covariates are written as "
+                          "\"NA\".",
+                      ZDOutputMaker::Info);
+    if (ch.surplusRows() == 0)
+        return;
+    const std::size_t named = static_cast<std::size_t>(std::max(ch.numCovariates, 0));
+    std::string where;
+    for (const TagFileCovariates& file : tagCovariates) {
+        int first = 0;
+        for (auto count = file.firstLineOfCount.upper_bound(named);
+             count != file.firstLineOfCount.end(); ++count)
+            if (first == 0 || count->second < first)
+                first = count->second;
+        if (first > 0) {
+            where = "; the first tagging row with more is line " + toString(first) + " of \"" +
+                    file.path + "\"";
+            break;
+        }
     }
+    sink->message("Individual covariates beyond the " + toString(static_cast<int>(named)) +
+                      " named in \"" + ch.fileName(ch.baseName()) + "\" were dropped for " +
+                      std::to_string(ch.surplusRows()) + " fish" + where + ".",
+                  ZDOutputMaker::Info);
 }
 
 int RunProcessor::readObservations(const RunRecord& run, TagTable& table,
@@ -295,6 +328,9 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     }
     sink->startProgress(fileSize(path));
     numCovariates = -1;
+    TagFileCovariates& covariateLines = tagCovariates.emplace_back();
+    covariateLines.path = path;
+    std::size_t lastCount = std::string::npos;
     ZDErrors errors;
     TagReadAhead rows(file);
     int lineNumber = 0;
@@ -316,6 +352,11 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
         const bool wrongRun = filterFails(pass.run, row.run);
         const bool wrongRearType = filterFails(pass.rearType, row.rearType);
         if (!wrongSpecies && !wrongRun && !wrongRearType) {
+            // Most rows hold as many covariates as the row before them.
+            if (row.covariates.size() != lastCount) {
+                lastCount = row.covariates.size();
+                covariateLines.firstLineOfCount.emplace(lastCount, lineNumber);
+            }
             table.addTag(row.tagId, row.releaseDate, row.releaseSite, row.covariates);
             continue;
         }

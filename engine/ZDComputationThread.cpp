@@ -140,7 +140,7 @@ void ZDComputationThread::compute() {
     }
     if (!clash.empty()) {
         ComputationThread::setStatus(StatusCanceled);
-        postError(latin1(outputOverInputText(clash)));
+        postError("Run canceled" + QString(": ") + latin1(outputOverInputText(clash)));
         postCanceled();
         passes.clear();
     }

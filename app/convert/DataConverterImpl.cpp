@@ -27,6 +27,9 @@ void fillFileList(QComboBox* combo, const QString& folder, const QString& extens
     combo->clear();
     if (offerNone)
         combo->addItem(QStringLiteral("none"));
+    // No data folder is no folder: an empty name would list the working folder.
+    if (folder.isEmpty())
+        return;
     combo->addItems(QDir(folder).entryList(QStringList{"*." + extension}, QDir::Files,
                                            QDir::Name | QDir::IgnoreCase));
 }
@@ -100,7 +103,7 @@ void DataConverterImpl::convert() {
     const QString obsTarget = obsInput->text();
     const QString tagTarget = tagInput->text();
     if (obsName.isEmpty() || tagName.isEmpty() || relName.isEmpty() || obsTarget.isEmpty() ||
-        tagTarget.isEmpty())
+        tagTarget.isEmpty() || dataFolder().isEmpty())
         return;
 
     const QString folder = dataFolder() + "/";

@@ -502,7 +502,8 @@ void ConfigWidgetImpl::doAddRunButton() {
     ++numRuns_;
     if (numRuns_ >= 2) {
         groupRunsCheckBox->setChecked(settings().getBool(Key::GroupRuns));
-        groupRunsCheckBox->setEnabled(true);
+        // "TALLEN" has one pass per run: there is nothing to combine.
+        groupRunsCheckBox->setEnabled(dravoVersionCombo->currentText() != "TALLEN");
     }
 }
 

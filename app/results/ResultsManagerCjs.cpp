@@ -13,6 +13,7 @@
 #include "engine/RunInfoDocument.h"
 #include "results/CjsEstimates.h"
 #include "results/CjsStatistics.h"
+#include "results/CsvField.h"
 #include "results/DravoData.h"
 #include "results/ErrorObject.h"
 
@@ -283,7 +284,7 @@ void ResultsManagerImpl::writeCjsCsv(QTextCursor& cursor, const dravo::DravoData
         auto value = [&](double x, double variance) {
             text += "," + formatNumber(x, digits) + "," + formatSqrt(variance, digits);
         };
-        text += latin1(data.populationName(i));
+        text += latin1(csvField(data.populationName(i)));
         for (int j = 1; j <= k - 1; ++j)
             value(estimate.phi(j), estimate.cov(estimate.phiIndex(j), estimate.phiIndex(j)));
         for (int j = 2; j <= k; ++j)

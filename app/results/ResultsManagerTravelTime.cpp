@@ -11,6 +11,7 @@
 #include "config/LineReader.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
+#include "results/CsvField.h"
 #include "results/TravelTimeStatistics.h"
 
 #include <QCoreApplication>
@@ -194,7 +195,8 @@ void ResultsManagerImpl::writeTravelTimeCsv(QTextCursor& cursor,
     for (int a = 0; a + 1 < n; ++a) {
         for (int b = a + 1; b < n; ++b) {
             const TravelTimeSums& times = matrix.cell(a, b);
-            text += latin1(names[std::size_t(a)]) + "," + latin1(names[std::size_t(b)]) + ",";
+            text += latin1(csvField(names[std::size_t(a)])) + "," +
+                    latin1(csvField(names[std::size_t(b)])) + ",";
             if (times.count() == 0) {
                 text += QStringLiteral("NA,NA,NA,NA,0\n");
                 continue;

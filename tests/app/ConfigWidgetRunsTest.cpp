@@ -144,6 +144,22 @@ TEST_F(ConfigWidgetRunsTest, CombineBoxFollowsTheRunCountAndDeleteTakesEverySele
     EXPECT_EQ(w.numRuns(), 1);
 }
 
+// "TALLEN" has one pass per run: a second run added under it leaves the combine box off.
+TEST_F(ConfigWidgetRunsTest, UnderTallenAddingRunsLeavesTheCombineBoxDisabled) {
+    for (const char* name : {"data/a.tag", "data/a.obs", "data/b.obs"})
+        writeFile(name, "");
+    settings().set(Key::GroupRuns, "1");
+    ConfigWidgetImpl& w = open();
+    w.dravoVersionCombo->setCurrentIndex(w.dravoVersionCombo->findText("TALLEN"));
+    addRun("R1", "a.tag", "a.obs");
+    addRun("R2", "a.tag", "b.obs");
+    ASSERT_EQ(w.numRuns(), 2);
+    EXPECT_FALSE(w.groupRunsCheckBox->isEnabled());
+    EXPECT_TRUE(w.groupRunsCheckBox->isChecked()); // the stored choice, kept for other formats
+    w.dravoVersionCombo->setCurrentIndex(w.dravoVersionCombo->findText("DRAVO2"));
+    EXPECT_TRUE(w.groupRunsCheckBox->isEnabled());
+}
+
 TEST_F(ConfigWidgetRunsTest, FileListsWithAndWithoutTheTypeFilter) {
     for (const char* name : {"data/b.obs", "data/a.tag", "data/README"})
         writeFile(name, "");

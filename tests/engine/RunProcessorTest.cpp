@@ -601,7 +601,12 @@ TEST_F(RunProcessorTest, RowsHoldExactlyTheCovariatesOfTheHeader) {
     const std::vector<std::string> ch = fileLines(out("run1.ch"));
     EXPECT_NE(std::find(ch.begin(), ch.end(), "individual_covariate icov2"), ch.end());
     EXPECT_TRUE(processor.covariatesMissing());
-    EXPECT_TRUE(sink.hasContaining("3D9.1BF0000003", ZDOutputMaker::Warning));
+    // Said as a message, not a warning, naming the first tagging line with more.
+    EXPECT_TRUE(sink.has("Individual covariates beyond the 2 named in \"" + out("run1.ch") +
+                             "\" were dropped for 1 fish; the first tagging row with more is "
+                             "line 3 of \"" +
+                             data("run1.tag") + "\".",
+                         ZDOutputMaker::Info));
 }
 
 TEST_F(RunProcessorTest, DetectionTypesAtTransportSites) {
