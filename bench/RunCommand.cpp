@@ -2,6 +2,7 @@
 
 #include "bench/NumberText.h"
 #include "bench/RunEventPrinter.h"
+#include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
@@ -99,10 +100,8 @@ int RunCommand::execute() {
         printer.ended() ? printer.seconds() : double(clock.nsecsElapsed()) * 1e-9;
 
     QStringList files;
-    for (const std::string& name : settings.obsFiles(-1)) {
-        const std::string path = settings.dataPath(name);
-        files << QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-    }
+    for (const std::string& name : settings.obsFiles(-1))
+        files << fileNameOf(settings.dataPath(name));
     const long long rows = countLines(files);
     const double wc = wcSeconds(files);
     printLine("rows=" + std::to_string(rows) + " seconds=" + fixedText(seconds, 3) +

@@ -3,8 +3,10 @@
 // text values with fixed entries, multi-valued keys, typed reads and writes by key name
 // or by key id, and the XML run-configuration file with its older text form.
 //
-// Text is a byte string throughout (Latin-1 where it meets Qt); paths are 8-bit text as
-// QFile::encodeName gives them. Numbers are read and written without the user's locale.
+// Text is a byte string throughout (Latin-1 where it meets Qt), folder and file names held
+// as values included (FileNameEncoding.h makes paths of them); the path of the
+// run-configuration file itself is 8-bit text as QFile::encodeName gives it. Numbers are
+// read and written without the user's locale.
 #include "config/ParamDef.h"
 
 #include <iosfwd>

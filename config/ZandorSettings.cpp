@@ -1,10 +1,9 @@
 #include "config/ZandorSettings.h"
 
 #include "config/DateTime.h"
+#include "config/FileNameEncoding.h"
 #include "config/SitesConfig.h"
 
-#include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -101,17 +100,13 @@ const KeyEntry keyTable[] = {
 const char* const recapSitesToIgnore[] = {"RICEIS", "CRESIS", "3MILIS", "ESANIS", "BADGEI",
                                           "FOUNDI", "LMEMIS", "LMILIS", "IS18",   "RICHIS"};
 
-QString qtPath(const std::string& path) {
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-}
-
 bool pathExists(const std::string& path) {
-    return !path.empty() && QFileInfo::exists(qtPath(path));
+    return !path.empty() && QFileInfo::exists(fileNameOf(path));
 }
 
 // A name that becomes an output file name (a run's or a pass's): not empty, not "." or
 // "..", no folder separator and no control character (C0 or DEL). Bytes 0x80 to 0x9F are
-// allowed: the name's bytes are the file name's, and they occur inside UTF-8 letters.
+// allowed: like every Latin-1 character they map to a file name (FileNameEncoding.h).
 bool isValidOutputName(const std::string& name) {
     if (name.empty() || name == "." || name == "..")
         return false;

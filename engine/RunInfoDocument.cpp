@@ -1,5 +1,6 @@
 #include "engine/RunInfoDocument.h"
 
+#include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/LineReader.h"
 #include "config/TextHelpers.h"
@@ -135,7 +136,7 @@ bool RunInfoDocument::writeFile(const std::string& prefix, const std::string& te
 
 std::string RunInfoDocument::readFile(const std::string& prefix) {
     std::ifstream in;
-    if (!openInputFile(in, runInfoPath(prefix)))
+    if (!openInputFile(in, nativeFileName(runInfoPath(prefix))))
         return std::string();
     std::string text;
     std::string line;

@@ -2,6 +2,7 @@
 #include "engine/RunProcessor.h"
 
 #include "config/DateTime.h"
+#include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/LineReader.h"
 #include "config/Site.h"
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 std::int64_t fileSize(const std::string& path) {
     std::error_code ec;
-    const auto size = fs::file_size(fs::path(path), ec);
+    const auto size = fs::file_size(fs::path(nativeFileName(path)), ec);
     return ec ? 0 : static_cast<std::int64_t>(size);
 }
 
@@ -50,10 +51,11 @@ bool filterFails(const std::string& setting, char letter) {
     return setting != "All" && letter != 'A' && !ownText;
 }
 
-// Device and inode of an existing file, through links; false when there is none.
+// Device and inode of the existing file at a path of setting text, through links; false when
+// there is none.
 bool identityOf(const std::string& path, std::pair<unsigned long long, unsigned long long>& id) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
+    if (::stat(nativeFileName(path).c_str(), &status) != 0)
         return false;
     id = {static_cast<unsigned long long>(status.st_dev),
           static_cast<unsigned long long>(status.st_ino)};
@@ -69,7 +71,7 @@ std::string noReadableRowsText(const std::string& path) {
     const std::string text = "File \"" + path + "\" has no readable rows";
     std::ifstream file;
     char mark[2] = {};
-    if (openInputFile(file, path) && file.read(mark, 2)) {
+    if (openInputFile(file, nativeFileName(path)) && file.read(mark, 2)) {
         const bool littleEndian = mark[0] == '\xFF' && mark[1] == '\xFE';
         const bool bigEndian = mark[0] == '\xFE' && mark[1] == '\xFF';
         if (littleEndian || bigEndian)
@@ -318,7 +320,7 @@ int RunProcessor::readObservations(const RunRecord& run, TagTable& table,
                                    const HistorySiteList& sites) {
     const std::string path = ZandorSettings::instance().dataPath(run.obsFile);
     std::ifstream obs;
-    if (!openInputFile(obs, path)) {
+    if (!openInputFile(obs, nativeFileName(path))) {
         sink->message("Error. Unable to open file \"" + path + "\".", ZDOutputMaker::Info);
         return 0;
     }
@@ -353,7 +355,7 @@ void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
 void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     filteredTags.clear();
     std::ifstream file;
-    if (!openInputFile(file, path)) {
+    if (!openInputFile(file, nativeFileName(path))) {
         sink->message("Error. Unable to open file \"" + path + "\"...", ZDOutputMaker::Error);
         return;
     }
@@ -418,7 +420,7 @@ bool RunProcessor::isFilteredTag(const std::string& tagId) const {
 
 void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool recapture) {
     std::ifstream file;
-    if (!openInputFile(file, path)) {
+    if (!openInputFile(file, nativeFileName(path))) {
         sink->message("Unable to open file \"" + path + "\"...", ZDOutputMaker::Warning);
         return;
     }

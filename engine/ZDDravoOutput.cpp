@@ -1,6 +1,7 @@
 #include "engine/ZDDravoOutput.h"
 
 #include "config/DateTime.h"
+#include "config/FileNameEncoding.h"
 #include "config/LineReader.h"
 #include "config/Site.h"
 #include "config/SitesConfig.h"
@@ -243,7 +244,7 @@ bool ZDDravoOutput::copyRows(const HistorySiteList& list, bool withCovariates) {
     const long long expected = rowFile.lineCount();
     const bool rowsWritten = rowFile.close() && !rowFile.failed();
 
-    std::ifstream in(rowFile.fileName(rowFile.baseName()));
+    std::ifstream in(nativeFileName(rowFile.fileName(rowFile.baseName())));
     if (!in.is_open())
         return false;
 

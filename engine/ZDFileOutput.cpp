@@ -1,5 +1,6 @@
 #include "engine/ZDFileOutput.h"
 
+#include "config/FileNameEncoding.h"
 #include "engine/ZDOutputMaker.h"
 
 #include <cstdio>
@@ -11,20 +12,22 @@ namespace fs = std::filesystem;
 
 void removeOutputFile(const std::string& path) {
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(fs::path(path), ec);
+    const fs::path file(nativeFileName(path));
+    const fs::file_status status = fs::symlink_status(file, ec);
     if (!ec && (fs::is_regular_file(status) || fs::is_symlink(status)))
-        fs::remove(fs::path(path), ec);
+        fs::remove(file, ec);
 }
 
 bool createOutputFile(std::ofstream& out, const std::string& path) {
     removeOutputFile(path);
     // "x" creates the file exclusively: a link planted in the meantime, dangling or not,
     // makes the creation fail instead of being followed.
-    std::FILE* created = std::fopen(path.c_str(), "wx");
+    const std::string file = nativeFileName(path);
+    std::FILE* created = std::fopen(file.c_str(), "wx");
     if (!created)
         return false;
     std::fclose(created);
-    out.open(path, std::ios::out);
+    out.open(file, std::ios::out);
     if (out.is_open())
         return true;
     removeOutputFile(path);

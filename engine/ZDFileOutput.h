@@ -59,6 +59,7 @@ private:
     ZDOutputMaker* sink;
 };
 
+// The paths below are setting text (nativeFileName makes them file names).
 // Removes a regular file or a link at the path (the link itself, never what it points to);
 // a folder, a device or a FIFO is left alone.
 void removeOutputFile(const std::string& path);

@@ -1,13 +1,13 @@
 #include "app/convert/DataConverterImpl.h"
 
 #include "app/common/Prompts.h"
+#include "config/FileNameEncoding.h"
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
 #include "engine/DataConverterCT.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -15,8 +15,7 @@ const QString convertText = QStringLiteral("Convert");
 const QString cancelText = QStringLiteral("Cancel");
 
 QString dataFolder() {
-    return QFile::decodeName(
-        QByteArray::fromStdString(ZandorSettings::instance().getString(ZandorSettings::DataDir)));
+    return fileNameOf(ZandorSettings::instance().getString(ZandorSettings::DataDir));
 }
 
 QString runSetting(int key) {

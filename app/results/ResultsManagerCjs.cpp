@@ -5,6 +5,7 @@
 
 #include "app/common/Latin1.h"
 
+#include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
@@ -16,7 +17,6 @@
 #include "results/DravoData.h"
 #include "results/ErrorObject.h"
 
-#include <QFile>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTextTable>
@@ -81,11 +81,9 @@ void ResultsManagerImpl::updateCjsPage() {
     }
     statusBar()->showMessage("Loading capture history file for run \"" + group + "\"...");
 
-    ZandorSettings& settings = ZandorSettings::instance();
-    const std::string path = settings.outputPath(QFile::encodeName(group).toStdString() + "." +
-                                                 settings.getString(ZandorSettings::DravoSuffix));
+    const std::string path = groupFilePath(group, ZandorSettings::DravoSuffix);
     std::ifstream in;
-    if (!openInputFile(in, path)) {
+    if (path.empty() || !openInputFile(in, nativeFileName(path))) {
         // Stays stale, with its message, so that the next update tries again.
         writeAll(QStringLiteral("No capture history data found."), plainFormat);
         return;
@@ -119,7 +117,7 @@ void ResultsManagerImpl::writeCjsReport(QTextCursor& cursor, const dravo::DravoD
                                         const std::vector<std::unique_ptr<CjsEstimates>>& estimates,
                                         const QString& group) {
     RunInfoDocument& info = RunInfoDocument::instance();
-    if (!info.load(QFile::encodeName(group).toStdString())) {
+    if (!info.load(groupText(group))) {
         cursor.setBlockFormat(paragraphBlockFormat);
         cursor.insertText(QStringLiteral("Can't find run info."), boldFormat);
         return;
@@ -177,7 +175,7 @@ void ResultsManagerImpl::writeCjsReport(QTextCursor& cursor, const dravo::DravoD
     cursor.insertText(latin1(data.title()), normalFormat);
     cursor.insertBlock(lineBlockFormat);
     cursor.insertText(QStringLiteral("File: "), boldFormat);
-    cursor.insertText(QFile::decodeName(data.fileName().c_str()), normalFormat);
+    cursor.insertText(latin1(data.fileName()), normalFormat);
     heading(oneTable ? QStringLiteral("Parameter Estimates")
                      : QStringLiteral("Survival Probabilities"));
 

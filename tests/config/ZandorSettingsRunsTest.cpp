@@ -469,7 +469,8 @@ TEST_F(ZandorSettingsRuns, CutoffsTheRunUsesMustBeDates) {
 
 TEST_F(ZandorSettingsRuns, FolderNamesWithHighBytes) {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromUtf8("M\xc3\xbcller")));
-    s().set(Z::DataDir, encodePath(dir.filePath(QString::fromUtf8("M\xc3\xbcller"))));
+    // The setting holds the Latin-1 text of the name (byte FC); the folder is named in UTF-8.
+    s().set(Z::DataDir, dir.filePath(QString::fromUtf8("M\xc3\xbcller")).toLatin1().toStdString());
     s().set(Z::OutputDir, encodePath(dir.path()));
     addRun("r1");
     EXPECT_TRUE(s().validate()) << s().lastError;
