@@ -13,7 +13,7 @@ QString latin1(const std::string& text) {
 }
 
 // The program version as system setting "version" holds it.
-std::string systemVersion() {
+std::string versionString() {
     return ZDSystemSettings::instance()
         .value(ZDSystemSettings::Version)
         .toString()
@@ -23,7 +23,7 @@ std::string systemVersion() {
 } // namespace
 
 ZDComputationThread::ZDComputationThread(QObject* receiver, const QString& name)
-    : ComputationThread(receiver, name), versionText(systemVersion()) {}
+    : ComputationThread(receiver, name), versionText(versionString()) {}
 
 ZDComputationThread::~ZDComputationThread() {
     if (isRunning()) {
