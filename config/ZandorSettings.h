@@ -1,7 +1,9 @@
 #pragma once
-// The program's run configuration: the key table (ids 0 to 81),
-// the fixed entries, the user defaults, one process-wide instance, and the run queries
-// that the engine and the windows ask of the run settings.
+// The program's run configuration: the keys (ids 0 to 81), the fixed entries and the user
+// defaults of the table of run settings (RunSetting.h), one process-wide instance, and the
+// run queries that the engine and the windows ask of the run settings. The instance is
+// built in the GUI thread at start-up; the worker reads it once at the start of a run
+// (engine/PassSettings) and writes only outPrefix.
 #include "config/RunRecord.h"
 #include "config/Settings.h"
 

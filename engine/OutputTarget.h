@@ -1,7 +1,7 @@
 #pragma once
 // Where one output file of a pass goes and whether it is written: the output folder, the
 // name's ending after the base name (the run's or the pass's), and the output's switch.
-// A plain value, part of PassSettings.
+// A plain value, part of PassSettings; each writer keeps a copy (worker thread).
 #include <string>
 
 struct OutputTarget {

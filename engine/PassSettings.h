@@ -6,7 +6,8 @@
 // never read the run settings store.
 //
 // readPassSettings and readRunJob are the engine's only reads of the run settings; the
-// worker's one write is the pass name it stores in outPrefix before each pass.
+// worker's one write is the pass name it stores in outPrefix before each pass. Built and
+// used in the worker thread (tests build their own); plain values, copied freely.
 #include "config/RunRecord.h"
 #include "engine/OutputTarget.h"
 #include "engine/RunCutoffs.h"
