@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <memory>
@@ -45,6 +47,7 @@ TextWindowSimple::TextWindowSimple(QWidget* parent, const char* name, Qt::Window
     ui->setupUi(this);
     ui->textBrowser->setLineWrapMode(QTextEdit::WidgetWidth);
     ui->textBrowser->setSearchPaths(shared().paths);
+    ui->logView->hide();
     shared().windows.push_back(this);
 
     connect(ui->printAction, &QAction::triggered, this, &TextWindowSimple::doPrintAction);
@@ -87,18 +90,58 @@ QTextBrowser* TextWindowSimple::browser() const {
     return ui->textBrowser;
 }
 
+QPlainTextEdit* TextWindowSimple::logView() const {
+    return ui->logView;
+}
+
 QString TextWindowSimple::text() const {
+    if (logShown)
+        return ui->logView->toPlainText();
     return rich ? ui->textBrowser->toHtml() : ui->textBrowser->toPlainText();
+}
+
+void TextWindowSimple::showLog(bool show) {
+    if (show == logShown)
+        return;
+    logShown = show;
+    if (!show)
+        ui->logView->clear();
+    ui->logView->setVisible(show);
+    ui->textBrowser->setVisible(!show);
+    appended = false;
+}
+
+QTextDocument* TextWindowSimple::shownDocument() const {
+    return logShown ? ui->logView->document() : ui->textBrowser->document();
+}
+
+QTextCursor TextWindowSimple::shownCursor() const {
+    return logShown ? ui->logView->textCursor() : ui->textBrowser->textCursor();
+}
+
+void TextWindowSimple::showCursor(const QTextCursor& cursor) {
+    if (logShown) {
+        ui->logView->setTextCursor(cursor);
+        ui->logView->ensureCursorVisible();
+    } else {
+        ui->textBrowser->setTextCursor(cursor);
+        ui->textBrowser->ensureCursorVisible();
+    }
 }
 
 void TextWindowSimple::doPrintAction() {
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setFullPage(true);
+    const QTextCursor selection = shownCursor();
     PrintRequest request;
     request.printer = &printer;
     request.parent = this;
+    // A few lines of a long status text can be printed alone.
+    request.offerSelection = selection.hasSelection();
     if (!Prompts::current().print(request))
         return;
+    const bool selectionOnly =
+        printer.printRange() == QPrinter::Selection && selection.hasSelection();
 
     // One inch on every side, in device pixels.
     const int marginX = printer.logicalDpiX();
@@ -112,11 +155,17 @@ void TextWindowSimple::doPrintAction() {
     // a rich-text document is printed as it is shown.
     const QFont font = ui->textBrowser->font();
     std::unique_ptr<QTextDocument> document;
-    if (rich) {
+    if (rich && !logShown) {
         document.reset(ui->textBrowser->document()->clone(ui->textBrowser));
+        if (selectionOnly) {
+            document->clear();
+            QTextCursor(document.get()).insertFragment(QTextDocumentFragment(selection));
+        }
     } else {
+        const QString plain =
+            selectionOnly ? QTextDocumentFragment(selection).toPlainText() : text();
         document = std::make_unique<QTextDocument>();
-        document->setHtml("<pre>" + ui->textBrowser->toPlainText().toHtmlEscaped() + "</pre>");
+        document->setHtml("<pre>" + plain.toHtmlEscaped() + "</pre>");
     }
     document->setDefaultFont(font);
     document->setPageSize(QSizeF(area.width(), area.height()));
@@ -160,7 +209,8 @@ void TextWindowSimple::doSaveAction() {
 
     QSaveFile file(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write(rich ? (contents + "\n").toUtf8() : encodePlain(contents + "\n"));
+        const bool markup = rich && !logShown;
+        file.write(markup ? (contents + "\n").toUtf8() : encodePlain(contents + "\n"));
         if (file.commit())
             return;
     }
@@ -191,11 +241,17 @@ void TextWindowSimple::setTextFormat(Qt::TextFormat textFormat) {
 void TextWindowSimple::appendText(const QString& text) {
     if (text.isNull())
         return;
-    QScrollBar* bar = ui->textBrowser->verticalScrollBar();
+    const bool toBrowser = !logShown && !ui->textBrowser->document()->isEmpty();
+    if (!toBrowser)
+        showLog(true);
+    QAbstractScrollArea* view = logShown ? static_cast<QAbstractScrollArea*>(ui->logView)
+                                         : static_cast<QAbstractScrollArea*>(ui->textBrowser);
+    QTextDocument* document = shownDocument();
+    QScrollBar* bar = view->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
-    QTextCursor cursor(ui->textBrowser->document());
+    QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
-    if (appended || !ui->textBrowser->document()->isEmpty())
+    if (appended || !document->isEmpty())
         cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     cursor.insertText(text, QTextCharFormat());
     appended = true;
@@ -206,6 +262,7 @@ void TextWindowSimple::appendText(const QString& text) {
 void TextWindowSimple::setText(const QString& text) {
     if (text.isNull())
         return;
+    showLog(false);
     switch (format) {
     case Qt::RichText:
         rich = true;
@@ -230,6 +287,7 @@ void TextWindowSimple::setText(const QString& text) {
 }
 
 void TextWindowSimple::clear() {
+    ui->logView->clear();
     ui->textBrowser->clear();
     rich = false;
     appended = false;
@@ -240,6 +298,7 @@ void TextWindowSimple::setFont(const QFont& font) {
 }
 
 void TextWindowSimple::setSource(const QString& name) {
+    showLog(false);
     ui->textBrowser->setSource(QUrl(name));
     rich = !TextSourceBrowser::isDataFile(QUrl(name).path());
     appended = false;
@@ -253,7 +312,7 @@ bool TextWindowSimple::findText(bool forward) {
         ui->findLineEdit->setPalette(palette);
         return false;
     }
-    QTextDocument* document = ui->textBrowser->document();
+    QTextDocument* document = shownDocument();
     const QTextBlock block = document->findBlockByNumber(findParagraph);
     int from = document->characterCount() - 1;
     if (block.isValid())
@@ -264,8 +323,7 @@ bool TextWindowSimple::findText(bool forward) {
     const QTextCursor match = document->find(findString, from, flags);
     const bool found = !match.isNull();
     if (found) {
-        ui->textBrowser->setTextCursor(match);
-        ui->textBrowser->ensureCursorVisible();
+        showCursor(match);
         const QTextBlock matchBlock = document->findBlock(match.selectionStart());
         findParagraph = matchBlock.blockNumber();
         findIndex = match.selectionStart() - matchBlock.position();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -71,23 +72,32 @@ struct FindCase {
 
 class TextWindowFindTest : public TextWindowTest, public ::testing::WithParamInterface<FindCase> {};
 
+// The same search in a text set into the browser and in appended lines in the log view.
 TEST_P(TextWindowFindTest, SelectsTheMatchAndColoursTheField) {
     const FindCase& c = GetParam();
-    window->setText(QString::fromLatin1(c.text));
-    window->show();
-    QTest::keyClicks(findField(), QString::fromLatin1(c.typed));
-    for (const char* p = c.presses; *p; ++p)
-        QTest::mouseClick(child<QPushButton>(*p == 'N' ? "findNextButton" : "findPrevButton"),
-                          Qt::LeftButton);
-    const QTextCursor cursor = browser()->textCursor();
-    if (c.selectionStart < 0) {
-        EXPECT_FALSE(cursor.hasSelection());
-    } else {
-        EXPECT_EQ(cursor.selectionStart(), c.selectionStart);
-        EXPECT_EQ(cursor.selectedText().toLower(), QString::fromLatin1(c.typed).toLower());
-        EXPECT_EQ(cursor.block().blockNumber(), c.paragraph);
+    for (bool appended : {false, true}) {
+        SCOPED_TRACE(appended ? "appended" : "set");
+        window = std::make_unique<TextWindowSimple>();
+        if (appended)
+            window->appendText(QString::fromLatin1(c.text));
+        else
+            window->setText(QString::fromLatin1(c.text));
+        window->show();
+        QTest::keyClicks(findField(), QString::fromLatin1(c.typed));
+        for (const char* p = c.presses; *p; ++p)
+            QTest::mouseClick(child<QPushButton>(*p == 'N' ? "findNextButton" : "findPrevButton"),
+                              Qt::LeftButton);
+        const QTextCursor cursor =
+            appended ? child<QPlainTextEdit>("logView")->textCursor() : browser()->textCursor();
+        if (c.selectionStart < 0) {
+            EXPECT_FALSE(cursor.hasSelection());
+        } else {
+            EXPECT_EQ(cursor.selectionStart(), c.selectionStart);
+            EXPECT_EQ(cursor.selectedText().toLower(), QString::fromLatin1(c.typed).toLower());
+            EXPECT_EQ(cursor.block().blockNumber(), c.paragraph);
+        }
+        EXPECT_EQ(fieldColour(), c.found ? foundColour : missedColour);
     }
-    EXPECT_EQ(fieldColour(), c.found ? foundColour : missedColour);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextWindowFindTest,
@@ -255,20 +265,74 @@ TEST_F(TextWindowTest, CancelledPrintWritesNothing) {
     EXPECT_TRUE(QDir(workDir).entryList(QDir::Files).isEmpty());
 }
 
+// Lines selected in a long status text are printed alone; without a selection the dialog
+// offers none and the whole text is printed.
+TEST_F(TextWindowTest, PrintsTheSelectedLinesAlone) {
+    for (int i = 1; i <= 3000; ++i)
+        window->appendText(QString("Warning: line %1 <b>x</b>").arg(i));
+    QPlainTextEdit* log = child<QPlainTextEdit>("logView");
+    QTextCursor selection(log->document()->findBlockByNumber(1499));
+    selection.setPosition(log->document()->findBlockByNumber(1501).position() + 5,
+                          QTextCursor::KeepAnchor);
+    log->setTextCursor(selection);
+    const QString pdf = workPath("selection.pdf");
+    prompts.answerPrint(pdf, true);
+    action("printAction")->trigger();
+    EXPECT_TRUE(prompts.last().printOfferedSelection);
+    const QString printed = pdfText(pdf);
+    QStringList lines;
+    for (const QString& line : printed.split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    EXPECT_EQ(lines, QStringList({"Warning: line 1500 <b>x</b>", "Warning: line 1501 <b>x</b>",
+                                  "Warni", "1"}))
+        << printed.toStdString();
+
+    log->setTextCursor(QTextCursor(log->document()));
+    window->setText("short");
+    prompts.answerPrint(workPath("all.pdf"));
+    action("printAction")->trigger();
+    EXPECT_FALSE(prompts.last().printOfferedSelection);
+    EXPECT_TRUE(pdfText(workPath("all.pdf")).contains("short"));
+}
+
+TEST_F(TextWindowTest, SavesTheAppendedLines) {
+    window->appendText("Processing group \"R1\"...");
+    window->appendText("Warning: one\nWarning: two");
+    prompts.answerFile(workPath("status"));
+    action("saveAction")->trigger();
+    QFile file(workPath("status.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "Processing group \"R1\"...\nWarning: one\nWarning: two\n");
+}
+
 TEST_F(TextWindowTest, AppendsPlainParagraphs) {
+    QPlainTextEdit* log = child<QPlainTextEdit>("logView");
     window->appendText(QString());
-    EXPECT_TRUE(browser()->document()->isEmpty());
+    EXPECT_TRUE(log->document()->isEmpty());
+    EXPECT_FALSE(window->isLogShown());
     window->appendText("");
     window->appendText("Processing group \"<b>R1</b>\"...");
     window->appendText(QString());
+    // A text of several lines is as many paragraphs.
+    window->appendText("Warning: one\nWarning: two");
     window->appendText("Done");
-    EXPECT_EQ(browser()->toPlainText(), "\nProcessing group \"<b>R1</b>\"...\nDone");
-    EXPECT_EQ(browser()->document()->blockCount(), 3);
+    EXPECT_TRUE(window->isLogShown());
+    EXPECT_EQ(window->text(),
+              "\nProcessing group \"<b>R1</b>\"...\nWarning: one\nWarning: two\nDone");
+    EXPECT_EQ(log->document()->blockCount(), 5);
+    EXPECT_TRUE(browser()->document()->isEmpty());
 
     window->setText(QString());
-    EXPECT_EQ(browser()->document()->blockCount(), 3);
+    EXPECT_EQ(log->document()->blockCount(), 5);
     window->setText("new <i>text</i>");
+    EXPECT_FALSE(window->isLogShown());
+    EXPECT_TRUE(log->document()->isEmpty());
     EXPECT_EQ(browser()->toPlainText(), "new <i>text</i>");
+    // A text of the browser is continued there.
+    window->appendText("more");
+    EXPECT_FALSE(window->isLogShown());
+    EXPECT_EQ(browser()->toPlainText(), "new <i>text</i>\nmore");
 }
 
 TEST_F(TextWindowTest, ClearAllAsksFirst) {

@@ -65,7 +65,7 @@ QByteArray slowObsRows(int rows) {
 }
 
 QString statusText(const ZandorWindowImpl& window) {
-    return window.statusWindow->browser()->toPlainText();
+    return window.statusWindow->text();
 }
 
 } // namespace
