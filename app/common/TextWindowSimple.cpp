@@ -1,5 +1,6 @@
 #include "app/common/TextWindowSimple.h"
 
+#include "app/common/LogView.h"
 #include "app/common/Prompts.h"
 #include "ui_TextWindowSimple.h"
 
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -35,8 +35,9 @@ SharedPaths& shared() {
 // The plain text as Latin-1, the program's file encoding, unless it holds characters
 // beyond it.
 QByteArray encodePlain(const QString& text) {
-    const QByteArray latin1 = text.toLatin1();
-    return QString::fromLatin1(latin1) == text ? latin1 : text.toUtf8();
+    const bool latin1 =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
+    return latin1 ? text.toLatin1() : text.toUtf8();
 }
 } // namespace
 
@@ -90,7 +91,7 @@ QTextBrowser* TextWindowSimple::browser() const {
     return ui->textBrowser;
 }
 
-QPlainTextEdit* TextWindowSimple::logView() const {
+LogView* TextWindowSimple::logView() const {
     return ui->logView;
 }
 
@@ -108,40 +109,21 @@ void TextWindowSimple::showLog(bool show) {
         ui->logView->clear();
     ui->logView->setVisible(show);
     ui->textBrowser->setVisible(!show);
-    appended = false;
-}
-
-QTextDocument* TextWindowSimple::shownDocument() const {
-    return logShown ? ui->logView->document() : ui->textBrowser->document();
-}
-
-QTextCursor TextWindowSimple::shownCursor() const {
-    return logShown ? ui->logView->textCursor() : ui->textBrowser->textCursor();
-}
-
-void TextWindowSimple::showCursor(const QTextCursor& cursor) {
-    if (logShown) {
-        ui->logView->setTextCursor(cursor);
-        ui->logView->ensureCursorVisible();
-    } else {
-        ui->textBrowser->setTextCursor(cursor);
-        ui->textBrowser->ensureCursorVisible();
-    }
 }
 
 void TextWindowSimple::doPrintAction() {
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setFullPage(true);
-    const QTextCursor selection = shownCursor();
+    const QTextCursor selection = ui->textBrowser->textCursor();
     PrintRequest request;
     request.printer = &printer;
     request.parent = this;
     // A few lines of a long status text can be printed alone.
-    request.offerSelection = selection.hasSelection();
+    request.offerSelection = logShown ? ui->logView->hasSelection() : selection.hasSelection();
     if (!Prompts::current().print(request))
         return;
     const bool selectionOnly =
-        printer.printRange() == QPrinter::Selection && selection.hasSelection();
+        printer.printRange() == QPrinter::Selection && request.offerSelection;
 
     // One inch on every side, in device pixels.
     const int marginX = printer.logicalDpiX();
@@ -162,8 +144,9 @@ void TextWindowSimple::doPrintAction() {
             QTextCursor(document.get()).insertFragment(QTextDocumentFragment(selection));
         }
     } else {
-        const QString plain =
-            selectionOnly ? QTextDocumentFragment(selection).toPlainText() : text();
+        const QString plain = !selectionOnly ? text()
+                              : logShown     ? ui->logView->selectedText()
+                                             : QTextDocumentFragment(selection).toPlainText();
         document = std::make_unique<QTextDocument>();
         document->setHtml("<pre>" + plain.toHtmlEscaped() + "</pre>");
     }
@@ -194,8 +177,10 @@ void TextWindowSimple::doPrintAction() {
 }
 
 void TextWindowSimple::doSaveAction() {
-    const QString contents = text();
-    const bool richText = Qt::mightBeRichText(contents);
+    // A status text runs to hundreds of megabytes: the log view writes its lines itself, and
+    // only the start of a text tells whether it may be rich text.
+    const QString contents = logShown ? QString() : text();
+    const bool richText = Qt::mightBeRichText(logShown ? ui->logView->leadingText(4096) : contents);
     const QString filter =
         QString(richText ? "Rich Text (*.rtf)" : "Text (*.txt)") + ";;All files (*.*)";
     QString name = Prompts::saveFileName(this, QString(), QString(), filter);
@@ -209,8 +194,10 @@ void TextWindowSimple::doSaveAction() {
 
     QSaveFile file(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        const bool markup = rich && !logShown;
-        file.write(markup ? (contents + "\n").toUtf8() : encodePlain(contents + "\n"));
+        if (logShown)
+            ui->logView->write(file);
+        else
+            file.write(rich ? (contents + "\n").toUtf8() : encodePlain(contents + "\n"));
         if (file.commit())
             return;
     }
@@ -241,20 +228,17 @@ void TextWindowSimple::setTextFormat(Qt::TextFormat textFormat) {
 void TextWindowSimple::appendText(const QString& text) {
     if (text.isNull())
         return;
-    const bool toBrowser = !logShown && !ui->textBrowser->document()->isEmpty();
-    if (!toBrowser)
+    if (logShown || ui->textBrowser->document()->isEmpty()) {
         showLog(true);
-    QAbstractScrollArea* view = logShown ? static_cast<QAbstractScrollArea*>(ui->logView)
-                                         : static_cast<QAbstractScrollArea*>(ui->textBrowser);
-    QTextDocument* document = shownDocument();
-    QScrollBar* bar = view->verticalScrollBar();
+        ui->logView->appendText(text);
+        return;
+    }
+    QScrollBar* bar = ui->textBrowser->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
-    QTextCursor cursor(document);
+    QTextCursor cursor(ui->textBrowser->document());
     cursor.movePosition(QTextCursor::End);
-    if (appended || !document->isEmpty())
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     cursor.insertText(text, QTextCharFormat());
-    appended = true;
     if (atBottom)
         bar->setValue(bar->maximum());
 }
@@ -273,7 +257,6 @@ void TextWindowSimple::setText(const QString& text) {
     case Qt::MarkdownText:
         rich = true;
         ui->textBrowser->setMarkdown(text);
-        appended = false;
         return;
     case Qt::PlainText:
         rich = false;
@@ -283,14 +266,12 @@ void TextWindowSimple::setText(const QString& text) {
         ui->textBrowser->setHtml(text);
     else
         ui->textBrowser->setPlainText(text);
-    appended = false;
 }
 
 void TextWindowSimple::clear() {
     ui->logView->clear();
     ui->textBrowser->clear();
     rich = false;
-    appended = false;
 }
 
 void TextWindowSimple::setFont(const QFont& font) {
@@ -301,7 +282,6 @@ void TextWindowSimple::setSource(const QString& name) {
     showLog(false);
     ui->textBrowser->setSource(QUrl(name));
     rich = !TextSourceBrowser::isDataFile(QUrl(name).path());
-    appended = false;
 }
 
 bool TextWindowSimple::findText(bool forward) {
@@ -312,21 +292,33 @@ bool TextWindowSimple::findText(bool forward) {
         ui->findLineEdit->setPalette(palette);
         return false;
     }
-    QTextDocument* document = shownDocument();
-    const QTextBlock block = document->findBlockByNumber(findParagraph);
-    int from = document->characterCount() - 1;
-    if (block.isValid())
-        from = block.position() + std::clamp(findIndex, 0, block.length() - 1);
-    QTextDocument::FindFlags flags;
-    if (!forward)
-        flags |= QTextDocument::FindBackward;
-    const QTextCursor match = document->find(findString, from, flags);
-    const bool found = !match.isNull();
-    if (found) {
-        showCursor(match);
-        const QTextBlock matchBlock = document->findBlock(match.selectionStart());
-        findParagraph = matchBlock.blockNumber();
-        findIndex = match.selectionStart() - matchBlock.position();
+    bool found = false;
+    if (logShown) {
+        LogView::Position match;
+        found = ui->logView->find(findString, {findParagraph, findIndex}, !forward, &match);
+        if (found) {
+            ui->logView->select(match, {match.line, match.index + int(findString.size())});
+            findParagraph = match.line;
+            findIndex = match.index;
+        }
+    } else {
+        QTextDocument* document = ui->textBrowser->document();
+        const QTextBlock block = document->findBlockByNumber(findParagraph);
+        int from = document->characterCount() - 1;
+        if (block.isValid())
+            from = block.position() + std::clamp(findIndex, 0, block.length() - 1);
+        QTextDocument::FindFlags flags;
+        if (!forward)
+            flags |= QTextDocument::FindBackward;
+        const QTextCursor match = document->find(findString, from, flags);
+        found = !match.isNull();
+        if (found) {
+            ui->textBrowser->setTextCursor(match);
+            ui->textBrowser->ensureCursorVisible();
+            const QTextBlock matchBlock = document->findBlock(match.selectionStart());
+            findParagraph = matchBlock.blockNumber();
+            findIndex = match.selectionStart() - matchBlock.position();
+        }
     }
     palette.setColor(QPalette::Base, found ? QColor(255, 255, 255) : QColor(255, 0, 0, 50));
     ui->findLineEdit->setPalette(palette);

@@ -23,10 +23,8 @@
 
 #include <memory>
 
-class QPlainTextEdit;
+class LogView;
 class QTextBrowser;
-class QTextCursor;
-class QTextDocument;
 
 namespace Ui {
 class TextWindowSimple;
@@ -56,7 +54,7 @@ public:
     Qt::TextFormat textFormat() const { return format; }
     QTextBrowser* browser() const;
     // The view of appended text.
-    QPlainTextEdit* logView() const;
+    LogView* logView() const;
     bool isLogShown() const { return logShown; }
 
 signals:
@@ -94,10 +92,6 @@ private:
     bool findText(bool forward);
     // Shows the log view, or the browser (emptying the log view).
     void showLog(bool show);
-    // The document and the selection of the view shown.
-    QTextDocument* shownDocument() const;
-    QTextCursor shownCursor() const;
-    void showCursor(const QTextCursor& cursor);
 
     std::unique_ptr<Ui::TextWindowSimple> ui;
     int findParagraph = 0;
@@ -110,6 +104,4 @@ private:
     bool rich = false;
     // The log view is shown instead of the browser.
     bool logShown = false;
-    // An append on an empty view opens the first paragraph only once.
-    bool appended = false;
 };

@@ -2,16 +2,18 @@
 // search paths of its documents, driven through its widgets.
 #include "common/AppTest.h"
 
+#include "app/common/LogView.h"
 #include "app/common/TextWindowSimple.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -87,14 +89,29 @@ TEST_P(TextWindowFindTest, SelectsTheMatchAndColoursTheField) {
         for (const char* p = c.presses; *p; ++p)
             QTest::mouseClick(child<QPushButton>(*p == 'N' ? "findNextButton" : "findPrevButton"),
                               Qt::LeftButton);
-        const QTextCursor cursor =
-            appended ? child<QPlainTextEdit>("logView")->textCursor() : browser()->textCursor();
-        if (c.selectionStart < 0) {
-            EXPECT_FALSE(cursor.hasSelection());
+        if (appended) {
+            const LogView* log = child<LogView>("logView");
+            if (c.selectionStart < 0) {
+                EXPECT_FALSE(log->hasSelection());
+            } else {
+                // The match's place in its line, from its place in the whole text.
+                const QString text = QString::fromLatin1(c.text);
+                int lineStart = 0;
+                for (int line = 0; line < c.paragraph; ++line)
+                    lineStart = text.indexOf('\n', lineStart) + 1;
+                EXPECT_EQ(log->selectionStart().line, c.paragraph);
+                EXPECT_EQ(log->selectionStart().index, c.selectionStart - lineStart);
+                EXPECT_EQ(log->selectedText().toLower(), QString::fromLatin1(c.typed).toLower());
+            }
         } else {
-            EXPECT_EQ(cursor.selectionStart(), c.selectionStart);
-            EXPECT_EQ(cursor.selectedText().toLower(), QString::fromLatin1(c.typed).toLower());
-            EXPECT_EQ(cursor.block().blockNumber(), c.paragraph);
+            const QTextCursor cursor = browser()->textCursor();
+            if (c.selectionStart < 0) {
+                EXPECT_FALSE(cursor.hasSelection());
+            } else {
+                EXPECT_EQ(cursor.selectionStart(), c.selectionStart);
+                EXPECT_EQ(cursor.selectedText().toLower(), QString::fromLatin1(c.typed).toLower());
+                EXPECT_EQ(cursor.block().blockNumber(), c.paragraph);
+            }
         }
         EXPECT_EQ(fieldColour(), c.found ? foundColour : missedColour);
     }
@@ -270,11 +287,8 @@ TEST_F(TextWindowTest, CancelledPrintWritesNothing) {
 TEST_F(TextWindowTest, PrintsTheSelectedLinesAlone) {
     for (int i = 1; i <= 3000; ++i)
         window->appendText(QString("Warning: line %1 <b>x</b>").arg(i));
-    QPlainTextEdit* log = child<QPlainTextEdit>("logView");
-    QTextCursor selection(log->document()->findBlockByNumber(1499));
-    selection.setPosition(log->document()->findBlockByNumber(1501).position() + 5,
-                          QTextCursor::KeepAnchor);
-    log->setTextCursor(selection);
+    LogView* log = child<LogView>("logView");
+    log->select({1499, 0}, {1501, 5});
     const QString pdf = workPath("selection.pdf");
     prompts.answerPrint(pdf, true);
     action("printAction")->trigger();
@@ -288,7 +302,7 @@ TEST_F(TextWindowTest, PrintsTheSelectedLinesAlone) {
                                   "Warni", "1"}))
         << printed.toStdString();
 
-    log->setTextCursor(QTextCursor(log->document()));
+    log->select({0, 0}, {0, 0});
     window->setText("short");
     prompts.answerPrint(workPath("all.pdf"));
     action("printAction")->trigger();
@@ -296,20 +310,87 @@ TEST_F(TextWindowTest, PrintsTheSelectedLinesAlone) {
     EXPECT_TRUE(pdfText(workPath("all.pdf")).contains("short"));
 }
 
+// The appended lines are saved as the program's files are written: Latin-1 while every
+// character fits, else UTF-8.
 TEST_F(TextWindowTest, SavesTheAppendedLines) {
-    window->appendText("Processing group \"R1\"...");
-    window->appendText("Warning: one\nWarning: two");
-    prompts.answerFile(workPath("status"));
-    action("saveAction")->trigger();
-    QFile file(workPath("status.txt"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "Processing group \"R1\"...\nWarning: one\nWarning: two\n");
+    struct Case {
+        QString appended;
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {"Processing group \"R1\"...\nWarning: one", "Processing group \"R1\"...\nWarning: one\n"},
+        {QString::fromUtf8("Caf\xc3\xa9 \"\xc3\xa9t\xc3\xa9\""), "Caf\xe9 \"\xe9t\xe9\"\n"},
+        {QString::fromUtf8("Caf\xc3\xa9\n\xe2\x82\xac 5"), "Caf\xc3\xa9\n\xe2\x82\xac 5\n"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        window = std::make_unique<TextWindowSimple>();
+        window->appendText("Zandor");
+        window->appendText(c.appended);
+        const QString name = workPath(QString("status%1").arg(++number));
+        prompts.answerFile(name);
+        action("saveAction")->trigger();
+        EXPECT_EQ(prompts.last().file.filter, "Text (*.txt);;All files (*.*)");
+        QFile file(name + ".txt");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << number;
+        EXPECT_EQ(file.readAll(), "Zandor\n" + c.written) << number;
+    }
+}
+
+// The log view follows the end while it shows the end, scrolls by keys, selects with the
+// mouse, copies and selects all; Ctrl+F still goes to the find field.
+TEST_F(TextWindowTest, TheLogViewScrollsSelectsAndCopies) {
+    window->resize(600, 480);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (int i = 0; i < 1000; ++i)
+        window->appendText(QString("line %1").arg(i));
+    LogView* log = child<LogView>("logView");
+    ASSERT_TRUE(log->isVisible());
+    QScrollBar* bar = log->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 900);
+    EXPECT_LT(bar->maximum(), 1000);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    window->appendText("line 1000");
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Scrolled away from the end, the view stays where the user left it.
+    log->setFocus();
+    QTest::keyClick(log, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    window->appendText("line 1001");
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(log, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    QTest::keyClick(log, Qt::Key_Down);
+    EXPECT_EQ(bar->value(), bar->pageStep() + 1);
+    QTest::keyClick(log, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(log, Qt::Key_Home);
+
+    // From the start of the first line to after "line" on the second.
+    const QFontMetrics metrics(log->font());
+    const int row = metrics.lineSpacing();
+    const QPoint from(2, 4 + row / 2);
+    const QPoint to(4 + metrics.horizontalAdvance("line"), 4 + row + row / 2);
+    QTest::mousePress(log->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(log->viewport(), to);
+    QTest::mouseRelease(log->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(log->selectedText(), "line 0\nline");
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "line 0\nline");
+    QTest::keyClick(log, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(log->selectedText(), window->text());
+
+    QTest::keyClick(log, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(findField()->hasFocus());
 }
 
 TEST_F(TextWindowTest, AppendsPlainParagraphs) {
-    QPlainTextEdit* log = child<QPlainTextEdit>("logView");
+    LogView* log = child<LogView>("logView");
     window->appendText(QString());
-    EXPECT_TRUE(log->document()->isEmpty());
+    EXPECT_TRUE(log->isEmpty());
     EXPECT_FALSE(window->isLogShown());
     window->appendText("");
     window->appendText("Processing group \"<b>R1</b>\"...");
@@ -320,14 +401,14 @@ TEST_F(TextWindowTest, AppendsPlainParagraphs) {
     EXPECT_TRUE(window->isLogShown());
     EXPECT_EQ(window->text(),
               "\nProcessing group \"<b>R1</b>\"...\nWarning: one\nWarning: two\nDone");
-    EXPECT_EQ(log->document()->blockCount(), 5);
+    EXPECT_EQ(log->lineCount(), 5);
     EXPECT_TRUE(browser()->document()->isEmpty());
 
     window->setText(QString());
-    EXPECT_EQ(log->document()->blockCount(), 5);
+    EXPECT_EQ(log->lineCount(), 5);
     window->setText("new <i>text</i>");
     EXPECT_FALSE(window->isLogShown());
-    EXPECT_TRUE(log->document()->isEmpty());
+    EXPECT_TRUE(log->isEmpty());
     EXPECT_EQ(browser()->toPlainText(), "new <i>text</i>");
     // A text of the browser is continued there.
     window->appendText("more");
