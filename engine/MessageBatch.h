@@ -26,9 +26,9 @@ public:
 
     // Lines are posted at most once per interval, unless a batch fills up first.
     static constexpr std::chrono::milliseconds interval{50};
-    static constexpr int maxLines = 16384;
+    static constexpr int maxLines = 8192;
     // Lines posted and not yet delivered after which a post waits.
-    static constexpr long long maxWaiting = 65536;
+    static constexpr long long maxWaiting = 32768;
 
     MessageBatch();
 
@@ -37,8 +37,6 @@ public:
     // True when lines are gathered and the interval since the last post has passed.
     bool due() const;
     bool isEmpty() const { return lines == 0; }
-    // Lines posted that the receiver has not taken yet.
-    long long waiting() const { return waitingLines->load(); }
 
     // Posts the gathered lines as one Message event from `source` to `receiver`. First waits
     // while the receiver has too many lines still to take, unless `canceled` is true.
