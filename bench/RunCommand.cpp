@@ -1,6 +1,7 @@
 #include "bench/RunCommand.h"
 
 #include "bench/NumberText.h"
+#include "bench/OffscreenApp.h"
 #include "bench/RunEventPrinter.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
@@ -13,8 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -145,10 +144,4 @@ double RunCommand::wcSeconds(const QStringList& files) {
             best = seconds;
     }
     return best;
-}
-
-double RunCommand::peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }

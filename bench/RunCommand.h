@@ -20,7 +20,6 @@ private:
     // Seconds that wc -l takes over the files: the fastest of a few runs (warm cache);
     // negative when wc cannot be run.
     static double wcSeconds(const QStringList& files);
-    static double peakResidentMegabytes();
 
     QString configPath;
     QString sitesPath;
