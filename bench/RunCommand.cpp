@@ -21,12 +21,6 @@
 
 namespace {
 
-void printLine(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 std::string bytes(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     return std::string(name.constData(), static_cast<std::size_t>(name.size()));
@@ -37,11 +31,11 @@ std::string bytes(const QString& path) {
 RunCommand::RunCommand(const QString& configPath, const QString& sitesPath)
     : configPath(configPath), sitesPath(sitesPath) {}
 
-int RunCommand::execute() {
+bool RunCommand::loadStudy(const QString& configPath, const QString& sitesPath) {
     const QFileInfo config(configPath);
     if (!config.isFile()) {
         printLine("Unable to open run configuration \"" + bytes(configPath) + "\"");
-        return 2;
+        return false;
     }
     const QString sites = sitesPath.isEmpty()
                               ? config.absoluteDir().filePath(QStringLiteral("sites_config.txt"))
@@ -51,12 +45,12 @@ int RunCommand::execute() {
     // settings rewrite the version on every start.
     QCoreApplication::setOrganizationName(QStringLiteral("WYM"));
     QCoreApplication::setApplicationName(QStringLiteral("Zandor"));
-    ZDSystemSettings& system = ZDSystemSettings::instance();
+    ZDSystemSettings::instance();
 
     // Relative folders of the run configuration then keep their texts in the output files.
     if (!QDir::setCurrent(config.absolutePath())) {
         printLine("Unable to change into \"" + bytes(config.absolutePath()) + "\"");
-        return 2;
+        return false;
     }
     ZandorSettings& settings = ZandorSettings::instance();
     settings.clearUnfixed();
@@ -64,17 +58,25 @@ int RunCommand::execute() {
     settings.setDefaults(false);
     if (!SitesConfig::instance().load(sites)) {
         printLine("Unable to open sites configuration \"" + bytes(sites) + "\"");
-        return 2;
+        return false;
     }
 
     if (settings.runCount() == 0) {
         printLine("No runs defined!");
-        return 2;
+        return false;
     }
     if (!settings.validate()) {
         printLine(settings.lastError);
-        return 2;
+        return false;
     }
+    return true;
+}
+
+int RunCommand::execute() {
+    if (!loadStudy(configPath, sitesPath))
+        return 2;
+    const ZandorSettings& settings = ZandorSettings::instance();
+    ZDSystemSettings& system = ZDSystemSettings::instance();
 
     QElapsedTimer clock;
     RunEventPrinter printer(stdout, clock);

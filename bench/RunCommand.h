@@ -14,6 +14,12 @@ public:
 
     int execute();
 
+    // Loads the run configuration into the run settings, with the working folder its folder,
+    // and the sites configuration (`sitesPath` empty: "sites_config.txt" beside the run
+    // configuration), as Run would find them. Sets the program's identity first. Prints why
+    // and returns false when the study cannot be run.
+    static bool loadStudy(const QString& configPath, const QString& sitesPath);
+
 private:
     // Lines of the interrogation files of every run, as wc -l counts them.
     static long long countLines(const QStringList& files);

@@ -7,6 +7,7 @@
 #include "app/results/ResultsManagerImpl.h"
 #include "bench/NumberText.h"
 #include "bench/OffscreenApp.h"
+#include "bench/RunCommand.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
@@ -38,16 +39,6 @@
 #include <vector>
 
 namespace {
-
-void printLine(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-std::string bytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 std::string seconds(double value) {
     return fixedText(value, 3);
@@ -276,33 +267,15 @@ WindowCommand::WindowCommand(const QString& configPath, const QString& sitesPath
       scratchPath(scratchPath) {}
 
 int WindowCommand::execute() {
-    const QFileInfo config(configPath);
-    if (!config.isFile()) {
-        printLine("Unable to open run configuration \"" + bytes(configPath) + "\"");
-        return 2;
-    }
+    // Absolute: loading the study changes the working folder.
+    const QFileInfo config(QFileInfo(configPath).absoluteFilePath());
     const QString sites = sitesPath.isEmpty()
                               ? config.absoluteDir().filePath(QStringLiteral("sites_config.txt"))
                               : QFileInfo(sitesPath).absoluteFilePath();
-    QCoreApplication::setOrganizationName(QStringLiteral("WYM"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zandor"));
-    ZDSystemSettings& system = ZDSystemSettings::instance();
-    if (!QDir::setCurrent(config.absolutePath())) {
-        printLine("Unable to change into \"" + bytes(config.absolutePath()) + "\"");
+    if (!RunCommand::loadStudy(config.filePath(), sites))
         return 2;
-    }
     ZandorSettings& settings = ZandorSettings::instance();
-    settings.clearUnfixed();
-    settings.load(bytes(config.fileName()));
-    settings.setDefaults(false);
-    if (!SitesConfig::instance().load(sites)) {
-        printLine("Unable to open sites configuration \"" + bytes(sites) + "\"");
-        return 2;
-    }
-    if (settings.runCount() == 0 || !settings.validate()) {
-        printLine(settings.runCount() == 0 ? std::string("No runs defined!") : settings.lastError);
-        return 2;
-    }
+    ZDSystemSettings& system = ZDSystemSettings::instance();
     // The window opens on the study as on the user's last one.
     system.setValue(ZDSystemSettings::Configfile, config.absoluteFilePath());
     system.setValue(ZDSystemSettings::SitesConfigFile, sites);

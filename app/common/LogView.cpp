@@ -297,8 +297,7 @@ void LogView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void LogView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
+void LogView::refit() {
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
     updateScrollRange();
@@ -306,19 +305,20 @@ void LogView::resizeEvent(QResizeEvent* event) {
         bar->setValue(bar->maximum());
 }
 
+void LogView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    refit();
+}
+
 void LogView::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
-    QScrollBar* bar = verticalScrollBar();
-    const bool atEnd = bar->value() >= bar->maximum();
-    updateScrollRange();
-    if (atEnd)
-        bar->setValue(bar->maximum());
+    refit();
 }
 
 void LogView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        updateScrollRange();
+        refit();
         viewport()->update();
     }
 }

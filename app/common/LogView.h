@@ -97,6 +97,8 @@ private:
     void addLine(const char* text, std::size_t length, bool ascii);
     // The scroll range: the last top line is the first of the lines that fill the view.
     void updateScrollRange();
+    // The scroll range again after a change of size or font; a view at the end stays there.
+    void refit();
     qreal textWidth() const;
     // Lays the line out at the view's width; its height.
     qreal layoutLine(QTextLayout& layout, int number) const;

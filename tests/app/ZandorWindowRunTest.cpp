@@ -143,6 +143,18 @@ protected:
         return w;
     }
 
+    // Opens the window on a study of one run "flood" whose interrogation rows are all warned
+    // about (unknownCoilRows), with warnings on.
+    ZandorWindowImpl& openFloodStudy(int rows) {
+        copyFixture("mainwin/data/early.tag", "data/flood.tag");
+        writeFile("data/flood.obs", unknownCoilRows(rows));
+        ZandorWindowImpl& w = open();
+        w.loadRunConfiguration(writeStudy("flood.zdc", {"flood"}));
+        ZandorSettings::instance().setBool(ZandorSettings::Warnings, true);
+        w.configWidget->updateWidget();
+        return w;
+    }
+
     bool waitForIdle(ZandorWindowImpl& w) {
         return waitFor([&] { return !w.isRunActive(); }, 20000);
     }
@@ -422,12 +434,7 @@ TEST_F(ZandorWindowRunTest, TheWindowGoingDuringARunStopsTheWorkerAndKeepsTheRes
 // come after the last of them.
 TEST_F(ZandorWindowRunTest, AFloodOfWarningsReachesTheStatusWindowLineByLineInOrder) {
     const int rows = 20000;
-    copyFixture("mainwin/data/early.tag", "data/flood.tag");
-    writeFile("data/flood.obs", unknownCoilRows(rows));
-    ZandorWindowImpl& w = open();
-    w.loadRunConfiguration(writeStudy("flood.zdc", {"flood"}));
-    ZandorSettings::instance().setBool(ZandorSettings::Warnings, true);
-    w.configWidget->updateWidget();
+    ZandorWindowImpl& w = openFloodStudy(rows);
     MessageCounter counter(w);
     w.runAction->trigger();
     ASSERT_TRUE(waitForIdle(w));
@@ -454,12 +461,7 @@ TEST_F(ZandorWindowRunTest, AFloodOfWarningsReachesTheStatusWindowLineByLineInOr
 // The lines before the cancel are all there, in order, then "Run canceled" and "Done".
 TEST_F(ZandorWindowRunTest, ACancelPostedDuringAFloodOfWarningsEndsTheRun) {
     const int rows = 200000;
-    copyFixture("mainwin/data/early.tag", "data/flood.tag");
-    writeFile("data/flood.obs", unknownCoilRows(rows));
-    ZandorWindowImpl& w = open();
-    w.loadRunConfiguration(writeStudy("flood.zdc", {"flood"}));
-    ZandorSettings::instance().setBool(ZandorSettings::Warnings, true);
-    w.configWidget->updateWidget();
+    ZandorWindowImpl& w = openFloodStudy(rows);
     MessageCounter counter(w);
     counter.cancelAfter = 10000;
     prompts.answerMessage(); // "Run canceled"
