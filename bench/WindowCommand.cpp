@@ -167,6 +167,12 @@ public:
     // The longest wait of a probe since the last reset, in seconds.
     double longestWait() const { return longest; }
     void resetLongestWait() { longest = 0; }
+    // Drops the actions not delivered yet.
+    void dropActions() {
+        std::lock_guard<std::mutex> lock(mutex);
+        pending.clear();
+        QCoreApplication::removePostedEvents(this, ProbeEvent::kind);
+    }
     // Posts `action` `delay` seconds from now.
     void postAfter(double delay, std::function<void()> action) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -407,6 +413,8 @@ int WindowCommand::execute() {
             w->runAction->trigger();
             probe.waitUntil([&] { return !w->isRunActive() || answered >= 0; }, 3600);
             const double ended = secondsOf(clock);
+            // A cancel still to come belongs to this run alone.
+            probe.dropActions();
             std::string line = std::string("cancel by=") + wayName(way) + " at_s=" + seconds(at);
             if (!acted && ended < at + 0.001) {
                 line += " ended_before_the_cancel";
