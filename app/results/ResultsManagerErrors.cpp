@@ -3,6 +3,7 @@
 #include "app/results/ResultsManagerImpl.h"
 
 #include "app/results/ErrorCounts.h"
+#include "config/FileNameEncoding.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
 
@@ -25,7 +26,7 @@ void ResultsManagerImpl::updateErrorsPage(const QString& run) {
     if (run.isEmpty()) {
         RunInfoDocument doc;
         std::vector<std::string> names;
-        if (doc.load(group.toLatin1().toStdString()))
+        if (doc.load(groupText(group)))
             names = doc.runNames();
         errorRunCombo->clear();
         if (names.empty())
@@ -44,14 +45,9 @@ void ResultsManagerImpl::updateErrorsPage(const QString& run) {
 void ResultsManagerImpl::insertErrorReport(QTextCursor& cursor, const QString& run) {
     cursor.beginEditBlock();
     cursor.insertText("Error Report for \"" + run + "\"", titleFormat);
-    const std::string name =
-        (run + "." +
-         QString::fromLatin1(
-             ZandorSettings::instance().getString(ZandorSettings::ErrorSuffix).c_str()))
-            .toLatin1()
-            .toStdString();
+    const std::string path = groupFilePath(run, ZandorSettings::ErrorSuffix);
     ErrorCounts counts;
-    if (!counts.readFile(ZandorSettings::instance().outputPath(name))) {
+    if (path.empty() || !counts.readFile(nativeFileName(path))) {
         cursor.insertBlock(paragraphBlockFormat);
         cursor.insertText(QStringLiteral("No error results found."), boldFormat);
         cursor.endEditBlock();

@@ -7,6 +7,7 @@
 #include "app/common/Prompts.h"
 #include "app/results/TagTracker.h"
 #include "config/DateTime.h"
+#include "config/FileNameEncoding.h"
 #include "config/TextHelpers.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
@@ -25,8 +26,9 @@ std::string suffix(int key) {
     return ZandorSettings::instance().getString(key);
 }
 
+// A file of the run-info's folders, as the file system names it.
 std::string pathIn(const std::string& dir, const std::string& file) {
-    return dir + "/" + file;
+    return nativeFileName(dir + "/" + file);
 }
 
 std::string printedDate(double date) {
@@ -77,10 +79,10 @@ void ResultsManagerImpl::buildTrackerPage() {
     RunInfoDocument doc;
     if (group.isEmpty()) {
         cursor.insertText(QStringLiteral("No group selected."), boldFormat);
-    } else if (!doc.load(group.toLatin1().toStdString())) {
+    } else if (!doc.load(groupText(group))) {
         cursor.insertText(QStringLiteral("Can't find run configuration information."), boldFormat);
     } else {
-        const std::string groupName = group.toLatin1().toStdString();
+        const std::string groupName = groupText(group);
         cursor.beginEditBlock();
         cursor.insertText("Summary Report for " + text, titleFormat);
         writeTrackerSummary(cursor, doc, groupName, code);
