@@ -23,6 +23,87 @@ bool isAscii(const char* text, std::size_t length) {
     return std::all_of(text, text + length, [](char c) { return (c & 0x80) == 0; });
 }
 
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+// The text in lower case as ASCII bytes; empty when it holds anything beyond ASCII or a
+// line break.
+std::string asciiLowerCase(const QString& text) {
+    std::string bytes;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code >= 0x80 || code == u'\n' || code == u'\r')
+            return std::string();
+        bytes += lowerAscii(char(code));
+    }
+    return bytes;
+}
+
+// True when `needle` (lower-case ASCII) starts at `at`, in any case. The bytes after `at`
+// run at least to a line break, which the needle never holds.
+bool matchesAt(const char* at, const std::string& needle) {
+    for (std::size_t i = 0; i < needle.size(); ++i) {
+        if (lowerAscii(at[i]) != needle[i])
+            return false;
+    }
+    return true;
+}
+
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
+}
+
+// The first start of `needle` in [begin, end), in any case; null when none. The first
+// letter's two cases are looked for with memchr, each byte once.
+const char* searchForward(const char* begin, const char* end, const std::string& needle) {
+    if (end - begin < static_cast<std::ptrdiff_t>(needle.size()))
+        return nullptr;
+    const char* last = end - needle.size() + 1; // starts lie before it
+    const auto next = [last](const char* from, char c) {
+        const void* at = std::memchr(from, c, std::size_t(last - from));
+        return at ? static_cast<const char*>(at) : last;
+    };
+    const char lower = needle[0], upper = upperAscii(lower);
+    const char* nextLower = next(begin, lower);
+    const char* nextUpper = upper == lower ? last : next(begin, upper);
+    while (true) {
+        const char* at = std::min(nextLower, nextUpper);
+        if (at == last)
+            return nullptr;
+        if (matchesAt(at, needle))
+            return at;
+        if (at == nextLower)
+            nextLower = next(at + 1, lower);
+        if (at == nextUpper)
+            nextUpper = next(at + 1, upper);
+    }
+}
+
+// The last start of `needle` at or before `limit` and at or after `begin`, in any case;
+// null when none.
+const char* searchBackward(const char* begin, const char* limit, const std::string& needle) {
+    // The last `c` before `end`.
+    const auto previous = [begin](const char* end, char c) {
+        return static_cast<const char*>(memrchr(begin, c, std::size_t(end - begin)));
+    };
+    const char lower = needle[0], upper = upperAscii(lower);
+    const char* lastLower = previous(limit + 1, lower);
+    const char* lastUpper = upper == lower ? nullptr : previous(limit + 1, upper);
+    while (lastLower || lastUpper) {
+        const char* at = !lastUpper   ? lastLower
+                         : !lastLower ? lastUpper
+                                      : std::max(lastLower, lastUpper);
+        if (matchesAt(at, needle))
+            return at;
+        if (at == lastLower)
+            lastLower = previous(at, lower);
+        if (at == lastUpper)
+            lastUpper = previous(at, upper);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -71,6 +152,7 @@ void LogView::addLine(const char* text, std::size_t length, bool ascii) {
         blocks.back().bytes.size() + length + 1 > blocks.back().bytes.capacity()) {
         blocks.emplace_back();
         blocks.back().bytes.reserve(std::max(blockSize, length + 1));
+        blocks.back().firstLine = lineCount();
     }
     Block& block = blocks.back();
     spans.push_back({static_cast<quint32>(blocks.size() - 1),
@@ -170,6 +252,18 @@ void LogView::copy() const {
         QApplication::clipboard()->setText(selectedText());
 }
 
+int LogView::lastLineOf(std::size_t block) const {
+    return block + 1 < blocks.size() ? blocks[block + 1].firstLine - 1 : lineCount() - 1;
+}
+
+int LogView::lineAt(std::size_t block, std::size_t offset) const {
+    const auto first = spans.begin() + blocks[block].firstLine;
+    const auto last = spans.begin() + lastLineOf(block) + 1;
+    const auto after = std::upper_bound(
+        first, last, offset, [](std::size_t at, const Span& span) { return at < span.offset; });
+    return static_cast<int>(after - spans.begin()) - 1;
+}
+
 bool LogView::find(const QString& text, Position from, bool backward, Position* match) const {
     const int count = lineCount();
     if (text.isEmpty() || count == 0)
@@ -177,36 +271,67 @@ bool LogView::find(const QString& text, Position from, bool backward, Position* 
     if (from.line < 0 || from.line >= count)
         from = {count - 1, static_cast<int>(line(count - 1).size())};
     from.index = std::clamp<int>(from.index, 0, line(from.line).size());
+    // Lines of ASCII text are searched a block at a time, as bytes, for an ASCII text; a
+    // match never spans lines, as a line break ends every line in the block.
+    const std::string needle = asciiLowerCase(text);
+    const auto found = [&](int n, int at) {
+        *match = {n, at};
+        return true;
+    };
     if (!backward) {
-        for (int n = from.line; n < count; ++n) {
-            const int at =
-                line(n).indexOf(text, n == from.line ? from.index : 0, Qt::CaseInsensitive);
-            if (at >= 0) {
-                *match = {n, at};
-                return true;
+        for (std::size_t b = spans[std::size_t(from.line)].block; b < blocks.size(); ++b) {
+            const int first = std::max(blocks[b].firstLine, from.line);
+            if (!needle.empty() && blocks[b].ascii) {
+                const char* data = blocks[b].bytes.data();
+                const std::size_t start =
+                    spans[std::size_t(first)].offset + (first == from.line ? from.index : 0);
+                const char* at = searchForward(data + start, data + blocks[b].bytes.size(), needle);
+                if (at) {
+                    const int n = lineAt(b, std::size_t(at - data));
+                    return found(n, int(at - data) - int(spans[std::size_t(n)].offset));
+                }
+                continue;
+            }
+            for (int n = first; n <= lastLineOf(b); ++n) {
+                const int at =
+                    line(n).indexOf(text, n == from.line ? from.index : 0, Qt::CaseInsensitive);
+                if (at >= 0)
+                    return found(n, at);
             }
         }
         return false;
     }
     // Backward from the character before `from`, which for the start of a line is the
     // break at the end of the line before.
-    int first = from.line;
+    int last = from.line;
     int offset = from.index - 1;
     if (offset < 0) {
-        if (first == 0)
+        if (last == 0)
             return false;
-        --first;
-        offset = line(first).size();
+        --last;
+        offset = line(last).size();
     }
-    for (int n = first; n >= 0; --n) {
-        const QString whole = line(n);
-        const int start = n == first ? offset : static_cast<int>(whole.size()) - 1;
-        if (start < 0)
+    for (std::size_t b = spans[std::size_t(last)].block + 1; b-- > 0;) {
+        const int top = std::min(lastLineOf(b), last);
+        if (!needle.empty() && blocks[b].ascii) {
+            const char* data = blocks[b].bytes.data();
+            const std::size_t limit =
+                top == last ? spans[std::size_t(last)].offset + offset : blocks[b].bytes.size() - 1;
+            const char* at = searchBackward(data, data + limit, needle);
+            if (at) {
+                const int n = lineAt(b, std::size_t(at - data));
+                return found(n, int(at - data) - int(spans[std::size_t(n)].offset));
+            }
             continue;
-        const int at = whole.lastIndexOf(text, start, Qt::CaseInsensitive);
-        if (at >= 0) {
-            *match = {n, at};
-            return true;
+        }
+        for (int n = top; n >= blocks[b].firstLine; --n) {
+            const QString whole = line(n);
+            const int start = n == last ? offset : static_cast<int>(whole.size()) - 1;
+            if (start < 0)
+                continue;
+            const int at = whole.lastIndexOf(text, start, Qt::CaseInsensitive);
+            if (at >= 0)
+                return found(n, at);
         }
     }
     return false;

@@ -92,6 +92,7 @@ private:
     struct Block {
         std::string bytes;
         bool ascii = true;
+        int firstLine = 0;
     };
 
     void addLine(const char* text, std::size_t length, bool ascii);
@@ -105,6 +106,9 @@ private:
     // The first line of the lines that end with `last` and fit into the view.
     int firstLineFitting(int last) const;
     Position positionAt(const QPoint& point) const;
+    int lastLineOf(std::size_t block) const;
+    // The line whose text holds the byte at `offset` of the block.
+    int lineAt(std::size_t block, std::size_t offset) const;
 
     std::vector<Block> blocks;
     std::vector<Span> spans;

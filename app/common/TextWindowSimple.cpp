@@ -194,10 +194,10 @@ void TextWindowSimple::doSaveAction() {
 
     QSaveFile file(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (logShown)
-            ui->logView->write(file);
-        else
+        if (!logShown)
             file.write(rich ? (contents + "\n").toUtf8() : encodePlain(contents + "\n"));
+        else if (!ui->logView->write(file))
+            file.cancelWriting();
         if (file.commit())
             return;
     }

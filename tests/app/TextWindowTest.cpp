@@ -19,8 +19,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 const QColor foundColour(255, 255, 255);
@@ -334,6 +337,55 @@ TEST_F(TextWindowTest, SavesTheAppendedLines) {
         QFile file(name + ".txt");
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << number;
         EXPECT_EQ(file.readAll(), "Zandor\n" + c.written) << number;
+    }
+}
+
+// The log view's search finds what a text document's search finds from the same place, in
+// both directions: in lines of ASCII, which it searches a block of its text at a time, in
+// lines beyond ASCII, and across the border of two blocks (4 MB of text each).
+TEST_F(TextWindowTest, TheLogViewFindsWhatATextDocumentFinds) {
+    QStringList lines;
+    for (int i = 0; i < 45000; ++i) {
+        QString line = QString("Warning: row %1 at UKJ, coil %2").arg(i).arg(i % 97);
+        if (i > 43000 && i % 7 == 0)
+            line += QString::fromUtf8(" Caf\xc3\xa9");
+        lines << line.leftJustified(99, '.');
+    }
+    LogView log;
+    // In batches, as the window gets them.
+    for (int i = 0; i < lines.size(); i += 5000)
+        log.appendText(lines.mid(i, 5000).join('\n'));
+    ASSERT_EQ(log.lineCount(), lines.size());
+    QTextDocument document;
+    document.setPlainText(lines.join('\n'));
+
+    const QStringList needles = {"ROW 4152",  "coil 96.", "..W", QString::fromUtf8("caf\xc3\xa9"),
+                                 "none here", "w"};
+    const std::vector<LogView::Position> places = {
+        {0, 0},      {0, 5},     {12, 99},    {41000, 3},  {41526, 0}, {41527, 0}, {41527, 40},
+        {41528, 98}, {43001, 0}, {43008, 50}, {44999, 99}, {70000, 0}, {-1, 0},    {3, -4}};
+    for (const QString& needle : needles) {
+        for (const LogView::Position& from : places) {
+            for (bool backward : {false, true}) {
+                SCOPED_TRACE(needle.toStdString() + " from " + std::to_string(from.line) + ":" +
+                             std::to_string(from.index) + (backward ? " backward" : ""));
+                const QTextBlock block = document.findBlockByNumber(from.line);
+                int position = document.characterCount() - 1;
+                if (block.isValid())
+                    position = block.position() + std::clamp(from.index, 0, block.length() - 1);
+                const QTextCursor expected = document.find(needle, position,
+                                                           backward ? QTextDocument::FindBackward
+                                                                    : QTextDocument::FindFlags());
+                LogView::Position match;
+                const bool found = log.find(needle, from, backward, &match);
+                ASSERT_EQ(found, !expected.isNull());
+                if (found) {
+                    const QTextBlock at = document.findBlock(expected.selectionStart());
+                    EXPECT_EQ(match.line, at.blockNumber());
+                    EXPECT_EQ(match.index, expected.selectionStart() - at.position());
+                }
+            }
+        }
     }
 }
 
