@@ -2,9 +2,11 @@
 // carry each of the fourteen error flags.
 #include "app/results/ResultsManagerImpl.h"
 
+#include "app/common/Latin1.h"
 #include "app/results/ErrorCounts.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
+#include "engine/RunProcessor.h"
 
 #include <QStatusBar>
 #include <QTextTable>
@@ -50,10 +52,17 @@ void ResultsManagerImpl::insertErrorReport(QTextCursor& cursor, const QString& r
              ZandorSettings::instance().getString(ZandorSettings::ErrorSuffix).c_str()))
             .toLatin1()
             .toStdString();
+    const std::string path = ZandorSettings::instance().outputPath(name);
     ErrorCounts counts;
-    if (!counts.readFile(ZandorSettings::instance().outputPath(name))) {
+    const ErrorCounts::Outcome outcome = counts.readFile(path);
+    if (outcome != ErrorCounts::Outcome::Read) {
+        // Counts of the fish before a read error would pass for those of the whole run.
         cursor.insertBlock(paragraphBlockFormat);
-        cursor.insertText(QStringLiteral("No error results found."), boldFormat);
+        cursor.insertText(
+            outcome == ErrorCounts::Outcome::NotOpened
+                ? QStringLiteral("No error results found.")
+                : latin1(readFailureText(path, static_cast<int>(counts.failedLine()))),
+            boldFormat);
         cursor.endEditBlock();
         return;
     }

@@ -7,9 +7,9 @@
 #include "app/common/Latin1.h"
 
 #include "config/InputFile.h"
-#include "config/LineReader.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
+#include "engine/RunProcessor.h"
 #include "results/TravelTimeStatistics.h"
 
 #include <QCoreApplication>
@@ -20,7 +20,6 @@
 #include <QTextTable>
 
 #include <fstream>
-#include <string_view>
 
 namespace {
 
@@ -98,25 +97,26 @@ void ResultsManagerImpl::buildTravelTimePage(const QString& run) {
 
     statusBar()->showMessage("Loading travel time data for run \"" + shown + "\"...");
     ZandorSettings& settings = ZandorSettings::instance();
+    const std::string path =
+        settings.outputPath(runFile + "." + settings.getString(ZandorSettings::DdSuffix));
     std::ifstream in;
-    if (!openInputFile(in, settings.outputPath(runFile + "." +
-                                               settings.getString(ZandorSettings::DdSuffix)))) {
+    if (!openInputFile(in, path)) {
         writeBoth(QStringLiteral("No travel time results found."));
         travelTimeStale = true;
         return;
     }
-    LineReader reader(in);
-    std::string_view line;
     TravelTimeMatrix matrix;
-    if (!reader.next(line) || reader.overlong() || !matrix.readHeader(line)) {
-        writeBoth(QStringLiteral("No header found in travel time data file."));
+    const TravelTimeMatrix::Outcome outcome = matrix.read(in);
+    in.close();
+    if (outcome != TravelTimeMatrix::Outcome::Read) {
+        // Statistics of the fish before a read error would pass for those of the run, on the
+        // page and in the export; the page tries again at its next update.
+        writeBoth(outcome == TravelTimeMatrix::Outcome::NoHeader
+                      ? QStringLiteral("No header found in travel time data file.")
+                      : latin1(readFailureText(path, static_cast<int>(matrix.failedLine()))));
         travelTimeStale = true;
         return;
     }
-    while (reader.next(line))
-        if (!reader.overlong())
-            matrix.addLine(withoutCarriageReturn(line));
-    in.close();
     insertTravelTimeReport(cursor, matrix.names(), matrix, shown);
     writeTravelTimeCsv(csv, matrix.names(), matrix, shown);
     statusBar()->clearMessage();
