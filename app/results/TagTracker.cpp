@@ -83,9 +83,8 @@ const LineMatches& LineSearch::lines(const std::string& path, const std::string&
     if (it != found.end()) {
         const LineMatches& known = it->second;
         const bool enough = known.complete() || known.lines.size() >= keep;
-        if (known.readError || (enough && !each)) {
+        if (known.readError || (enough && !each))
             return known;
-        }
         if (known.complete()) {
             for (const std::string& line : known.lines)
                 each(line);
