@@ -3,6 +3,7 @@
 #include "app/common/Prompts.h"
 #include "app/results/ResultsManagerImpl.h"
 #include "bench/NumberText.h"
+#include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/LineReader.h"
 #include "config/SitesConfig.h"
@@ -32,10 +33,6 @@ void printLine(const QString& text) {
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-}
-
-std::string pathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 // Save dialogs answer with the proposed name in the export folder (or cancel when there
@@ -134,7 +131,12 @@ int ResultsCommand::execute() {
     // The tracker shows its details; the window reads the switch when it is built.
     ZDSystemSettings::instance().setValue(ZDSystemSettings::ShowTrackerDetails, true);
     ZandorSettings& settings = ZandorSettings::instance();
-    settings.set(ZandorSettings::OutputDir, pathBytes(QFileInfo(outputFolder).absoluteFilePath()));
+    std::string folderText;
+    if (!settingTextOf(QFileInfo(outputFolder).absoluteFilePath(), folderText)) {
+        printLine("Output folder \"" + outputFolder + "\" has a name a run setting cannot hold");
+        return 2;
+    }
+    settings.set(ZandorSettings::OutputDir, folderText);
     if (!sitesPath.isEmpty() && !SitesConfig::instance().load(sitesPath)) {
         printLine("Unable to open sites configuration \"" + sitesPath + "\"");
         return 2;
@@ -171,11 +173,10 @@ int ResultsCommand::execute() {
         measure(QStringLiteral("errors"), window.errorsTextEdit, [&] { showPage("errors"); });
         measure(QStringLiteral("travelTime"), window.ttTextEdit, [&] { showPage("travelTime"); });
         measure(QStringLiteral("cjs"), window.cjsTextEdit, [&] { showPage("cjs"); });
-        const QString code =
-            !tag.isEmpty()
-                ? tag
-                : firstTag(settings.outputPath(group.toLatin1().toStdString() + "." +
-                                               settings.getString(ZandorSettings::DravoSuffix)));
+        const QString code = !tag.isEmpty()
+                                 ? tag
+                                 : firstTag(nativeFileName(ResultsManagerImpl::groupFilePath(
+                                       group, ZandorSettings::DravoSuffix)));
         showPage("tracker");
         window.pitComboBox->setEditText(code);
         // Shown, as a user sees it, so that the view lays out and paints what the build
@@ -260,7 +261,7 @@ int ResultsCommand::main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(app);
-    return ResultsCommand(QFile::decodeName(argv[2]), QString::fromLatin1(argv[3]), exportDir,
+    return ResultsCommand(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), exportDir,
                           sitesPath, tag)
         .execute();
 }

@@ -2,6 +2,8 @@
 
 #include "bench/NumberText.h"
 #include "bench/RunEventPrinter.h"
+#include "config/FileNameEncoding.h"
+#include "config/InputFile.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
@@ -61,7 +63,11 @@ int RunCommand::execute() {
     }
     ZandorSettings& settings = ZandorSettings::instance();
     settings.clearUnfixed();
-    settings.load(bytes(config.fileName()));
+    if (!settings.load(bytes(config.fileName()))) {
+        printLine("Unable to load run configuration \"" + bytes(configPath) +
+                  "\": " + settings.lastError);
+        return 2;
+    }
     settings.setDefaults(false);
     if (!SitesConfig::instance().load(sites)) {
         printLine("Unable to open sites configuration \"" + bytes(sites) + "\"");
@@ -94,10 +100,8 @@ int RunCommand::execute() {
         printer.ended() ? printer.seconds() : double(clock.nsecsElapsed()) * 1e-9;
 
     QStringList files;
-    for (const std::string& name : settings.obsFiles(-1)) {
-        const std::string path = settings.dataPath(name);
-        files << QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-    }
+    for (const std::string& name : settings.obsFiles(-1))
+        files << fileNameOf(settings.dataPath(name));
     const long long rows = countLines(files);
     const double wc = wcSeconds(files);
     printLine("rows=" + std::to_string(rows) + " seconds=" + fixedText(seconds, 3) +
@@ -111,6 +115,9 @@ long long RunCommand::countLines(const QStringList& files) {
     long long lines = 0;
     static char buffer[1 << 16];
     for (const QString& name : files) {
+        // A device or a FIFO would be read for ever; the engine refused it anyway.
+        if (!isRegularFile(bytes(name)))
+            continue;
         std::FILE* file = std::fopen(QFile::encodeName(name).constData(), "rb");
         if (!file)
             continue;
@@ -125,7 +132,7 @@ long long RunCommand::countLines(const QStringList& files) {
 double RunCommand::wcSeconds(const QStringList& files) {
     QStringList arguments{QStringLiteral("-l"), QStringLiteral("--")};
     for (const QString& name : files) {
-        if (QFileInfo::exists(name))
+        if (isRegularFile(bytes(name)))
             arguments << name;
     }
     if (arguments.size() == 2)

@@ -15,10 +15,11 @@ public:
     int execute();
 
 private:
-    // Lines of the interrogation files of every run, as wc -l counts them.
+    // Lines of the interrogation files of every run, as wc -l counts them; only regular
+    // files are read (a device or a FIFO would never end).
     static long long countLines(const QStringList& files);
-    // Seconds that wc -l takes over the files: the fastest of a few runs (warm cache);
-    // negative when wc cannot be run.
+    // Seconds that wc -l takes over the regular files among them: the fastest of a few runs
+    // (warm cache); negative when there is none or wc cannot be run.
     static double wcSeconds(const QStringList& files);
     static double peakResidentMegabytes();
 

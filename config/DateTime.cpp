@@ -63,6 +63,69 @@ bool parseYearMonthDay(std::string_view text, const char* separator, int& year, 
     dayOfMonth = toInt(tokens[2]);
     return true;
 }
+
+// The parts of a text between a separator, empty ones kept.
+std::vector<std::string_view> partsOf(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+bool isDigits(std::string_view text, std::size_t minSize, std::size_t maxSize) {
+    if (text.size() < minSize || text.size() > maxSize)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// A year of the month-name and slashed forms: two digits or four.
+bool isYearPart(std::string_view text) {
+    return isDigits(text, 2, 2) || isDigits(text, 4, 4);
+}
+
+// Three parts of one or two digits each, but the year at `yearAt`: four digits, or two or
+// four when `shortYear`.
+bool isNumberParts(const std::vector<std::string_view>& parts, std::size_t yearAt, bool shortYear) {
+    if (parts.size() != 3)
+        return false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const bool ok = i != yearAt ? isDigits(parts[i], 1, 2)
+                        : shortYear ? isYearPart(parts[i])
+                                    : isDigits(parts[i], 4, 4);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+int daysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month != 2)
+        return days[month - 1];
+    // Gregorian from 1583, Julian before, as julianDay counts.
+    const bool leap =
+        year > 1582 ? (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 : year % 4 == 0;
+    return leap ? 29 : 28;
+}
+
+bool isClockTime(std::string_view text) {
+    const std::vector<std::string_view> parts = partsOf(text, ':');
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    const int limits[] = {24, 60, 60};
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (!isDigits(parts[i], 1, 2) || toInt(parts[i]) >= limits[i])
+            return false;
+    return true;
+}
 } // namespace
 
 double julianDay(int year, int month, int day) {
@@ -127,6 +190,38 @@ DateTime::DateTime(const std::string& text) {
         parseDate(text, y, m, d);
     day = julianDay(y, m, d);
     fraction = 0;
+}
+
+bool DateTime::isCalendarDate(std::string_view text) {
+    // The form as parseDate chooses it, holding nothing but the digits of its numbers (and
+    // the month's name); then the numbers must make a day of the calendar.
+    bool shaped;
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        if (text.find('.') != std::string_view::npos)
+            shaped = isNumberParts(partsOf(text, '.'), 0, false);
+        else if (text.find('/') != std::string_view::npos)
+            shaped = isNumberParts(partsOf(text, '/'), 2, true);
+        else
+            shaped = isDigits(text, 8, 8);
+    } else if (dash == 4) {
+        shaped = isNumberParts(partsOf(text, '-'), 0, false);
+    } else {
+        const std::vector<std::string_view> parts = partsOf(text, '-');
+        shaped = parts.size() == 3 && isDigits(parts[0], 1, 2) && isYearPart(parts[2]);
+    }
+    int year, month, dayOfMonth;
+    if (!shaped || !parseDate(text, year, month, dayOfMonth))
+        return false;
+    return year >= 1 && month >= 1 && month <= 12 && dayOfMonth >= 1 &&
+           dayOfMonth <= daysInMonth(year, month);
+}
+
+bool DateTime::isCalendarDateText(const std::string& text) {
+    const std::vector<std::string> tokens = tokenize(text, " \t");
+    if (tokens.size() == 2)
+        return isCalendarDate(tokens[0]) && isClockTime(tokens[1]);
+    return isCalendarDate(text);
 }
 
 void DateTime::set(std::string_view dateText, std::string_view timeText) {

@@ -63,6 +63,14 @@ public:
     static bool parseDateDotted(std::string_view text, int& year, int& month, int& dayOfMonth);
     static bool parseDateSlashed(std::string_view text, int& year, int& month, int& dayOfMonth);
     static bool parseDateIso(std::string_view text, int& year, int& month, int& dayOfMonth);
+    // True when the text is a day of the calendar in one of the five forms, written with
+    // the digits of its numbers only (a four-digit year in YYYYMMDD, Y-M-D and Y.M.D; two
+    // or four digits in the others): the check for a date a user typed, which parseDate
+    // would read as some day whatever it holds.
+    static bool isCalendarDate(std::string_view text);
+    // True when DateTime(text) reads the text as such a date, alone or followed by a blank
+    // and a clock time "h:m" or "h:m:s".
+    static bool isCalendarDateText(const std::string& text);
     // "h:m:s", parts missing from the end are 0; false only when the text has no part.
     static bool parseTime(std::string_view text, int& hour, int& minute, int& second);
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <sstream>
@@ -18,6 +19,11 @@
 const ParamDef Settings::emptyEntry;
 
 namespace {
+// What a run-configuration file must be: the start of the reason given for a file that was
+// read but holds neither form.
+const char* const expectedXml = "Expected a run configuration: XML with the root element "
+                                "\"zandor\".";
+
 // Text crosses to Qt as Latin-1, one character per byte (DESIGN.md).
 QString latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -342,6 +348,7 @@ bool Settings::fromXml(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> read;
     int depth = 0;
     bool isZandor = false;
+    std::string rootName;
     QString name;
     QString value;
     while (!reader.atEnd()) {
@@ -350,6 +357,7 @@ bool Settings::fromXml(const std::string& text) {
             ++depth;
             if (depth == 1) {
                 isZandor = reader.name() == QLatin1String("zandor");
+                rootName = fromLatin1(reader.name().toString());
             } else if (depth == 2) {
                 name = reader.name().toString(); // the local name, as a DOM tag name
                 value.clear();
@@ -368,36 +376,90 @@ bool Settings::fromXml(const std::string& text) {
             break;
         }
     }
-    if (reader.hasError() || !isZandor)
-        return false; // the store stays unchanged
+    // The store stays unchanged on failure.
+    if (reader.hasError()) {
+        // At the start of a line the reader has just passed the end of the one before.
+        qint64 line = reader.lineNumber();
+        if (reader.columnNumber() == 0 && line > 1)
+            --line;
+        lastError = std::string(expectedXml) + " The XML breaks at line " +
+                    toString(static_cast<int>(line)) + ": " + fromLatin1(reader.errorString());
+        return false;
+    }
+    if (!isZandor) {
+        lastError = std::string(expectedXml) + " Its root element is \"" + rootName + "\".";
+        return false;
+    }
     for (const auto& [entryName, entryValue] : read)
         if (!entryName.empty() && !entryValue.empty())
             add(entryName, entryValue);
     return true;
 }
 
-bool Settings::readXmlFile(const std::string& path) {
+bool Settings::readConfigText(const std::string& path, std::string& text) {
+    text.clear();
     std::ifstream file;
-    if (!openInputFile(file, path))
+    if (!openInputFile(file, path)) {
+        std::error_code ec;
+        const std::filesystem::path name(path);
+        if (!std::filesystem::exists(name, ec))
+            lastError = "The file does not exist.";
+        else if (std::filesystem::is_directory(name, ec))
+            lastError = "It is a folder, not a file.";
+        else if (!std::filesystem::is_regular_file(name, ec))
+            lastError = "It is not a regular file.";
+        else
+            lastError = "The file cannot be opened.";
         return false;
-    // Each line followed by a line feed; the reader skips a byte-order mark that editors
-    // on Windows may put before the declaration. An overlong line or a read error is no
-    // run configuration.
-    std::string text;
+    }
+    // Each line followed by a line feed (but a last line without one); the reader skips a
+    // byte-order mark that editors on Windows may put before the declaration.
     LineReader lines(file);
     std::string_view line;
+    int number = 0;
+    int nulLine = 0; // the first line holding a NUL byte
     while (lines.next(line)) {
-        if (lines.overlong())
+        ++number;
+        if (lines.overlong()) {
+            lastError = "Line " + toString(number) + " is longer than " +
+                        toString(static_cast<int>(LineReader::maxLineLength)) +
+                        " bytes: the file is no run configuration.";
             return false;
+        }
+        if (number == 1 && line.size() >= 2 &&
+            (line.substr(0, 2) == "\xff\xfe" || line.substr(0, 2) == "\xfe\xff")) {
+            lastError = "The file is UTF-16 text; a run configuration is 8-bit text.";
+            return false;
+        }
+        if (nulLine == 0 && line.find('\0') != std::string_view::npos)
+            nulLine = number;
         text.append(line.data(), line.size());
-        text += '\n';
+        if (!lines.unterminated())
+            text += '\n';
     }
-    if (lines.failed())
+    if (lines.failed()) {
+        lastError = "The file cannot be read beyond line " + toString(number) + ".";
         return false;
-    return fromXml(text);
+    }
+    // NUL bytes at the end are no content: a run-info file, chosen by mistake, ends with one
+    // and is then said to have another root element.
+    while (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    if (text.find('\0') != std::string::npos) {
+        lastError = "Line " + toString(nulLine) +
+                    " holds a NUL byte: the file is binary or UTF-16, not the 8-bit text of a "
+                    "run configuration.";
+        return false;
+    }
+    return true;
 }
 
-void Settings::readTextForm(std::istream& in) {
+bool Settings::readXmlFile(const std::string& path) {
+    std::string text;
+    return readConfigText(path, text) && fromXml(text);
+}
+
+std::size_t Settings::readTextForm(std::istream& in) {
     // Entries are added only when the whole stream could be read.
     std::vector<std::pair<std::string, std::string>> read;
     LineReader lines(in);
@@ -413,9 +475,10 @@ void Settings::readTextForm(std::istream& in) {
         read.emplace_back(std::string(line.substr(0, colon)), std::string(line.substr(colon + 1)));
     }
     if (lines.failed())
-        return;
+        return 0;
     for (const auto& [name, value] : read)
         add(name, value);
+    return read.size();
 }
 
 std::istream& operator>>(std::istream& in, Settings& settings) {
@@ -424,15 +487,28 @@ std::istream& operator>>(std::istream& in, Settings& settings) {
 }
 
 bool Settings::load(const std::string& path) {
-    if (readXmlFile(path)) {
-        currentFile = path;
-        return true;
+    std::string text;
+    if (!readConfigText(path, text))
+        return false;
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) {
+        lastError = "The file is empty.";
+        return false;
     }
-    std::ifstream file;
-    if (openInputFile(file, path)) {
-        readTextForm(file);
-        if (!file.bad()) // a file that cannot be read to its end is one that cannot be read
-            currentFile = path;
+    // The older text form begins with a key name: a file that begins with markup is XML,
+    // and an XML file that does not parse is a broken run configuration, not lines of text.
+    if (text[start] == '<') {
+        if (!fromXml(text))
+            return false;
+    } else {
+        std::istringstream in(text);
+        if (readTextForm(in) == 0) {
+            lastError = std::string(expectedXml) +
+                        " Nor is it the older text form: no line holds a name, a colon and "
+                        "a value.";
+            return false;
+        }
     }
+    currentFile = path;
     return true;
 }

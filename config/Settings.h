@@ -3,8 +3,10 @@
 // text values with fixed entries, multi-valued keys, typed reads and writes by key name
 // or by key id, and the XML run-configuration file with its older text form.
 //
-// Text is a byte string throughout (Latin-1 where it meets Qt); paths are 8-bit text as
-// QFile::encodeName gives them. Numbers are read and written without the user's locale.
+// Text is a byte string throughout (Latin-1 where it meets Qt), folder and file names held
+// as values included (FileNameEncoding.h makes paths of them); the path of the
+// run-configuration file itself is 8-bit text as QFile::encodeName gives it. Numbers are
+// read and written without the user's locale.
 #include "config/ParamDef.h"
 
 #include <iosfwd>
@@ -84,12 +86,17 @@ public:
     // fails; then currentFile and the old file stay as they were.
     bool save(const std::string& path = std::string());
     // Reads XML text (bytes read as Latin-1) into the store with add(); true when it was
-    // a "zandor" document. On a parse error or another root the store is unchanged.
+    // a "zandor" document. On a parse error or another root the store is unchanged and
+    // lastError says what was expected and where the XML broke.
     bool fromXml(const std::string& text);
     bool readXmlFile(const std::string& path);
     // The older text form: one "name:value" entry per line (split at the first colon).
     friend std::istream& operator>>(std::istream& in, Settings& settings);
-    // Reads the XML form, else the older text form; always true.
+    // Reads a run configuration: the XML form, or the older text form when the file does
+    // not begin with markup; the file becomes currentFile. False, with the store and
+    // currentFile unchanged and the reason in lastError, when the file cannot be read or
+    // is neither form (missing, empty, binary or UTF-16, broken XML, another root
+    // element, or text without a single "name:value" line).
     bool load(const std::string& path);
 
     // ---- Members ----
@@ -100,7 +107,11 @@ public:
     bool keepExisting = false;           // while on, add/set leave an existing name alone
 
 private:
-    void readTextForm(std::istream& in);
+    // Adds the entries of the older text form; the number added.
+    std::size_t readTextForm(std::istream& in);
+    // The file's lines, each followed by a line feed; false with the reason in lastError
+    // when it cannot be read or holds what no run configuration holds (a NUL byte, UTF-16).
+    bool readConfigText(const std::string& path, std::string& text);
 };
 
 std::istream& operator>>(std::istream& in, Settings& settings);

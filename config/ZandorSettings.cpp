@@ -1,11 +1,12 @@
 #include "config/ZandorSettings.h"
 
+#include "config/DateTime.h"
+#include "config/FileNameEncoding.h"
 #include "config/SitesConfig.h"
 
-#include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -99,17 +100,13 @@ const KeyEntry keyTable[] = {
 const char* const recapSitesToIgnore[] = {"RICEIS", "CRESIS", "3MILIS", "ESANIS", "BADGEI",
                                           "FOUNDI", "LMEMIS", "LMILIS", "IS18",   "RICHIS"};
 
-QString qtPath(const std::string& path) {
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-}
-
 bool pathExists(const std::string& path) {
-    return !path.empty() && QFileInfo::exists(qtPath(path));
+    return !path.empty() && QFileInfo::exists(fileNameOf(path));
 }
 
 // A name that becomes an output file name (a run's or a pass's): not empty, not "." or
 // "..", no folder separator and no control character (C0 or DEL). Bytes 0x80 to 0x9F are
-// allowed: the name's bytes are the file name's, and they occur inside UTF-8 letters.
+// allowed: like every Latin-1 character they map to a file name (FileNameEncoding.h).
 bool isValidOutputName(const std::string& name) {
     if (name.empty() || name == "." || name == "..")
         return false;
@@ -351,11 +348,43 @@ std::string ZandorSettings::folderComment() const {
     return commentBlock(DataDir, "Data Folder") + commentBlock(OutputDir, "Output Folder");
 }
 
+bool ZandorSettings::checkCutoffs() {
+    // As the run reads them: only in adult mode; the juvenile cut-off before the migration
+    // year, and the steelhead year's cut-off from the migration year instead of its own.
+    if (!getBool(AdultModeSwitch))
+        return true;
+    const bool juvenile = getBool(JuvenileCutoffSwitch);
+    const bool steelhead = getBool(UseSteelheadYear);
+    const char* const forms =
+        " is not a calendar date (yyyymmdd, yyyy-mm-dd, dd-Mon-yyyy, yyyy.mm.dd or mm/dd/yyyy).";
+    const std::string juvenileDate = getString(JuvenileCutoffDate);
+    if (juvenile && !DateTime::isCalendarDateText(juvenileDate)) {
+        lastError = "Juvenile cutoff date \"" + juvenileDate + "\"" + forms;
+        return false;
+    }
+    const std::string residualDate = getString(ResCutoffDate);
+    if (getBool(ResCutoffSwitch) && !steelhead && !DateTime::isCalendarDateText(residualDate)) {
+        lastError = "Residualization cutoff date \"" + residualDate + "\"" + forms;
+        return false;
+    }
+    const std::string year = getString(MigrationYear);
+    const bool fourDigits =
+        year.size() == 4 && year[0] >= '1' && year[0] <= '9' &&
+        std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if ((steelhead || (getBool(MigrationYearSwitch) && !juvenile)) && !fourDigits) {
+        lastError = "Migration year \"" + year + "\" is not a four-digit year (yyyy).";
+        return false;
+    }
+    return true;
+}
+
 bool ZandorSettings::validate() {
-    // 1. Main fields: the list, and at least one value that names a site of the
-    // sites configuration beyond the release site that siteRel takes from the front.
+    // 1. Main fields: the list, at least one value that names a site of the sites
+    // configuration, and a history column beyond the release site that siteRel takes from
+    // the front; the adult sites are columns of the history as well.
     const std::size_t found = histSites().size();
-    if (getList(HistField).empty() || found == 0 || (getBool(SiteRel) && found < 2)) {
+    const std::size_t columns = found + adultSites().size();
+    if (getList(HistField).empty() || found == 0 || (getBool(SiteRel) && columns < 2)) {
         lastError = "No main fields defined.";
         return false;
     }
@@ -385,7 +414,12 @@ bool ZandorSettings::validate() {
         return false;
     }
 
-    // 4. Without a prefix the worker names the combined pass; the folders are still checked.
+    // 4. A cut-off the run uses must be a day of the calendar: any other text would be read
+    // as some day far off, and every fish screened against it without a word.
+    if (!checkCutoffs())
+        return false;
+
+    // 5. Without a prefix the worker names the combined pass; the folders are still checked.
     if (getBool(GroupRuns) && prefix.empty())
         lastError = "No output file prefix defined!";
 

@@ -128,6 +128,8 @@ public:
     std::vector<std::string> histSites() const;
     std::vector<std::string> adultSites() const;
     bool isRecapToIgnore(const std::string& code) const;
+    // The folder, "/" and the name, as setting text: a path for messages and comparisons,
+    // which reaches the file system through nativeFileName or fileNameOf.
     std::string dataPath(const std::string& name) const;
     std::string outputPath(const std::string& name) const;
     std::string commentBlock(int key, const std::string& label) const;
@@ -136,5 +138,8 @@ public:
     bool validate();
 
 private:
+    // The cut-off dates and the migration year of an adult-mode run; false with the reason
+    // in lastError when one the run uses is no date (or no four-digit year).
+    bool checkCutoffs();
     std::vector<std::string> siteCodes(int key) const;
 };

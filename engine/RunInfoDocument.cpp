@@ -1,5 +1,6 @@
 #include "engine/RunInfoDocument.h"
 
+#include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/LineReader.h"
 #include "config/TextHelpers.h"
@@ -116,7 +117,7 @@ RunInfoDocument& RunInfoDocument::instance() {
 bool RunInfoDocument::writeFile(const std::string& prefix, const std::string& text,
                                 ZDOutputMaker* sink) {
     const std::string path = runInfoPath(prefix);
-    std::ofstream out(path, std::ios::out | std::ios::trunc);
+    std::ofstream out(nativeFileName(path), std::ios::out | std::ios::trunc);
     const bool opened = out.is_open();
     bool ok = opened;
     if (opened) {
@@ -135,7 +136,7 @@ bool RunInfoDocument::writeFile(const std::string& prefix, const std::string& te
 
 std::string RunInfoDocument::readFile(const std::string& prefix) {
     std::ifstream in;
-    if (!openInputFile(in, runInfoPath(prefix)))
+    if (!openInputFile(in, nativeFileName(runInfoPath(prefix))))
         return std::string();
     std::string text;
     std::string line;

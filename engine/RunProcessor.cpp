@@ -2,6 +2,7 @@
 #include "engine/RunProcessor.h"
 
 #include "config/DateTime.h"
+#include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/LineReader.h"
 #include "config/Site.h"
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 std::int64_t fileSize(const std::string& path) {
     std::error_code ec;
-    const auto size = fs::file_size(fs::path(path), ec);
+    const auto size = fs::file_size(fs::path(nativeFileName(path)), ec);
     return ec ? 0 : static_cast<std::int64_t>(size);
 }
 
@@ -136,7 +137,7 @@ void RunProcessor::removeRunInfo() {
     // A run-info file left by an earlier pass of this name would describe files that are
     // gone or not yet complete.
     std::error_code ec;
-    const fs::path info(runInfoPath(passName_));
+    const fs::path info(nativeFileName(runInfoPath(passName_)));
     if (fs::is_regular_file(info, ec))
         fs::remove(info, ec);
 }
@@ -157,7 +158,7 @@ std::string RunProcessor::outputOverInput(const std::string& passName,
         if (mayBeNone && name == "none")
             return;
         std::error_code ec;
-        const fs::path path(settings.dataPath(name));
+        const fs::path path(nativeFileName(settings.dataPath(name)));
         if (fs::exists(path, ec))
             inputs.push_back(path);
     };
@@ -173,10 +174,11 @@ std::string RunProcessor::outputOverInput(const std::string& passName,
     // only an output that exists already can be one of the inputs.
     for (const std::string& output : outputPaths(passName, runs)) {
         std::error_code ec;
-        if (!fs::exists(fs::path(output), ec))
+        const fs::path file(nativeFileName(output));
+        if (!fs::exists(file, ec))
             continue;
         for (const fs::path& input : inputs)
-            if (fs::equivalent(fs::path(output), input, ec))
+            if (fs::equivalent(file, input, ec))
                 return output;
     }
     return std::string();
@@ -186,6 +188,7 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
     readSettings();
     passName_ = passName;
     covariatesMissingFlag = false;
+    tagCovariates.clear();
     const ZandorSettings& settings = ZandorSettings::instance();
 
     // Nothing is deleted or opened over an input file.
@@ -238,21 +241,53 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
 
     if (!outputs.finishPass(passName, sites, runs, counts, pass.withCovariates, version))
         return cancelPass(outputs.failure(), false);
-    // Rows that lacked covariates were given "NA": the user must hear of it.
+    // Rows that lacked covariates of their tagging rows were given "NA": the user must hear
+    // of it.
     if (outputs.dravoOutput->covariatesPadded())
         covariatesMissingFlag = true;
+    reportCovariateFit(passName);
 
-    if (!RunInfoDocument::writeFile(passName, makeRunInfoXml(passName, runs, version), sink)) {
-        // Without its run-info file the results pages cannot find the pass.
-        cancelPass(writeFailureText(runInfoPath(passName)), false);
+    // The capture histories are complete and stay: writeFile has said, as an error, which
+    // file failed, and without it the results pages say the group has no run information.
+    // A half-written file would describe the pass wrongly.
+    if (!RunInfoDocument::writeFile(passName, makeRunInfoXml(passName, runs, version), sink))
+        removeRunInfo();
+}
+
+void RunProcessor::reportCovariateFit(const std::string& passName) {
+    const ZDDravoOutput& ch = *outputs.dravoOutput;
+    if (ch.taglessRows() > 0)
+        sink->message(std::to_string(ch.taglessRows()) + " fish of group \"" + passName +
+                          "\" had no row in the tagging file; their covariates are written as "
+                          "\"NA\".",
+                      ZDOutputMaker::Info);
+    if (ch.surplusRows() == 0)
+        return;
+    const std::size_t named = static_cast<std::size_t>(std::max(ch.numCovariates, 0));
+    std::string where;
+    for (const TagFileCovariates& file : tagCovariates) {
+        int first = 0;
+        for (auto count = file.firstLineOfCount.upper_bound(named);
+             count != file.firstLineOfCount.end(); ++count)
+            if (first == 0 || count->second < first)
+                first = count->second;
+        if (first > 0) {
+            where = "; the first tagging row with more is line " + toString(first) + " of \"" +
+                    file.path + "\"";
+            break;
+        }
     }
+    sink->message("Individual covariates beyond the " + toString(static_cast<int>(named)) +
+                      " named in \"" + ch.fileName(ch.baseName()) + "\" were dropped for " +
+                      std::to_string(ch.surplusRows()) + " fish" + where + ".",
+                  ZDOutputMaker::Info);
 }
 
 int RunProcessor::readObservations(const RunRecord& run, TagTable& table,
                                    const HistorySiteList& sites) {
     const std::string path = ZandorSettings::instance().dataPath(run.obsFile);
     std::ifstream obs;
-    if (!openInputFile(obs, path)) {
+    if (!openInputFile(obs, nativeFileName(path))) {
         sink->message("Error. Unable to open file \"" + path + "\".", ZDOutputMaker::Info);
         return 0;
     }
@@ -287,12 +322,15 @@ void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
 void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     filteredTags.clear();
     std::ifstream file;
-    if (!openInputFile(file, path)) {
+    if (!openInputFile(file, nativeFileName(path))) {
         sink->message("Error. Unable to open file \"" + path + "\"...", ZDOutputMaker::Error);
         return;
     }
     sink->startProgress(fileSize(path));
     numCovariates = -1;
+    TagFileCovariates& covariateLines = tagCovariates.emplace_back();
+    covariateLines.path = path;
+    std::size_t lastCount = std::string::npos;
     ZDErrors errors;
     TagReadAhead rows(file);
     int lineNumber = 0;
@@ -314,6 +352,11 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
         const bool wrongRun = filterFails(pass.run, row.run);
         const bool wrongRearType = filterFails(pass.rearType, row.rearType);
         if (!wrongSpecies && !wrongRun && !wrongRearType) {
+            // Most rows hold as many covariates as the row before them.
+            if (row.covariates.size() != lastCount) {
+                lastCount = row.covariates.size();
+                covariateLines.firstLineOfCount.emplace(lastCount, lineNumber);
+            }
             table.addTag(row.tagId, row.releaseDate, row.releaseSite, row.covariates);
             continue;
         }
@@ -340,7 +383,7 @@ bool RunProcessor::isFilteredTag(const std::string& tagId) const {
 
 void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool recapture) {
     std::ifstream file;
-    if (!openInputFile(file, path)) {
+    if (!openInputFile(file, nativeFileName(path))) {
         sink->message("Unable to open file \"" + path + "\"...", ZDOutputMaker::Warning);
         return;
     }

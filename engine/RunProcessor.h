@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <istream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,13 @@ public:
     int numCovariates = -1; // of the first good row of the tagging file being read
 
 private:
+    // The first line of each covariate count among the rows of a tagging file that entered
+    // the tag table: where to look when covariates beyond the header's were dropped.
+    struct TagFileCovariates {
+        std::string path;
+        std::map<std::size_t, int> firstLineOfCount;
+    };
+
     // The run settings of a pass as plain values.
     struct PassSettings {
         bool withCovariates = false;
@@ -144,6 +152,9 @@ private:
     void removeRunInfo();
     // Opens and reads the run's interrogation file; the number of fish written.
     int readObservations(const RunRecord& run, TagTable& table, const HistorySiteList& sites);
+    // Says what the finished capture-history file did to covariates: the rows of fish
+    // without a tagging row given "NA", and the covariates dropped beyond the header's.
+    void reportCovariateFit(const std::string& passName);
 
     PassSettings pass;
     std::string passName_; // of the pass under way
@@ -151,6 +162,7 @@ private:
     // Tags of the run's tagging file that the filters kept out, sorted: few, and looked up
     // only for detected tags missing from the tag table.
     std::vector<std::string> filteredTags;
+    std::vector<TagFileCovariates> tagCovariates; // of the pass's runs, in order
     std::atomic<char> ownCancelFlag{0};
     std::string version;
 };

@@ -1,5 +1,6 @@
 #include "engine/ZDComputationThread.h"
 
+#include "config/FileNameEncoding.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunProcessor.h"
 #include "engine/ZDDravoOutput.h"
@@ -89,8 +90,7 @@ std::int64_t ZDComputationThread::totalInputSize() const {
     std::int64_t total = 0;
     for (const std::string& name : settings.obsFiles(-1)) {
         std::error_code ec;
-        const auto size =
-            std::filesystem::file_size(std::filesystem::path(settings.dataPath(name)), ec);
+        const auto size = std::filesystem::file_size(nativeFileName(settings.dataPath(name)), ec);
         if (!ec)
             total += static_cast<std::int64_t>(size);
     }
@@ -140,7 +140,7 @@ void ZDComputationThread::compute() {
     }
     if (!clash.empty()) {
         ComputationThread::setStatus(StatusCanceled);
-        postError(latin1(outputOverInputText(clash)));
+        postError("Run canceled" + QString(": ") + latin1(outputOverInputText(clash)));
         postCanceled();
         passes.clear();
     }

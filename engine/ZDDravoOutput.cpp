@@ -1,6 +1,7 @@
 #include "engine/ZDDravoOutput.h"
 
 #include "config/DateTime.h"
+#include "config/FileNameEncoding.h"
 #include "config/LineReader.h"
 #include "config/Site.h"
 #include "config/SitesConfig.h"
@@ -55,8 +56,10 @@ bool ZDDravoOutput::open(const std::string& base) {
     format = ZandorSettings::instance().getString(ZandorSettings::OutputFormat);
     numCovariates = 0;
     padded = false;
-    surplusRows = 0;
-    firstSurplusTag.clear();
+    paddedRows = 0;
+    rowsWithoutCovariates = 0;
+    taglessPadded = 0;
+    surplus = 0;
     const bool opened = ZDFileOutput::open(base);
     const bool rowsOpened = rowFile.open(base);
     adoptRowFileFailure();
@@ -97,14 +100,17 @@ void ZDDravoOutput::writeFish(const FishHistory& history, const HistorySiteList&
         row += " 1"; // the release occasion
     history.appendHistoryLine(row, list);
     rowFile.writeLine(row);
+    if (!history.withCovariates)
+        ++rowsWithoutCovariates;
 }
 
 bool ZDDravoOutput::finish(const std::string& title, const HistorySiteList& list,
                            const std::vector<RunRecord>& runs, const std::vector<int>& counts,
                            bool withCovariates, const std::string& version) {
     padded = false;
-    surplusRows = 0;
-    firstSurplusTag.clear();
+    paddedRows = 0;
+    taglessPadded = 0;
+    surplus = 0;
     if (!isOpen())
         return true; // the row file stays until a pass of this name opens it again
 
@@ -131,16 +137,14 @@ bool ZDDravoOutput::finish(const std::string& title, const HistorySiteList& list
                                                 rowPath + "\" into \"" + path + "\".";
         reportFailure(reason, false); // the pass is cancelled with this reason
         padded = false;
+        taglessPadded = 0;
+        surplus = 0;
         return false;
     }
-
-    if (surplusRows > 0 && outputSink()) {
-        outputSink()->message("Individual covariates beyond the " +
-                                  toString(std::max(numCovariates, 0)) + " named in \"" + path +
-                                  "\" were dropped for " + std::to_string(surplusRows) +
-                                  " fish (first " + firstSurplusTag + ").",
-                              ZDOutputMaker::Warning);
-    }
+    // Every row without covariates was padded when the header names some.
+    if (withCovariates && numCovariates > 0)
+        taglessPadded = rowsWithoutCovariates;
+    padded = paddedRows > taglessPadded;
     return true;
 }
 
@@ -240,7 +244,7 @@ bool ZDDravoOutput::copyRows(const HistorySiteList& list, bool withCovariates) {
     const long long expected = rowFile.lineCount();
     const bool rowsWritten = rowFile.close() && !rowFile.failed();
 
-    std::ifstream in(rowFile.fileName(rowFile.baseName()));
+    std::ifstream in(nativeFileName(rowFile.fileName(rowFile.baseName())));
     if (!in.is_open())
         return false;
 
@@ -282,12 +286,11 @@ std::string ZDDravoOutput::fitCovariates(const std::string& row, std::size_t cod
         // place, and the fish counts as one with a missing covariate.
         for (std::size_t i = present; i < wanted; ++i)
             fitted += " NA";
-        padded = true;
+        ++paddedRows;
     } else {
         fitted = join(
             std::vector<std::string>(fields.begin(), fields.begin() + codeFields + wanted), " ");
-        if (surplusRows++ == 0)
-            firstSurplusTag = fields.front();
+        ++surplus;
     }
     return fitted;
 }

@@ -35,7 +35,7 @@ public:
     // Completes the file at the end of a pass that was not cancelled: comment lines, header
     // block, the rows copied from the row file (which is then deleted), the trailer.
     // With covariates every row gets exactly numCovariates values: "NA" for each missing
-    // one (see covariatesPadded) and the surplus dropped with one Warning message.
+    // one (see covariatesPadded and taglessRows) and the surplus dropped (see surplusRows).
     // Does nothing, and gives true, when the capture-history file is not open. When the rows
     // cannot all be copied, both files are deleted and the result is false, with the
     // reason naming the file in errorText(); the pass must then end as cancelled.
@@ -44,8 +44,15 @@ public:
                 const std::vector<RunRecord>& runs, const std::vector<int>& counts,
                 bool withCovariates, const std::string& version);
 
-    // Some row of the last finish() lacked covariates and got "NA" for them.
+    // Some row of the last finish() lacked covariates of its tagging row and got "NA" for
+    // them.
     bool covariatesPadded() const { return padded; }
+    // Rows of the last finish() of fish without a tagging row (written with no covariates)
+    // that got "NA" for every covariate: none of their covariates was ever known, which is
+    // no missing value of a tagging row.
+    long long taglessRows() const { return taglessPadded; }
+    // Rows of the last finish() whose covariates beyond numCovariates were dropped.
+    long long surplusRows() const { return surplus; }
     const std::string& layout() const { return format; }
 
     // Covariates named in the header: the count of the first valid tagging row of a run,
@@ -69,8 +76,10 @@ private:
     std::string row;    // the row of the fish being written, kept for the next fish
     std::string format; // outputFormat of the pass
     bool padded = false;
-    long long surplusRows = 0;
-    std::string firstSurplusTag;
+    long long paddedRows = 0;
+    long long rowsWithoutCovariates = 0; // written by writeFish from histories without them
+    long long taglessPadded = 0;
+    long long surplus = 0;
 };
 
 // The program version as system setting "version" holds it. Reads the settings store, so

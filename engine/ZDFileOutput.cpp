@@ -1,5 +1,6 @@
 #include "engine/ZDFileOutput.h"
 
+#include "config/FileNameEncoding.h"
 #include "engine/ZDOutputMaker.h"
 
 #include <filesystem>
@@ -29,7 +30,7 @@ bool ZDFileOutput::open(const std::string& baseName) {
 
     const std::string path = fileName(base);
     out.clear();
-    out.open(path, std::ios::out | std::ios::trunc);
+    out.open(nativeFileName(path), std::ios::out | std::ios::trunc);
     if (!out.is_open()) {
         out.clear(std::ios::failbit);
         reportFailure(openFailureText(path));
@@ -76,6 +77,7 @@ void ZDFileOutput::reportFailure(const std::string& text, bool sendMessage) {
 
 void ZDFileOutput::removeFile(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::path(path), ec))
-        std::filesystem::remove(std::filesystem::path(path), ec);
+    const std::filesystem::path file(nativeFileName(path));
+    if (std::filesystem::is_regular_file(file, ec))
+        std::filesystem::remove(file, ec);
 }

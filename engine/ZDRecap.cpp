@@ -14,7 +14,6 @@ bool ZDRecap::parse() {
     if (tokens.empty())
         return true;
 
-    unsigned fieldsRead = 0;
     for (std::size_t column = 0; column < tokens.size(); ++column) {
         const int i = static_cast<int>(column);
         const std::string_view v = tokens[column];
@@ -24,21 +23,19 @@ bool ZDRecap::parse() {
             if (!isTagId(v))
                 return false;
             tagId = v;
-            fieldsRead |= 1u;
         } else if (i == fieldMap[DateField]) {
             date = julianDateTimeOf(v);
             if (date == -1)
                 return false;
-            fieldsRead |= 2u;
         } else if (i == fieldMap[SiteField]) {
             site = v;
-            fieldsRead |= 4u;
         } else if (i == fieldMap[RiverKmField]) {
             riverKm = v;
         }
     }
-    // Without a tag id, a date and a site the row records no event.
-    return fieldsRead == 7u;
+    // A row without a site (or a date) is good all the same: the reader skips it with a
+    // message, since no release site has an empty code.
+    return true;
 }
 
 void ZDRecap::write(std::ostream& out) const {

@@ -34,7 +34,6 @@ void ZDTag::mapOlderLayout() {
 bool ZDTag::parse() {
     releaseDate = -1;
     species = run = rearType = 'A';
-    trailingNumber = 0;
     releaseSite.clear();
     covariates.clear();
     nullCovariate = false;
@@ -85,5 +84,7 @@ bool ZDTag::parse() {
 void ZDTag::write(std::ostream& out) const {
     const DateTime release = releaseDate == -1 ? DateTime::epoch() : DateTime(releaseDate);
     out << tagId << ',' << release << ',' << releaseSite << ',' << species << ',' << run << ','
-        << rearType << ',' << trailingNumber;
+        << rearType;
+    for (const std::string& covariate : covariates)
+        out << ',' << covariate;
 }

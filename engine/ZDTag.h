@@ -3,7 +3,6 @@
 // letters ('A': not given, passes every filter) and the individual covariates.
 #include "engine/ZDData.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,8 @@ public:
 
     bool parse() override;
     // Tag id, release date-time (1970-01-01 00:00:00 when there is none), release site, the
-    // three letters and the trailing number, separated by commas.
+    // three letters and the covariates, separated by commas; read back, the row gives the
+    // same covariates.
     void write(std::ostream& out) const override;
 
     int covariateCount() const { return static_cast<int>(covariates.size()); }
@@ -44,5 +44,4 @@ public:
     std::vector<std::string> covariates;
     std::string releaseKey;
     bool nullCovariate = false; // some covariate column is empty
-    std::int16_t trailingNumber = 0;
 };

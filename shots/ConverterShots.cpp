@@ -3,6 +3,7 @@
 #include "shots/ShotRegistry.h"
 
 #include "app/convert/DataConverterImpl.h"
+#include "config/FileNameEncoding.h"
 #include "config/ZandorSettings.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,10 @@ ZANDOR_SHOTS(DataConverter) {
             return;
         file.write(text);
     }
-    settings.set(ZandorSettings::DataDir, QFile::encodeName(folder.path()).toStdString());
+    std::string folderText;
+    if (!settingTextOf(folder.path(), folderText))
+        return;
+    settings.set(ZandorSettings::DataDir, folderText);
     {
         DataConverterImpl dialog(nullptr);
         dialog.show();

@@ -1,13 +1,13 @@
 #include "app/convert/DataConverterImpl.h"
 
 #include "app/common/Prompts.h"
+#include "config/FileNameEncoding.h"
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
 #include "engine/DataConverterCT.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -15,8 +15,7 @@ const QString convertText = QStringLiteral("Convert");
 const QString cancelText = QStringLiteral("Cancel");
 
 QString dataFolder() {
-    return QFile::decodeName(
-        QByteArray::fromStdString(ZandorSettings::instance().getString(ZandorSettings::DataDir)));
+    return fileNameOf(ZandorSettings::instance().getString(ZandorSettings::DataDir));
 }
 
 QString runSetting(int key) {
@@ -28,6 +27,9 @@ void fillFileList(QComboBox* combo, const QString& folder, const QString& extens
     combo->clear();
     if (offerNone)
         combo->addItem(QStringLiteral("none"));
+    // No data folder is no folder: an empty name would list the working folder.
+    if (folder.isEmpty())
+        return;
     combo->addItems(QDir(folder).entryList(QStringList{"*." + extension}, QDir::Files,
                                            QDir::Name | QDir::IgnoreCase));
 }
@@ -101,7 +103,7 @@ void DataConverterImpl::convert() {
     const QString obsTarget = obsInput->text();
     const QString tagTarget = tagInput->text();
     if (obsName.isEmpty() || tagName.isEmpty() || relName.isEmpty() || obsTarget.isEmpty() ||
-        tagTarget.isEmpty())
+        tagTarget.isEmpty() || dataFolder().isEmpty())
         return;
 
     const QString folder = dataFolder() + "/";

@@ -2,15 +2,16 @@
 
 #include "app/common/Prompts.h"
 #include "app/common/TextWindowSimple.h"
+#include "app/editor/Latin1Validator.h"
 #include "app/editor/RunChecks.h"
 #include "app/editor/SiteLists.h"
+#include "config/FileNameEncoding.h"
 #include "config/SitesConfig.h"
 #include "config/Stage.h"
 #include "config/ZandorSettings.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
@@ -38,14 +39,9 @@ std::string bytes(const QString& text) {
     return std::string(latin1.constData(), static_cast<std::size_t>(latin1.size()));
 }
 
-// Folder and file names cross as the file system encodes them.
-QString pathText(const std::string& path) {
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-}
-
-std::string pathBytes(const QString& path) {
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+// A folder field's text (Latin-1, as the setting holds it) as Qt's file classes take it.
+QString folderPath(const QLineEdit* field) {
+    return fileNameOf(bytes(field->text()));
 }
 
 QString setting(int key) {
@@ -108,6 +104,9 @@ QString menuText(const QString& name) {
 
 const int runColumns = 5;
 const int nameColumn = 0;
+// The fields whose text becomes a file name, as the refusal box names them.
+const QString inputFolderField = QStringLiteral("Input folder");
+const QString outputFolderField = QStringLiteral("Output folder");
 // The accepted population name of a row, for refusing an edit that empties it.
 const int acceptedNameRole = Qt::UserRole + 1;
 } // namespace
@@ -115,6 +114,26 @@ const int acceptedNameRole = Qt::UserRole + 1;
 ConfigWidgetImpl::ConfigWidgetImpl(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags) {
     setupUi(this);
+
+    // The folders, the prefix and the population name become file names: they hold Latin-1
+    // text only, and an edit that the validator refuses is explained once it is over.
+    const std::pair<QLineEdit*, QString> nameFields[] = {
+        {dataDirEdit, inputFolderField},
+        {outDirEdit, outputFolderField},
+        {outPrefixEdit, QStringLiteral("Output prefix")},
+        {runNameEdit, RunChecks::columnField(nameColumn)}};
+    for (const auto& [field, fieldName] : nameFields) {
+        auto* validator = new Latin1Validator(field);
+        field->setValidator(validator);
+        connect(
+            field, &QLineEdit::inputRejected, this,
+            [this, validator, fieldName = fieldName] {
+                const QString refused = validator->takeRefusedText();
+                if (!refused.isEmpty())
+                    refuseName(RunChecks::notLatin1Message(fieldName, refused));
+            },
+            Qt::QueuedConnection);
+    }
 
     tagFileMenu = new QMenu(runsTable);
     obsFileMenu = new QMenu(runsTable);
@@ -216,8 +235,8 @@ void ConfigWidgetImpl::updateWidget() {
     }
 
     fileFilterSwitch->setChecked(s.getBool(Key::FilterByFileType));
-    dataDirEdit->setText(pathText(s.getString(Key::DataDir)));
-    outDirEdit->setText(pathText(s.getString(Key::OutputDir)));
+    dataDirEdit->setText(setting(Key::DataDir));
+    outDirEdit->setText(setting(Key::OutputDir));
     outPrefixEdit->setText(setting(Key::OutPrefix));
 
     const std::pair<QCheckBox*, int> outputs[] = {
@@ -283,11 +302,11 @@ void ConfigWidgetImpl::updateSettings() {
         for (int col = 0; col < runColumns; ++col) {
             const QTableWidgetItem* item = runsTable->item(row, col);
             const QString cell = item ? item->text() : QString();
-            s.add(Key::RunsTable, col == nameColumn ? bytes(cell) : pathBytes(cell));
+            s.add(Key::RunsTable, bytes(cell));
         }
     storeBool(Key::FilterByFileType, fileFilterSwitch->isChecked());
-    s.add(Key::DataDir, pathBytes(dataDirEdit->text()));
-    s.add(Key::OutputDir, pathBytes(outDirEdit->text()));
+    store(Key::DataDir, dataDirEdit->text());
+    store(Key::OutputDir, outDirEdit->text());
     store(Key::OutPrefix, outPrefixEdit->text());
     storeBool(Key::DravoFileSwitch, dravoFileCheckBox->isChecked());
     storeBool(Key::ErrorsFileSwitch, errorsFileCheckBox->isChecked());
@@ -349,8 +368,8 @@ void ConfigWidgetImpl::restoreDefaults() {
 // Text windows look a file named without a folder up in the output folder, then the data
 // folder.
 void ConfigWidgetImpl::updateMimeFactory() {
-    TextWindowSimple::setSharedSearchPaths({pathText(settings().getString(Key::OutputDir)),
-                                            pathText(settings().getString(Key::DataDir))});
+    TextWindowSimple::setSharedSearchPaths({fileNameOf(settings().getString(Key::OutputDir)),
+                                            fileNameOf(settings().getString(Key::DataDir))});
 }
 
 void ConfigWidgetImpl::versionComboChanged() {
@@ -405,7 +424,7 @@ void ConfigWidgetImpl::loadRunsTable() {
     for (int row = 0; row < complete; ++row) {
         for (int col = 0; col < runColumns; ++col) {
             const std::string& value = values[static_cast<std::size_t>(row * runColumns + col)];
-            setRunCell(row, col, col == nameColumn ? text(value) : pathText(value));
+            setRunCell(row, col, text(value));
         }
         ++numRuns_;
     }
@@ -417,11 +436,14 @@ void ConfigWidgetImpl::onRunCellChanged(QTableWidgetItem* item) {
     const QSignalBlocker blocker(runsTable);
     // An empty name would end the stored runs list; a name another run has would make the
     // two runs write the same output files, the later over the earlier. Either is refused.
+    // So is a name that the run settings cannot hold.
     RunChecks::Result refused;
     if (item->text().isEmpty())
         refused.problem = RunChecks::Problem::NoName;
     else if (RunChecks::hasPopulation(definedRuns(item->row()), item->text()))
         refused.problem = RunChecks::Problem::DuplicateName;
+    else if (firstNonLatin1(item->text()) >= 0)
+        refused = {RunChecks::Problem::NotLatin1, -1, nameColumn, item->text()};
     if (refused.problem == RunChecks::Problem::None) {
         item->setData(acceptedNameRole, item->text());
         return;
@@ -480,7 +502,8 @@ void ConfigWidgetImpl::doAddRunButton() {
     ++numRuns_;
     if (numRuns_ >= 2) {
         groupRunsCheckBox->setChecked(settings().getBool(Key::GroupRuns));
-        groupRunsCheckBox->setEnabled(true);
+        // "TALLEN" has one pass per run: there is nothing to combine.
+        groupRunsCheckBox->setEnabled(dravoVersionCombo->currentText() != "TALLEN");
     }
 }
 
@@ -510,33 +533,45 @@ void ConfigWidgetImpl::doContextMenuRequested(int row, int col, const QPoint& po
 }
 
 void ConfigWidgetImpl::execRunsTableMenu(const QPoint& pos, QMenu* menu, int row, int col) {
-    if (QAction* chosen = Prompts::current().execMenu(menu, pos))
-        setRunCell(row, col, chosen->data().toString());
+    QAction* chosen = Prompts::current().execMenu(menu, pos);
+    if (!chosen)
+        return;
+    const QString name = chosen->data().toString();
+    if (firstNonLatin1(name) >= 0)
+        refuseName(RunChecks::notLatin1Message(RunChecks::columnField(col), name));
+    else
+        setRunCell(row, col, name);
 }
 
 // ---- Folders and data files ----
 
-void ConfigWidgetImpl::chooseFolder(QLineEdit* field) {
-    const QString start = QFileInfo(field->text()).isDir() ? field->text() : lastFolder;
+void ConfigWidgetImpl::chooseFolder(QLineEdit* field, const QString& fieldName) {
+    const QString start = QFileInfo(folderPath(field)).isDir() ? folderPath(field) : lastFolder;
     const QString folder = Prompts::existingDirectory(nullptr, QString(), start);
     if (folder.isEmpty())
         return;
-    field->setText(folder);
+    // The field shows, and the setting keeps, the Latin-1 text of the folder's name.
+    std::string name;
+    if (!settingTextOf(folder, name)) {
+        refuseName(RunChecks::notLatin1Message(fieldName, folder));
+        return;
+    }
+    field->setText(text(name));
     lastFolder = folder;
 }
 
 void ConfigWidgetImpl::dataDirButtonClicked() {
-    chooseFolder(dataDirEdit);
+    chooseFolder(dataDirEdit, inputFolderField);
 }
 
 void ConfigWidgetImpl::outDirButtonClicked() {
-    chooseFolder(outDirEdit);
+    chooseFolder(outDirEdit, outputFolderField);
 }
 
 void ConfigWidgetImpl::emitDataDirChanged(const QString& folder) {
     if (folder.isEmpty())
         return;
-    settings().set(Key::DataDir, pathBytes(folder));
+    settings().set(Key::DataDir, bytes(folder));
     updateAllDataLists();
     emit dataDirChanged(folder);
 }
@@ -544,12 +579,12 @@ void ConfigWidgetImpl::emitDataDirChanged(const QString& folder) {
 void ConfigWidgetImpl::emitOutputDirChanged(const QString& folder) {
     if (folder.isEmpty())
         return;
-    settings().set(Key::OutputDir, pathBytes(folder));
+    settings().set(Key::OutputDir, bytes(folder));
     emit outputDirChanged(folder);
 }
 
 void ConfigWidgetImpl::updateAllDataLists() {
-    const QString folder = dataDirEdit->text();
+    const QString folder = folderPath(dataDirEdit);
     const ZandorSettings& s = settings();
     fillFileCombo(folder, text(s.getString(Key::ObsSuffix)), obsCombo, obsFileMenu, false);
     fillFileCombo(folder, text(s.getString(Key::TagSuffix)), tagCombo, tagFileMenu, false);

@@ -83,7 +83,9 @@ private:
     void execRunsTableMenu(const QPoint& pos, QMenu* menu, int row, int col);
     void fillFileCombo(const QString& folder, const QString& suffix, QComboBox* combo, QMenu* menu,
                        bool noneFirst);
-    void chooseFolder(QLineEdit* field);
+    // The folder dialog for a folder field; a folder whose name Latin-1 cannot hold is
+    // refused with a box naming the field.
+    void chooseFolder(QLineEdit* field, const QString& fieldName);
     void setRunCell(int row, int col, const QString& text);
     void onRunCellChanged(QTableWidgetItem* item);
     void refuseName(const QString& message);

@@ -1,5 +1,7 @@
 #include "app/editor/RunChecks.h"
 
+#include "config/FileNameEncoding.h"
+
 namespace RunChecks {
 
 QString Result::message() const {
@@ -14,6 +16,8 @@ QString Result::message() const {
         return "No tag file selected.";
     case Problem::NoObsFile:
         return "No interrogation file selected.";
+    case Problem::NotLatin1:
+        return notLatin1Message(columnField(column), text);
     case Problem::None:
         break;
     }
@@ -57,7 +61,32 @@ Result check(const std::vector<Run>& runs, const Run& candidate) {
         return {Problem::NoTagFile};
     if (cell(candidate, 2).isEmpty())
         return {Problem::NoObsFile};
+    for (int column = 0; column <= 4; ++column)
+        if (firstNonLatin1(cell(candidate, column)) >= 0)
+            return {Problem::NotLatin1, -1, column, cell(candidate, column)};
     return {};
+}
+
+QString columnField(int column) {
+    const char* const fields[] = {"Population name", "Tag file", "Interrogation file",
+                                  "Recapture file", "Mortality file"};
+    return column >= 0 && column <= 4 ? QString::fromLatin1(fields[column]) : QString();
+}
+
+QString notLatin1Message(const QString& field, const QString& name) {
+    const qsizetype at = firstNonLatin1(name);
+    QString character;
+    char32_t code = 0;
+    if (at >= 0) {
+        const bool pair = name.at(at).isHighSurrogate() && at + 1 < name.size() &&
+                          name.at(at + 1).isLowSurrogate();
+        character = name.mid(at, pair ? 2 : 1);
+        code = pair ? QChar::surrogateToUcs4(name.at(at), name.at(at + 1)) : name.at(at).unicode();
+    }
+    return field + " \"" + name + "\" holds the character \"" + character + "\" (U+" +
+           QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, '0') +
+           "), which a run configuration cannot keep: folder and file names may use only "
+           "Western European letters and signs (Latin-1). Nothing was stored.";
 }
 
 } // namespace RunChecks

@@ -98,7 +98,11 @@ ZandorWindowImpl::ZandorWindowImpl(QWidget* parent, const char* name, Qt::Window
     setupUi(this);
 
     ZDSystemSettings& system = ZDSystemSettings::instance();
-    loadRunConfiguration(system.value(ZDSystemSettings::Configfile).toString());
+    // A stored file that no longer loads is said once: the defaults stay, and the next
+    // start does not try it again.
+    const QString stored = system.value(ZDSystemSettings::Configfile).toString();
+    if (!stored.isEmpty() && !loadRunConfiguration(stored))
+        system.setValue(ZDSystemSettings::Configfile, QString());
 
     sitesDialog = new SitesConfigDialog(this, {});
     sitesDialog->refreshSitesConfig();
@@ -231,17 +235,29 @@ void ZandorWindowImpl::setTitleFor(const QString& path) {
     setWindowTitle("Zandor (" + path.mid(path.lastIndexOf('/') + 1) + ")");
 }
 
-void ZandorWindowImpl::loadRunConfiguration(const QString& path) {
-    if (path.isNull())
-        return;
+bool ZandorWindowImpl::loadRunConfiguration(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    // Read into a store of its own: a file that is no run configuration leaves the run
+    // settings, the title and the remembered file as they were.
+    Settings loaded;
+    if (!loaded.load(QFile::encodeName(path).toStdString())) {
+        Prompts::critical(this, title,
+                          "Unable to load run configuration file \"" + path + "\".\n" +
+                              latin1(loaded.lastError));
+        return false;
+    }
     ZandorSettings& settings = ZandorSettings::instance();
     settings.clearUnfixed();
-    settings.load(QFile::encodeName(path).toStdString());
+    for (const ParamDef& entry : loaded.entries)
+        settings.add(entry.name, entry.value);
+    settings.currentFile = loaded.currentFile;
     settings.setDefaults(false);
     ZDSystemSettings& system = ZDSystemSettings::instance();
     system.setValue(ZDSystemSettings::Datadir, path);
     system.setValue(ZDSystemSettings::Configfile, path);
     setTitleFor(path);
+    return true;
 }
 
 void ZandorWindowImpl::startUpdater(const QStringList& arguments) {
@@ -423,9 +439,8 @@ void ZandorWindowImpl::doLoadConfigurationAction() {
     const QString name = Prompts::openFileName(
         this, QString(), ZDSystemSettings::instance().value(ZDSystemSettings::Datadir).toString(),
         configFilter);
-    if (name.isEmpty())
+    if (name.isEmpty() || !loadRunConfiguration(name))
         return;
-    loadRunConfiguration(name);
     configWidget->updateWidget();
     configWidget->updateMimeFactory();
     if (resultsManager)

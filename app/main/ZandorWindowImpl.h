@@ -38,10 +38,12 @@ public:
                      Qt::WindowFlags flags = {});
     ~ZandorWindowImpl() override;
 
-    // Loads a run configuration (a null path does nothing): the unfixed run settings are
+    // Loads a run configuration (an empty path does nothing): the unfixed run settings are
     // replaced by the file's entries plus the defaults of every key it lacks. The path is
     // remembered as system settings "configfile" and "datadir"; the title names the file.
-    void loadRunConfiguration(const QString& path);
+    // A file that does not load is named in a critical box with the reason, and changes
+    // nothing; the result is then false.
+    bool loadRunConfiguration(const QString& path);
     // Starts the external updater with the arguments; nothing when it is still running.
     void startUpdater(const QStringList& arguments);
 

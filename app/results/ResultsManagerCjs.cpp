@@ -5,6 +5,7 @@
 
 #include "app/common/Latin1.h"
 
+#include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
@@ -12,10 +13,10 @@
 #include "engine/RunInfoDocument.h"
 #include "results/CjsEstimates.h"
 #include "results/CjsStatistics.h"
+#include "results/CsvField.h"
 #include "results/DravoData.h"
 #include "results/ErrorObject.h"
 
-#include <QFile>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTextTable>
@@ -80,11 +81,9 @@ void ResultsManagerImpl::updateCjsPage() {
     }
     statusBar()->showMessage("Loading capture history file for run \"" + group + "\"...");
 
-    ZandorSettings& settings = ZandorSettings::instance();
-    const std::string path = settings.outputPath(QFile::encodeName(group).toStdString() + "." +
-                                                 settings.getString(ZandorSettings::DravoSuffix));
+    const std::string path = groupFilePath(group, ZandorSettings::DravoSuffix);
     std::ifstream in;
-    if (!openInputFile(in, path)) {
+    if (path.empty() || !openInputFile(in, nativeFileName(path))) {
         // Stays stale, with its message, so that the next update tries again.
         writeAll(QStringLiteral("No capture history data found."), plainFormat);
         return;
@@ -118,7 +117,7 @@ void ResultsManagerImpl::writeCjsReport(QTextCursor& cursor, const dravo::DravoD
                                         const std::vector<std::unique_ptr<CjsEstimates>>& estimates,
                                         const QString& group) {
     RunInfoDocument& info = RunInfoDocument::instance();
-    if (!info.load(QFile::encodeName(group).toStdString())) {
+    if (!info.load(groupText(group))) {
         cursor.setBlockFormat(paragraphBlockFormat);
         cursor.insertText(QStringLiteral("Can't find run info."), boldFormat);
         return;
@@ -176,7 +175,7 @@ void ResultsManagerImpl::writeCjsReport(QTextCursor& cursor, const dravo::DravoD
     cursor.insertText(latin1(data.title()), normalFormat);
     cursor.insertBlock(lineBlockFormat);
     cursor.insertText(QStringLiteral("File: "), boldFormat);
-    cursor.insertText(QFile::decodeName(data.fileName().c_str()), normalFormat);
+    cursor.insertText(latin1(data.fileName()), normalFormat);
     heading(oneTable ? QStringLiteral("Parameter Estimates")
                      : QStringLiteral("Survival Probabilities"));
 
@@ -285,7 +284,7 @@ void ResultsManagerImpl::writeCjsCsv(QTextCursor& cursor, const dravo::DravoData
         auto value = [&](double x, double variance) {
             text += "," + formatNumber(x, digits) + "," + formatSqrt(variance, digits);
         };
-        text += latin1(data.populationName(i));
+        text += latin1(csvField(data.populationName(i)));
         for (int j = 1; j <= k - 1; ++j)
             value(estimate.phi(j), estimate.cov(estimate.phiIndex(j), estimate.phiIndex(j)));
         for (int j = 2; j <= k; ++j)

@@ -4,6 +4,7 @@
 
 #include "app/common/Latin1.h"
 #include "app/results/ErrorCounts.h"
+#include "config/FileNameEncoding.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
 #include "engine/RunProcessor.h"
@@ -27,7 +28,7 @@ void ResultsManagerImpl::updateErrorsPage(const QString& run) {
     if (run.isEmpty()) {
         RunInfoDocument doc;
         std::vector<std::string> names;
-        if (doc.load(group.toLatin1().toStdString()))
+        if (doc.load(groupText(group)))
             names = doc.runNames();
         errorRunCombo->clear();
         if (names.empty())
@@ -46,15 +47,10 @@ void ResultsManagerImpl::updateErrorsPage(const QString& run) {
 void ResultsManagerImpl::insertErrorReport(QTextCursor& cursor, const QString& run) {
     cursor.beginEditBlock();
     cursor.insertText("Error Report for \"" + run + "\"", titleFormat);
-    const std::string name =
-        (run + "." +
-         QString::fromLatin1(
-             ZandorSettings::instance().getString(ZandorSettings::ErrorSuffix).c_str()))
-            .toLatin1()
-            .toStdString();
-    const std::string path = ZandorSettings::instance().outputPath(name);
+    const std::string path = groupFilePath(run, ZandorSettings::ErrorSuffix);
     ErrorCounts counts;
-    const ErrorCounts::Outcome outcome = counts.readFile(path);
+    const ErrorCounts::Outcome outcome =
+        path.empty() ? ErrorCounts::Outcome::NotOpened : counts.readFile(nativeFileName(path));
     if (outcome != ErrorCounts::Outcome::Read) {
         // Counts of the fish before a read error would pass for those of the whole run.
         cursor.insertBlock(paragraphBlockFormat);

@@ -3,6 +3,7 @@
 #include "app/results/ResultsManagerImpl.h"
 
 #include "app/common/Prompts.h"
+#include "config/FileNameEncoding.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
 #include "results/NumberFormat.h"
@@ -28,6 +29,11 @@ namespace {
 QString setting(int key) {
     return QString::fromLatin1(ZandorSettings::instance().getString(key).c_str());
 }
+
+// A folder setting as Qt's file classes take it.
+QString folderSetting(int key) {
+    return fileNameOf(ZandorSettings::instance().getString(key));
+}
 } // namespace
 
 QStringList listBaseNames(const QString& folder, const QStringList& extensions) {
@@ -44,6 +50,9 @@ QStringList listBaseNames(const QString& folder, const QStringList& extensions) 
             if (!name.endsWith(tail, Qt::CaseInsensitive))
                 continue;
             const QString base = name.left(name.size() - tail.size());
+            std::string text;
+            if (!settingTextOf(base, text))
+                continue;
             if (!seen.contains(base)) {
                 seen.insert(base);
                 result.append(base);
@@ -74,8 +83,8 @@ ResultsManagerImpl::ResultsManagerImpl(QWidget* parent, const char* name, Qt::Wi
     errorsTextEdit->setLineWrapMode(QTextEdit::NoWrap);
     ttTextEdit->setLineWrapMode(QTextEdit::NoWrap);
 
-    const QStringList searchPaths = {setting(ZandorSettings::DataDir),
-                                     setting(ZandorSettings::OutputDir)};
+    const QStringList searchPaths = {folderSetting(ZandorSettings::DataDir),
+                                     folderSetting(ZandorSettings::OutputDir)};
     for (QTextBrowser* browser : {summaryTextBrowser, dataTextBrowser}) {
         browser->setSearchPaths(searchPaths);
         browser->setOpenLinks(false);
@@ -254,7 +263,7 @@ void ResultsManagerImpl::refreshGroupList() {
         setting(ZandorSettings::TtSuffix),     setting(ZandorSettings::SeqSuffix)};
     groupCombo->clearEditText();
     groupCombo->clear();
-    groupCombo->addItems(listBaseNames(setting(ZandorSettings::OutputDir), extensions));
+    groupCombo->addItems(listBaseNames(folderSetting(ZandorSettings::OutputDir), extensions));
     if (groupCombo->count() > 0)
         groupCombo->setCurrentIndex(0);
 }
@@ -299,9 +308,22 @@ void ResultsManagerImpl::doSave() {
                QStringLiteral("Text (*.txt)"));
 }
 
+std::string ResultsManagerImpl::groupText(const QString& group) {
+    std::string text;
+    return settingTextOf(group, text) ? text : std::string();
+}
+
+std::string ResultsManagerImpl::groupFilePath(const QString& group, int suffixKey) {
+    const std::string name = groupText(group);
+    if (name.empty())
+        return std::string();
+    const ZandorSettings& settings = ZandorSettings::instance();
+    return settings.outputPath(name + "." + settings.getString(suffixKey));
+}
+
 void ResultsManagerImpl::saveTextAs(const QString& defaultName, const QString& text,
                                     const QString& filter) {
-    const QString proposed = setting(ZandorSettings::OutputDir) + "/" + defaultName;
+    const QString proposed = folderSetting(ZandorSettings::OutputDir) + "/" + defaultName;
     const QString path = Prompts::saveFileName(this, QStringLiteral("Save File"), proposed, filter);
     if (path.isEmpty())
         return;

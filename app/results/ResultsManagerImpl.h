@@ -43,7 +43,8 @@ class TravelTimeMatrix;
 
 // The names of the folder's entries matching "*.<e>" for each extension e in turn (case
 // ignored), each shortened by ".<e>", each name once, sorted by character code. Empty for a
-// missing folder.
+// missing folder. A name that no run setting can hold (a character beyond Latin-1) was
+// made by no pass and is left out.
 QStringList listBaseNames(const QString& folder, const QStringList& extensions);
 
 class ResultsManagerImpl : public QMainWindow, public Ui::ResultsManager {
@@ -74,6 +75,13 @@ public:
     QString formatNumber(double x, int precision) const;
     QString formatSqrt(double variance, int precision) const;
     void saveTextAs(const QString& defaultName, const QString& text, const QString& filter);
+    // The setting text of a group or run name as the window shows it; "" for a name that no
+    // run setting can hold, which names no file.
+    static std::string groupText(const QString& group);
+    // The path, as setting text, of the output file of one kind (a suffix key such as
+    // ZandorSettings::DravoSuffix) of a group or run in the output folder; "" for a name
+    // that no run setting can hold. Opened through nativeFileName or fileNameOf.
+    static std::string groupFilePath(const QString& group, int suffixKey);
     // Rebuilds the page (null: the current tab's) when it is stale.
     void updateCurrentPage(QWidget* page = nullptr);
     void refreshGroupList();

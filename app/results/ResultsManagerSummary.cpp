@@ -4,6 +4,7 @@
 
 #include "app/common/Latin1.h"
 
+#include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
@@ -42,7 +43,8 @@ QString fileOfLink(const QUrl& url) {
 void listOutputFolder(QHash<QString, QFileInfoList>& listing) {
     listing.clear();
     const QFileInfoList entries =
-        QDir(runSetting(ZandorSettings::OutputDir)).entryInfoList(QDir::Files | QDir::Hidden);
+        QDir(fileNameOf(ZandorSettings::instance().getString(ZandorSettings::OutputDir)))
+            .entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& info : entries)
         if (info.isFile())
             listing[info.fileName().toLower()].append(info);
@@ -105,12 +107,12 @@ void ResultsManagerImpl::updateSummaryPage() {
     RunInfoDocument doc;
     std::vector<std::string> names;
     bool combined = false;
-    if (doc.load(group.toLatin1().toStdString())) {
+    if (doc.load(groupText(group))) {
         names = doc.runNames();
         combined = doc.isCombined();
     }
     if (names.empty())
-        names.push_back(group.toLatin1().toStdString());
+        names.push_back(groupText(group));
 
     // One listing of the output folder for the whole page, looked up by lower-case name.
     listOutputFolder(outputListing);
@@ -128,9 +130,9 @@ void ResultsManagerImpl::updateSummaryPage() {
 
 void ResultsManagerImpl::insertCombinedCaptureHistorySection(QTextCursor& cursor,
                                                              const QString& group) {
-    const QFileInfo info(runSetting(ZandorSettings::OutputDir) + "/" + group + "." +
-                         runSetting(ZandorSettings::DravoSuffix));
-    if (!info.isFile())
+    const std::string path = groupFilePath(group, ZandorSettings::DravoSuffix);
+    const QFileInfo info(fileNameOf(path));
+    if (path.empty() || !info.isFile())
         return;
     cursor.insertBlock(paragraphBlockFormat);
     cursor.insertText("Capture History file for combined group \"" + group + "\":", boldFormat);
@@ -209,7 +211,7 @@ void ResultsManagerImpl::updateDataSummaryPage() {
 void ResultsManagerImpl::writeDataInputReport(QTextCursor& cursor, const QString& group) {
     cursor.insertText("Data Input Report for \"" + group + "\"", titleFormat);
     RunInfoDocument doc;
-    if (!doc.load(group.toLatin1().toStdString())) {
+    if (!doc.load(groupText(group))) {
         cursor.insertBlock(paragraphBlockFormat);
         cursor.insertText(QStringLiteral("Can't find run configuration information."), boldFormat);
         return;
@@ -238,11 +240,11 @@ void ResultsManagerImpl::insertInputFilesSection(QTextCursor& cursor, const RunR
     for (int row = 1; row < 5; ++row)
         table->cellAt(row, 0).firstCursorPosition().insertText(QString::fromLatin1(kinds[row - 1]),
                                                                headerCellFormat);
-    const QString dir = QFile::decodeName(run.dataDir.c_str());
-    fillInputFileRow(table, 1, dir, QFile::decodeName(run.obsFile.c_str()));
-    fillInputFileRow(table, 2, dir, QFile::decodeName(run.tagFile.c_str()));
-    fillInputFileRow(table, 3, dir, QFile::decodeName(run.mortFile.c_str()));
-    fillInputFileRow(table, 4, dir, QFile::decodeName(run.recapFile.c_str()));
+    const QString dir = fileNameOf(run.dataDir);
+    fillInputFileRow(table, 1, dir, fileNameOf(run.obsFile));
+    fillInputFileRow(table, 2, dir, fileNameOf(run.tagFile));
+    fillInputFileRow(table, 3, dir, fileNameOf(run.mortFile));
+    fillInputFileRow(table, 4, dir, fileNameOf(run.recapFile));
     cursor.movePosition(QTextCursor::End);
     cursor.endEditBlock();
 }
@@ -264,7 +266,9 @@ void ResultsManagerImpl::fillInputFileRow(QTextTable* table, int row, const QStr
 
 void ResultsManagerImpl::doSummaryAnchorClicked(const QUrl& url) {
     statusBar()->showMessage(QStringLiteral("Loading content..."));
-    const QString path = runSetting(ZandorSettings::OutputDir) + "/" + fileOfLink(url);
+    const QString path =
+        fileNameOf(ZandorSettings::instance().getString(ZandorSettings::OutputDir)) + "/" +
+        fileOfLink(url);
     if (showFileText(summaryTextBrowser, fixedFont, path))
         statusBar()->showMessage(QString());
 }
@@ -272,8 +276,8 @@ void ResultsManagerImpl::doSummaryAnchorClicked(const QUrl& url) {
 void ResultsManagerImpl::doDataAnchorClicked(const QUrl& url) {
     statusBar()->showMessage(QStringLiteral("Loading content..."));
     RunInfoDocument doc;
-    if (doc.load(groupCombo->currentText().toLatin1().toStdString())) {
-        const QString path = QFile::decodeName(doc.dataDir().c_str()) + "/" + fileOfLink(url);
+    if (doc.load(groupText(groupCombo->currentText()))) {
+        const QString path = fileNameOf(doc.dataDir()) + "/" + fileOfLink(url);
         if (!showFileText(dataTextBrowser, fixedFont, path))
             return;
     }

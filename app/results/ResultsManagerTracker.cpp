@@ -7,6 +7,7 @@
 #include "app/common/Prompts.h"
 #include "app/results/TagTracker.h"
 #include "config/DateTime.h"
+#include "config/FileNameEncoding.h"
 #include "config/TextHelpers.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
@@ -27,8 +28,9 @@ std::string suffix(int key) {
     return ZandorSettings::instance().getString(key);
 }
 
+// A file of the run-info's folders, as the file system names it.
 std::string pathIn(const std::string& dir, const std::string& file) {
-    return dir + "/" + file;
+    return nativeFileName(dir + "/" + file);
 }
 
 std::string printedDate(double date) {
@@ -111,10 +113,10 @@ void ResultsManagerImpl::buildTrackerPage(const QString& text) {
     RunInfoDocument doc;
     if (group.isEmpty()) {
         cursor.insertText(QStringLiteral("No group selected."), boldFormat);
-    } else if (!doc.load(group.toLatin1().toStdString())) {
+    } else if (!doc.load(groupText(group))) {
         cursor.insertText(QStringLiteral("Can't find run configuration information."), boldFormat);
     } else {
-        const std::string groupName = group.toLatin1().toStdString();
+        const std::string groupName = groupText(group);
         try {
             {
                 EditBlock part(cursor);
@@ -193,10 +195,10 @@ const LineMatches& ResultsManagerImpl::grepFileLines(const std::string& dir,
                                                      const std::string& file,
                                                      const std::string& code, std::size_t keep,
                                                      const LineVisitor& each) {
-    const std::string path = pathIn(dir, file);
-    const LineMatches& found = trackerSearch.lines(path, code, keep, each);
+    const LineMatches& found = trackerSearch.lines(pathIn(dir, file), code, keep, each);
     if (found.readError)
-        throw TrackerReadError{readFailureText(path, static_cast<int>(found.failedLine))};
+        throw TrackerReadError{
+            readFailureText(dir + "/" + file, static_cast<int>(found.failedLine))};
     return found;
 }
 

@@ -6,14 +6,15 @@
 
 #include "app/common/Latin1.h"
 
+#include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
 #include "engine/RunProcessor.h"
+#include "results/CsvField.h"
 #include "results/TravelTimeStatistics.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTextLength>
@@ -76,11 +77,10 @@ void ResultsManagerImpl::buildTravelTimePage(const QString& run) {
     }
     std::vector<std::string> runs;
     RunInfoDocument& info = RunInfoDocument::instance();
-    if (info.load(QFile::encodeName(group).toStdString()))
+    if (info.load(groupText(group)))
         runs = info.runNames();
-    const bool groupIsRun = runs.empty();
-    if (groupIsRun)
-        runs.push_back(group.toLatin1().toStdString());
+    if (runs.empty())
+        runs.push_back(groupText(group));
     QString shown = run;
     if (run.isEmpty()) {
         ttRunCombo->clear();
@@ -89,18 +89,10 @@ void ResultsManagerImpl::buildTravelTimePage(const QString& run) {
         ttRunCombo->setEnabled(runs.size() > 1);
         shown = latin1(runs.front());
     }
-    // A run's files are named by the bytes of its name in the run-info file; a group that
-    // is its own run by the name of its files.
-    const std::string runFile = groupIsRun && shown == group
-                                    ? QFile::encodeName(group).toStdString()
-                                    : shown.toLatin1().toStdString();
-
     statusBar()->showMessage("Loading travel time data for run \"" + shown + "\"...");
-    ZandorSettings& settings = ZandorSettings::instance();
-    const std::string path =
-        settings.outputPath(runFile + "." + settings.getString(ZandorSettings::DdSuffix));
+    const std::string path = groupFilePath(shown, ZandorSettings::DdSuffix);
     std::ifstream in;
-    if (!openInputFile(in, path)) {
+    if (path.empty() || !openInputFile(in, nativeFileName(path))) {
         writeBoth(QStringLiteral("No travel time results found."));
         travelTimeStale = true;
         return;
@@ -202,7 +194,8 @@ void ResultsManagerImpl::writeTravelTimeCsv(QTextCursor& cursor,
     for (int a = 0; a + 1 < n; ++a) {
         for (int b = a + 1; b < n; ++b) {
             const TravelTimeSums& times = matrix.cell(a, b);
-            text += latin1(names[std::size_t(a)]) + "," + latin1(names[std::size_t(b)]) + ",";
+            text += latin1(csvField(names[std::size_t(a)])) + "," +
+                    latin1(csvField(names[std::size_t(b)])) + ",";
             if (times.count() == 0) {
                 text += QStringLiteral("NA,NA,NA,NA,0\n");
                 continue;

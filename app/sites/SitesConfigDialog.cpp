@@ -15,6 +15,20 @@ QString folderOf(const QString& path) {
     const qsizetype slash = path.lastIndexOf('/');
     return slash < 0 ? QString() : path.left(slash);
 }
+
+// What keeps a sites-configuration file from being loaded, said after "Sites
+// configuration file"; empty for a readable file.
+QString problemOf(const QFileInfo& info) {
+    if (!info.exists())
+        return QStringLiteral("doesn't exist");
+    if (info.isDir())
+        return QStringLiteral("is a folder");
+    if (!info.isFile())
+        return QStringLiteral("is not a file");
+    if (!info.isReadable())
+        return QStringLiteral("cannot be read");
+    return QString();
+}
 } // namespace
 
 SitesConfigDialog::SitesConfigDialog(QWidget* parent, Qt::WindowFlags flags)
@@ -70,8 +84,20 @@ void SitesConfigDialog::refreshSitesConfig() {
     ZDSystemSettings& settings = ZDSystemSettings::instance();
     const bool alternate = ui->altSitesConfigCheckBox->isChecked();
     settings.setValue(ZDSystemSettings::AltConfigFile, alternate);
-    if (alternate)
-        settings.setValue(ZDSystemSettings::SitesConfigFile, ui->sitesConfigEdit->text());
+    // A chosen file that is there but cannot be loaded (a folder, a file without read
+    // permission) is said, and the choice goes back to the default file, so that the box
+    // does not come back at every start. A chosen file that is gone falls back quietly.
+    QString refused;
+    if (alternate) {
+        const QString chosen = ui->sitesConfigEdit->text();
+        settings.setValue(ZDSystemSettings::SitesConfigFile, chosen);
+        const QFileInfo info(chosen);
+        if (info.exists() && !problemOf(info).isEmpty()) {
+            refused =
+                "Sites configuration file " + problemOf(info) + ": " + info.absoluteFilePath();
+            settings.setValue(ZDSystemSettings::AltConfigFile, false);
+        }
+    }
     settings.checkSitesConfigFile();
 
     const QString file = settings.value(ZDSystemSettings::SitesConfigFile).toString();
@@ -82,16 +108,23 @@ void SitesConfigDialog::refreshSitesConfig() {
             settings.value(ZDSystemSettings::AltConfigFile).toBool());
     }
 
+    const QFileInfo info(file);
+    if (!refused.isEmpty()) {
+        if (!file.isEmpty() && problemOf(info).isEmpty())
+            refused +=
+                "\nThe sites configuration \"" + info.absoluteFilePath() + "\" is loaded instead.";
+        Prompts::information(this, "Zandor", refused);
+    }
     if (file.isEmpty()) {
         Prompts::information(this, "Zandor", "No sites configuration file selected.");
         return;
     }
     // A folder or a file that cannot be read is no configuration either: the one loaded
     // before is kept rather than emptied.
-    const QFileInfo info(file);
-    if (!info.isFile() || !info.isReadable()) {
-        Prompts::information(this, "Zandor",
-                             "Sites configuration file doesn't exist: " + info.absoluteFilePath());
+    const QString problem = problemOf(info);
+    if (!problem.isEmpty()) {
+        Prompts::information(
+            this, "Zandor", "Sites configuration file " + problem + ": " + info.absoluteFilePath());
         return;
     }
     SitesConfig::instance().load(file);

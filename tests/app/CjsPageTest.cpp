@@ -176,6 +176,21 @@ TEST_F(CjsPageTest, ExportsHoldTheCsvAndTheCovarianceText) {
     EXPECT_EQ(QString::fromLatin1(covarianceFile.readAll()), window.covarianceText->toPlainText());
 }
 
+// A population name holding a comma is quoted as CSV readers expect (RFC 4180), so that no
+// later column shifts; a name without one stays exactly as it is.
+TEST_F(CjsPageTest, CsvQuotesPopulationNamesThatHoldCommas) {
+    copyFixture("names_with_commas.ch", "names_with_commas.ch");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showCjs(window, "names_with_commas");
+    const QStringList csv = window.cjsCsvText->toPlainText().split('\n');
+    ASSERT_EQ(csv.size(), 4);
+    const QString north = "\"north,bank\",0.951923076923,";
+    EXPECT_TRUE(csv[1].startsWith(north)) << csv[1].toStdString();
+    EXPECT_EQ(csv[1].count(','), csv[0].count(',') + 1); // the one inside the quotes
+    EXPECT_TRUE(csv[2].startsWith("south,0.875000000000,")) << csv[2].toStdString();
+    EXPECT_EQ(csv[2].count(','), csv[0].count(','));
+}
+
 // The figures worked by hand from the counts of the fixture's north population (R 13, 9, 7;
 // r 12, 8, 5; m 9, 8; z 3, 3) and of the south population (R 8, 5, 5; r 7, 5, 3; m 5, 5;
 // z 2, 2), so that the page and its exports are checked against more than the estimator.

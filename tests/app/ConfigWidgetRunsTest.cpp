@@ -2,13 +2,17 @@
 // menus, the data-file lists, and the folder fields and choosers.
 #include "ConfigWidgetTest.h"
 
+#include "app/editor/RunChecks.h"
+
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 using Key = ZandorSettings::Key;
@@ -21,6 +25,11 @@ protected:
         editor->tagCombo->setCurrentText(tag);
         editor->obsCombo->setCurrentText(obs);
         QTest::mouseClick(editor->addRunButton, Qt::LeftButton);
+    }
+    // Types text that QTest's key clicks cannot spell (beyond ASCII), one key at a time.
+    static void typeText(QWidget* field, const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     void clickRow(int r, Qt::KeyboardModifiers modifiers = {}) {
         const QRect cell = editor->runsTable->visualItemRect(editor->runsTable->item(r, 1));
@@ -133,6 +142,22 @@ TEST_F(ConfigWidgetRunsTest, CombineBoxFollowsTheRunCountAndDeleteTakesEverySele
     w.runsTable->clearSelection();
     QTest::mouseClick(w.deleteRunButton, Qt::LeftButton);
     EXPECT_EQ(w.numRuns(), 1);
+}
+
+// "TALLEN" has one pass per run: a second run added under it leaves the combine box off.
+TEST_F(ConfigWidgetRunsTest, UnderTallenAddingRunsLeavesTheCombineBoxDisabled) {
+    for (const char* name : {"data/a.tag", "data/a.obs", "data/b.obs"})
+        writeFile(name, "");
+    settings().set(Key::GroupRuns, "1");
+    ConfigWidgetImpl& w = open();
+    w.dravoVersionCombo->setCurrentIndex(w.dravoVersionCombo->findText("TALLEN"));
+    addRun("R1", "a.tag", "a.obs");
+    addRun("R2", "a.tag", "b.obs");
+    ASSERT_EQ(w.numRuns(), 2);
+    EXPECT_FALSE(w.groupRunsCheckBox->isEnabled());
+    EXPECT_TRUE(w.groupRunsCheckBox->isChecked()); // the stored choice, kept for other formats
+    w.dravoVersionCombo->setCurrentIndex(w.dravoVersionCombo->findText("DRAVO2"));
+    EXPECT_TRUE(w.groupRunsCheckBox->isEnabled());
 }
 
 TEST_F(ConfigWidgetRunsTest, FileListsWithAndWithoutTheTypeFilter) {
@@ -292,13 +317,148 @@ TEST_F(ConfigWidgetRunsTest, FolderChoosersStartInTheFieldsFolderOrTheLastChosen
     EXPECT_EQ(prompts.last().file.dir, workPath("chosen"));
     EXPECT_EQ(w.outDirEdit->text(), "nowhere");
 
-    // A folder name outside ASCII reaches the engine as the file system spells it.
+    // A folder name outside ASCII is kept as its Latin-1 text, as every run setting is.
     writeFile("M\u00fcller/b.tag", "");
     prompts.answerFile(workPath("M\u00fcller"));
     QTest::mouseClick(w.dataDirButton, Qt::LeftButton);
-    EXPECT_EQ(settings().getString(Key::DataDir),
-              QFile::encodeName(workPath("M\u00fcller")).toStdString());
+    EXPECT_EQ(settings().getString(Key::DataDir), workPath("M\u00fcller").toLatin1().toStdString());
     EXPECT_EQ(items(w.tagCombo), QStringList({"b.tag"}));
     w.updateWidget();
     EXPECT_EQ(w.dataDirEdit->text(), workPath("M\u00fcller"));
+}
+
+// Folders and file names are Latin-1 text in the settings: a run configuration written on
+// Windows (byte E9 for é, FC for ü) shows them as they are and stores them back unchanged,
+// and the file lists read the folder the file system names in UTF-8.
+TEST_F(ConfigWidgetRunsTest, ALatin1RunConfigurationLoadsAndStoresBackByteForByte) {
+    const QByteArray folders = " <dataDir>" + workPath("").toLatin1() +
+                               "donn\xe9"
+                               "es</dataDir>\n <outputDir>M\xfcller</outputDir>\n";
+    const QByteArray run = " <runsTable>caf\xe9</runsTable>\n <runsTable>caf\xe9.tag</runsTable>\n"
+                           " <runsTable>caf\xe9.obs</runsTable>\n <runsTable>none</runsTable>\n"
+                           " <runsTable>none</runsTable>\n";
+    writeFile("windows.zdc", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zandor>\n" + folders +
+                                 run + "</zandor>\n");
+    writeFile(QString::fromUtf8("donn\xc3\xa9"
+                                "es/caf\xc3\xa9.tag"),
+              "");
+    ConfigWidgetImpl& w = open();
+    loadRunConfiguration(workPath("windows.zdc"));
+
+    EXPECT_EQ(w.dataDirEdit->text(), workPath("") + QString::fromUtf8("donn\xc3\xa9"
+                                                                      "es"));
+    EXPECT_EQ(w.outDirEdit->text(), QString::fromUtf8("M\xc3\xbcller"));
+    EXPECT_EQ(row(w.runsTable, 0),
+              QStringList({QString::fromUtf8("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9.tag"),
+                           QString::fromUtf8("caf\xc3\xa9.obs"), "none", "none"}));
+    EXPECT_EQ(items(w.tagCombo), QStringList({QString::fromUtf8("caf\xc3\xa9.tag")}));
+
+    w.updateSettings();
+    ASSERT_TRUE(settings().save(QFile::encodeName(workPath("stored.zdc")).toStdString()));
+    QFile stored(workPath("stored.zdc"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray bytes = stored.readAll();
+    EXPECT_TRUE(bytes.contains(folders)) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(run)) << bytes.toStdString();
+    EXPECT_TRUE(prompts.seen().empty());
+}
+
+// A folder or file name that Latin-1 cannot hold, chosen or typed, is refused with a box
+// that names the field and the character; the field and the settings keep what they had.
+TEST_F(ConfigWidgetRunsTest, ANameLatin1CannotHoldIsRefusedWithABoxAndNothingStored) {
+    const QString omega = QString::fromUtf8("\xce\xa9");
+    writeFile("data/a.tag", "");
+    writeFile("data/a.obs", "");
+    writeFile("data/b.obs", "");
+    writeFile("data/" + omega + "mega.tag", "");
+    writeFile(omega + "mega/b.tag", "");
+    ConfigWidgetImpl& w = open();
+    addRun("R1", "a.tag", "a.obs");
+    addRun("R2", "a.tag", "b.obs");
+    w.groupRunsCheckBox->setChecked(true); // which lets the prefix be typed
+    w.outPrefixEdit->setText("pre");
+    const QString tagMenuEntry = omega + "mega.tag";
+
+    struct Case {
+        const char* field;
+        std::function<void()> act;
+    };
+    // Each case queues the answers of its prompts, the refusal's box last.
+    const Case cases[] = {
+        {"Input folder",
+         [&] {
+             prompts.answerFile(workPath(omega + "mega"));
+             prompts.answerMessage();
+             QTest::mouseClick(w.dataDirButton, Qt::LeftButton);
+         }},
+        {"Output folder",
+         [&] {
+             prompts.answerFile(workPath(omega + "mega"));
+             prompts.answerMessage();
+             QTest::mouseClick(w.outDirButton, Qt::LeftButton);
+         }},
+        {"Input folder",
+         [&] {
+             prompts.answerMessage();
+             typeText(w.dataDirEdit, omega);
+         }},
+        {"Output prefix",
+         [&] {
+             // Pasted.
+             prompts.answerMessage();
+             QApplication::clipboard()->setText(omega + "mega");
+             w.outPrefixEdit->setFocus();
+             QTest::keyClick(w.outPrefixEdit, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"Population name",
+         [&] {
+             prompts.answerMessage();
+             w.runNameEdit->clear();
+             typeText(w.runNameEdit, omega);
+         }},
+        {"Tag file",
+         [&] {
+             prompts.answerMenu(tagMenuEntry);
+             prompts.answerMessage();
+             rightClick(w.runsTable, cellCentre(0, 1));
+         }},
+        {"Tag file",
+         [&] {
+             prompts.answerMessage();
+             w.runNameEdit->setText("R3");
+             w.tagCombo->setCurrentText(tagMenuEntry);
+             QTest::mouseClick(w.addRunButton, Qt::LeftButton);
+         }},
+        {"Population name",
+         [&] {
+             prompts.answerMessage();
+             w.runsTable->item(0, 0)->setText(omega);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const qsizetype before = prompts.messageTexts().size();
+        c.act();
+        ASSERT_TRUE(waitFor([&] { return prompts.messageTexts().size() == before + 1; }));
+        const QString text = prompts.messageTexts().back();
+        EXPECT_TRUE(text.startsWith(QString(c.field) + " \"")) << text.toStdString();
+        EXPECT_TRUE(text.contains("the character \"" + omega + "\" (U+03A9)"))
+            << text.toStdString();
+        EXPECT_EQ(prompts.last().message.title, "Zandor");
+        EXPECT_EQ(w.dataDirEdit->text(), "data");
+        EXPECT_EQ(w.outDirEdit->text(), "output");
+        EXPECT_EQ(w.outPrefixEdit->text(), "pre");
+        EXPECT_EQ(w.numRuns(), 2);
+        EXPECT_EQ(row(w.runsTable, 0), QStringList({"R1", "a.tag", "a.obs", "none", "none"}));
+        EXPECT_EQ(storedText(Key::DataDir), "data");
+        EXPECT_EQ(storedText(Key::OutputDir), "output");
+    }
+}
+
+TEST(RunChecksText, TheRefusalNamesACharacterBeyondTheBasicPlaneWhole) {
+    const QString fish = QString::fromUtf8("\xf0\x9f\x90\x9f");
+    const QString text = RunChecks::notLatin1Message("Output prefix", "pike" + fish);
+    EXPECT_TRUE(text.startsWith("Output prefix \"pike" + fish + "\" holds the character \"" + fish +
+                                "\" (U+1F41F)"))
+        << text.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "common/AppTest.h"
 #include "config/ZandorSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,9 +15,9 @@
 namespace {
 const QByteArray convertedObs = "3D9.1BF3C1D2E4,BON,05/01/2012 13:45:10,01\n"
                                 "3D9.1BF3C1D2E5,MCN,05/02/2012 08:00:00,02 03\n";
-const QByteArray convertedTags = "3D9.1BF3C1D2E4,04/02/2012 09:30:00,,1,A,H,0\n"
-                                 "3D9.1BF3C1D2E5,04/05/2012 12:00:00,,1,A,W,0\n"
-                                 "3D9.1BF3C1D2E6,01/01/1970 00:00:00,,3,A,H,0\n";
+const QByteArray convertedTags = "3D9.1BF3C1D2E4,04/02/2012 09:30:00,,1,A,H,142\n"
+                                 "3D9.1BF3C1D2E5,04/05/2012 12:00:00,,1,A,W,150\n"
+                                 "3D9.1BF3C1D2E6,01/01/1970 00:00:00,,3,A,H,120\n";
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
@@ -92,6 +93,31 @@ TEST_F(DataConverterTest, ListsTheDataFolderAndProposesTargetNames) {
     QTest::qWait(50);
     EXPECT_FALSE(QFile::exists(data("old_layout_v4.obs")));
     EXPECT_TRUE(dialog->statusText->text().isEmpty());
+}
+
+// No data folder named: nothing is listed, not the working folder's files, and Convert
+// converts nothing from or to the root.
+TEST_F(DataConverterTest, NoDataFolderListsNothingAndConvertsNothing) {
+    writeFile("old_layout.obs", bytesOf(fixture("convert/old_layout.obs")));
+    writeFile("old_layout.tag", bytesOf(fixture("convert/old_layout.tag")));
+    ZandorSettings::instance().set(ZandorSettings::DataDir, "");
+    open();
+    EXPECT_TRUE(itemsOf(dialog->obsCombo).isEmpty());
+    EXPECT_TRUE(itemsOf(dialog->tagCombo).isEmpty());
+    EXPECT_EQ(itemsOf(dialog->relCombo), QStringList{"none"});
+    EXPECT_TRUE(dialog->obsInput->text().isEmpty());
+    EXPECT_TRUE(dialog->tagInput->text().isEmpty());
+    // Names typed by hand change nothing.
+    QTest::keyClicks(dialog->obsInput, "a.obs");
+    QTest::keyClicks(dialog->tagInput, "a.tag");
+    pressConvert();
+    EXPECT_FALSE(dialog->converting());
+    QTest::qWait(50);
+    EXPECT_TRUE(dialog->statusText->text().isEmpty());
+    EXPECT_FALSE(QFile::exists("/a.obs"));
+    EXPECT_EQ(QDir(workDir).entryList(QDir::Files),
+              (QStringList{"old_layout.obs", "old_layout.tag"}));
+    EXPECT_EQ(convertedSpy->count(), 0);
 }
 
 TEST_F(DataConverterTest, EachModeConvertsItsFiles) {

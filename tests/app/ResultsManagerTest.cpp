@@ -299,3 +299,16 @@ TEST_F(ResultsManagerTest, AFileThatCannotBeReadShowsItsNameAndTheErrorInPlaceOf
         QFile::remove(workPath(c.file));
     }
 }
+
+// Group names read from the folder are run names: an accented one is a group, a name that
+// no run setting can hold was made by no pass.
+TEST_F(ResultsManagerTest, GroupListTakesAccentedNamesAndLeavesOutNamesBeyondLatin1) {
+    const QString river = QString::fromUtf8("Rivi\xc3\xa8re");
+    for (const QString& name :
+         {river + ".ch", QString::fromUtf8("\xce\xa9mega.ch"), QString("a.err")})
+        writeFile("out/" + name, "x\n");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    EXPECT_EQ(groups(window), QStringList({river, "a"}));
+    EXPECT_EQ(ResultsManagerImpl::groupFilePath(river, ZandorSettings::DravoSuffix),
+              workPath("out").toLatin1().toStdString() + "/Rivi\xe8re.ch");
+}

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 class SitesConfigDialogTest : public AppTest {
 protected:
@@ -78,13 +79,17 @@ struct ChoiceCase {
     const char* name;
     bool check;        // the box as the user leaves it (it starts the other way)
     const char* typed; // alternate file typed: "alt" (exists), "missing", "folder",
-                       // "gone.txt" (relative, missing), "" (nothing)
+                       // "locked" (no read permission), "gone.txt" (relative, missing),
+                       // "" (nothing)
     bool defaultExists;
     bool workingCopy;     // "sites_config.txt" in the working folder
     bool storedAlt;       // then
     const char* stored;   // "alt", "default", "missing", "folder", "work", ""
     const char* box;      // null: none; else the path named in the box ("" for none named)
     const char* loadedBy; // "alt", "default", "work" or "before"
+    // What a box before that one says of a typed file that is there but cannot be loaded
+    // ("is a folder", "cannot be read"); null for none.
+    const char* refused = nullptr;
 };
 
 class SitesConfigChoiceTest : public SitesConfigDialogTest,
@@ -97,14 +102,20 @@ protected:
             return "sites_config.txt";
         if (key == "gone.txt" || key.isEmpty())
             return key;
+        if (key == "locked")
+            return workPath("alt/locked.txt");
         return workPath(key == "alt" ? "alt/sites.txt" : key == "folder" ? "alt" : "alt/gone.txt");
     }
 };
 
 TEST_P(SitesConfigChoiceTest, StoresSettlesAndLoads) {
     const ChoiceCase& c = GetParam();
+    if (QString(c.typed) == "locked" && geteuid() == 0)
+        GTEST_SKIP() << "root reads a file without read permission";
     QDir().mkpath(workPath("alt"));
     writeConfig(path("alt"), "alt");
+    writeConfig(path("locked"), "locked");
+    QFile::setPermissions(path("locked"), {});
     if (c.defaultExists)
         writeConfig(defaultFile, "default");
     if (c.workingCopy)
@@ -121,6 +132,8 @@ TEST_P(SitesConfigChoiceTest, StoresSettlesAndLoads) {
     if (c.check)
         type(path(c.typed));
     EXPECT_TRUE(apply()->isEnabled());
+    if (c.refused)
+        prompts.answerMessage(QMessageBox::Ok);
     if (c.box)
         prompts.answerMessage(QMessageBox::Ok);
     click("applyButton");
@@ -131,8 +144,21 @@ TEST_P(SitesConfigChoiceTest, StoresSettlesAndLoads) {
     // The file row keeps the state the user left it in.
     EXPECT_EQ(field()->isEnabled(), c.check);
     EXPECT_EQ(loaded(), c.loadedBy);
+    if (c.refused) {
+        ASSERT_FALSE(prompts.seen().empty());
+        const MessageRequest& box = prompts.seen().front().message;
+        EXPECT_EQ(box.title, "Zandor");
+        EXPECT_EQ(box.icon, QMessageBox::Information);
+        QString text = "Sites configuration file " + QString(c.refused) + ": " +
+                       QFileInfo(path(c.typed)).absoluteFilePath();
+        if (!c.box)
+            text += "\nThe sites configuration \"" + QFileInfo(path(c.stored)).absoluteFilePath() +
+                    "\" is loaded instead.";
+        EXPECT_EQ(box.text, text);
+    }
+    const std::size_t boxes = (c.refused ? 1u : 0u) + (c.box ? 1u : 0u);
+    ASSERT_EQ(prompts.seen().size(), boxes);
     if (c.box) {
-        ASSERT_EQ(prompts.seen().size(), 1u);
         const MessageRequest& box = prompts.last().message;
         EXPECT_EQ(box.title, "Zandor");
         EXPECT_EQ(box.icon, QMessageBox::Information);
@@ -144,9 +170,16 @@ TEST_P(SitesConfigChoiceTest, StoresSettlesAndLoads) {
         EXPECT_EQ(changed->count(), 0);
         EXPECT_TRUE(apply()->isEnabled());
     } else {
-        EXPECT_TRUE(prompts.seen().empty());
         EXPECT_EQ(changed->count(), 1);
         EXPECT_FALSE(apply()->isEnabled());
+    }
+    if (c.refused && !c.box) {
+        // The choice went back to the default file: the next start loads it without a box.
+        open();
+        dialog->refreshSitesConfig();
+        EXPECT_EQ(prompts.seen().size(), boxes);
+        EXPECT_EQ(loaded(), c.loadedBy);
+        EXPECT_FALSE(storedAlternate());
     }
 }
 
@@ -163,9 +196,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "work"},
         ChoiceCase{"RelativeMissing", true, "gone.txt", false, false, false, "gone.txt", "gone.txt",
                    "before"},
-        ChoiceCase{"AltFolder", true, "folder", true, false, true, "folder", "folder", "before"},
-        ChoiceCase{"AltFolderNoDefault", true, "folder", false, false, true, "folder", "folder",
-                   "before"},
+        ChoiceCase{"AltFolder", true, "folder", true, false, false, "default", nullptr, "default",
+                   "is a folder"},
+        ChoiceCase{"AltFolderNoDefault", true, "folder", false, false, false, "default", "default",
+                   "before", "is a folder"},
+        ChoiceCase{"AltUnreadable", true, "locked", true, false, false, "default", nullptr,
+                   "default", "cannot be read"},
         ChoiceCase{"NothingTyped", true, "", false, false, false, "", "", "before"},
         ChoiceCase{"Unchecked", false, "", true, false, false, "default", nullptr, "default"},
         ChoiceCase{"UncheckedNoDefault", false, "", false, false, false, "default", "default",

@@ -95,6 +95,28 @@ TEST_F(TravelTimePageTest, TablesOfMeansAndCountsForEveryPairOfPoints) {
     EXPECT_EQ(QString::fromLatin1(saved.readAll()), twoSitesCsv.join('\n'));
 }
 
+// Site names holding a comma or a double quote are quoted as CSV readers expect (RFC 4180),
+// so that no later column shifts; the others stay exactly as they are.
+TEST_F(TravelTimePageTest, CsvQuotesSiteNamesThatHoldCommasOrQuotes) {
+    copyFixture("site_names_with_commas.dd", "site_names_with_commas.dd");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showTravelTimes(window, "site_names_with_commas");
+    EXPECT_EQ(csvLines(window),
+              (QStringList{
+                  csvHead,
+                  "rel,\"A,1\",3.000000000000000,1.000000000000000,2.666666666666667,"
+                  "0.888888888888889,2",
+                  "rel,\"B\"\"x\",5.000000000000000,0.000000000000000,5.000000000000000,"
+                  "0.000000000000000,1",
+                  "\"A,1\",\"B\"\"x\",2.500000000000000,0.000000000000000,2.500000000000000,"
+                  "0.000000000000000,1",
+                  "",
+              }));
+    // The page shows the names as they are.
+    EXPECT_EQ(rowTexts(tablesOf(window.ttTextEdit->document())[0], 0),
+              QStringList({"", "A,1", "B\"x"}));
+}
+
 TEST_F(TravelTimePageTest, WindowsLineEndsReadAsTheSameFile) {
     // No run-info file: the group is its own one run.
     copyFixture("crlf_line_ends.dd", "crlf_line_ends.dd");

@@ -63,10 +63,15 @@ protected:
     }
 
     // A run configuration of the study with one run per name (its files name.tag and
-    // name.obs), over the four project sites, data folder data/ and output folder output/.
-    QString writeStudy(const QString& file, const QStringList& runs, bool combined = false) {
+    // name.obs), over the four project sites, data folder data/ and output folder output/
+    // unless others are named. Names go into the file as Latin-1 bytes, as the program
+    // writes them.
+    QString writeStudy(const QString& file, const QStringList& runs, bool combined = false,
+                       const QString& dataDir = "data", const QString& outputDir = "output") {
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zandor>\n"
-                         " <dataDir>data</dataDir>\n <outputDir>output</outputDir>\n"
+                         " <dataDir>" +
+                         dataDir.toLatin1() + "</dataDir>\n <outputDir>" + outputDir.toLatin1() +
+                         "</outputDir>\n"
                          " <outputFormat>DRAVO2</outputFormat>\n <numMainSites>4</numMainSites>\n"
                          " <outPrefix></outPrefix>\n";
         xml += combined ? " <groupRuns>1</groupRuns>\n" : " <groupRuns>0</groupRuns>\n";

@@ -24,6 +24,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QUrl>
 
 #include <atomic>
 #include <chrono>
@@ -195,6 +196,115 @@ TEST_F(ZandorWindowRunTest, TheExampleStudyLoadedAndRunShowsItsSurvivalEstimates
     ASSERT_TRUE(match.hasMatch()) << text.toStdString();
     EXPECT_NEAR(match.captured(1).toDouble(), 0.82, 0.1) << text.toStdString();
     EXPECT_EQ(prompts.seen().size(), 1u); // the open dialog, no box
+}
+
+// A study kept under accented folder, file and run names, from File > Load to the last
+// export: the same capture histories as the same study under plain names, and every page,
+// the tracker and the exports find the group's files and name them after it.
+TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
+    struct Case {
+        QString base; // the study's folder in the working folder
+        QString data; // data and output folders in it
+        QString out;
+        QString run; // the run, and its input files' base name
+    };
+    const Case cases[] = {
+        {"plain", "data", "output", "early"},
+        {QString::fromUtf8("\xc3\x89tudes/Rivi\xc3\xa8re Ouelle"),
+         QString::fromUtf8("donn\xc3\xa9"
+                           "es"),
+         "sortie", QString::fromUtf8("Rivi\xc3\xa8re")},
+    };
+    const QString tag = "3D9.1BF18030A6"; // detected at Marrow Dam
+    std::vector<QStringList> histories;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run.toStdString());
+        const QString dataDir = workPath(c.base + "/" + c.data);
+        const QString outDir = workPath(c.base + "/" + c.out);
+        copyFixture("mainwin/data/early.tag", c.base + "/" + c.data + "/" + c.run + ".tag");
+        copyFixture("mainwin/data/early.obs", c.base + "/" + c.data + "/" + c.run + ".obs");
+        ASSERT_TRUE(QDir().mkpath(outDir));
+        const QString config = writeStudy(c.base + "/study.zdc", {c.run}, false, dataDir, outDir);
+
+        window.reset();
+        ZandorWindowImpl& w = open();
+        prompts.answerFile(config);
+        w.loadConfigAction->trigger();
+        EXPECT_EQ(w.configWidget->dataDirEdit->text(), dataDir);
+        w.runAction->trigger();
+        ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }, 20000))
+            << statusText(w).toStdString();
+        ResultsManagerImpl& results = *w.resultsManager;
+        EXPECT_EQ(results.currentGroup(), c.run);
+        EXPECT_EQ(prompts.messageTexts(), QStringList());
+
+        QFile ch(outDir + "/" + c.run + ".ch");
+        ASSERT_TRUE(ch.open(QIODevice::ReadOnly));
+        const QByteArray chText = ch.readAll();
+        histories.push_back(QString::fromLatin1(chText.mid(chText.indexOf("captureHistories")))
+                                .split('\n', Qt::SkipEmptyParts));
+        EXPECT_GT(histories.back().size(), 5);
+
+        // Every page finds the group's files.
+        const struct {
+            const char* page;
+            QTextEdit* view;
+            QString shows;
+        } pages[] = {
+            {"summary", results.summaryTextBrowser, c.run + ".err"},
+            {"data", results.dataTextBrowser, c.run + ".obs"},
+            {"errors", results.errorsTextEdit, "Error Summary"},
+            {"travelTime", results.ttTextEdit, "Arithmetic means"},
+            {"cjs", results.cjsTextEdit, "Survival Probabilities"},
+        };
+        for (const auto& page : pages) {
+            results.tabWidget->setCurrentWidget(results.tabWidget->findChild<QWidget*>(page.page));
+            EXPECT_TRUE(waitFor([&] { return page.view->toPlainText().contains(page.shows); }))
+                << page.page << ": " << page.view->toPlainText().toStdString();
+        }
+        for (const char* kind : {"Observations\nNA", "Tags\nNA"})
+            EXPECT_FALSE(results.dataTextBrowser->toPlainText().contains(kind))
+                << results.dataTextBrowser->toPlainText().toStdString();
+        // A file's link shows the file, from the output folder and from the data folder.
+        const QUrl obsLink = QUrl::fromEncoded(QUrl::toPercentEncoding(c.run + ".obs"));
+        emit results.dataTextBrowser->anchorClicked(obsLink);
+        EXPECT_TRUE(results.dataTextBrowser->toPlainText().startsWith("Tag Code,Obs Site"));
+        results.tabWidget->setCurrentIndex(0);
+        const QUrl ttLink = QUrl::fromEncoded(QUrl::toPercentEncoding(c.run + ".dd"));
+        emit results.summaryTextBrowser->anchorClicked(ttLink);
+        EXPECT_TRUE(results.summaryTextBrowser->toPlainText().startsWith("pitcode rel"));
+
+        // The tracker finds the tag in the capture histories and in the input files.
+        results.tabWidget->setCurrentIndex(5);
+        results.pitComboBox->setEditText(tag);
+        results.trackerDetailCheckBox->setChecked(true);
+        QTest::mouseClick(results.goButton, Qt::LeftButton);
+        const QString tracked = results.trackerTextEdit->toPlainText();
+        for (const QString& part :
+             {c.run + ".ch:", c.run + ".obs:", c.run + ".tag:", QString("RELEASE"), c.run + ":"})
+            EXPECT_TRUE(tracked.contains(part)) << part.toStdString() << "\n"
+                                                << tracked.toStdString();
+
+        // The exports propose the output folder and the group's name; the estimates are
+        // written where the dialog says.
+        prompts.answerFile(outDir + "/" + c.run + "_cjs_data.csv");
+        results.actionCJS_Data->trigger();
+        EXPECT_EQ(prompts.last().file.dir, outDir + "/" + c.run + "_cjs_data.csv");
+        QFile csv(outDir + "/" + c.run + "_cjs_data.csv");
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(csv.readAll().startsWith("population,s1"));
+        prompts.answerFile("");
+        results.actionCovariance_matrix->trigger();
+        EXPECT_EQ(prompts.last().file.dir, outDir + "/" + c.run + "_covar.txt");
+        prompts.answerFile("");
+        results.actionTravel_Time_data->trigger();
+        EXPECT_TRUE(waitFor([&] { return prompts.pending() == 0; }));
+        EXPECT_EQ(prompts.last().file.dir, outDir + "/" + c.run + "_tt_data.csv");
+        EXPECT_EQ(prompts.messageTexts(), QStringList());
+    }
+    // The same capture histories under both names; only the population's name differs.
+    ASSERT_EQ(histories.size(), 2u);
+    EXPECT_EQ(histories[0], histories[1]);
 }
 
 TEST_F(ZandorWindowRunTest, TwoQuickRunsInARowBothStart) {

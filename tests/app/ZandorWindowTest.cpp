@@ -198,6 +198,81 @@ TEST_F(ZandorWindowTest, LoadSaveAndSaveAsThenARestartShowsTheSameValues) {
     EXPECT_EQ(QString::fromLatin1(ZandorSettings::instance().currentFile.c_str()), copy);
 }
 
+// Unfixed run-setting entries as name=value texts.
+static QStringList unfixedEntries() {
+    QStringList entries;
+    for (const ParamDef& entry : ZandorSettings::instance().entries)
+        if (!entry.fixed)
+            entries << QString::fromLatin1((entry.name + "=" + entry.value).c_str());
+    return entries;
+}
+
+// The box a file that is no run configuration gives: the file and the reason of the load.
+static QString loadFailureText(const QString& path) {
+    Settings probe;
+    EXPECT_FALSE(probe.load(QFile::encodeName(path).toStdString())) << path.toStdString();
+    return "Unable to load run configuration file \"" + path + "\".\n" +
+           QString::fromLatin1(probe.lastError.c_str());
+}
+
+TEST_F(ZandorWindowTest, LoadingAFileThatIsNoRunConfigurationSaysWhyAndChangesNothing) {
+    const QString study = writeStudy("one.zdc", {"early"});
+    prompts.answerFile(study);
+    ZandorWindowImpl& w = open();
+    w.loadConfigAction->trigger();
+    ASSERT_EQ(w.windowTitle(), "Zandor (one.zdc)");
+    w.configWidget->outDirEdit->setText("edited"); // an edit not yet applied stays too
+    w.resultsManager->setStale(false);
+    w.resultsManager->errorsStale = false;
+    const QStringList settingsBefore = unfixedEntries();
+
+    for (const char* name :
+         {"zdc/empty.zdc", "zdc/utf16.zdc", "zdc/binary.zdc", "zdc/cut_off.zdc",
+          "zdc/text_without_entries.zdc", "zdc/run_info_file.zdc", "zdc/no_such_file.zdc"}) {
+        SCOPED_TRACE(name);
+        const QString path = fixture(name);
+        prompts.answerFile(path);
+        prompts.answerMessage();
+        w.loadConfigAction->trigger();
+        const MessageRequest& box = prompts.last().message;
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        EXPECT_EQ(box.title, "Zandor");
+        EXPECT_EQ(box.format, Qt::PlainText);
+        EXPECT_EQ(box.text, loadFailureText(path));
+        EXPECT_EQ(w.windowTitle(), "Zandor (one.zdc)");
+        EXPECT_EQ(system(ZDSystemSettings::Configfile).toString(), study);
+        EXPECT_EQ(system(ZDSystemSettings::Datadir).toString(), study);
+        EXPECT_EQ(QFile::decodeName(ZandorSettings::instance().currentFile.c_str()), study);
+        EXPECT_EQ(unfixedEntries(), settingsBefore);
+        EXPECT_EQ(w.configWidget->outDirEdit->text(), "edited");
+        EXPECT_EQ(w.configWidget->runsTable->rowCount(), 1);
+        EXPECT_FALSE(w.resultsManager->errorsStale);
+    }
+}
+
+TEST_F(ZandorWindowTest, AStoredRunConfigurationThatNoLongerLoadsIsSaidOnceAtStartUp) {
+    const QString broken = writeFile("broken.zdc", "<?xml version=\"1.0\"?>\n<zandor>\n <da");
+    ZDSystemSettings::instance().setValue(ZDSystemSettings::Configfile, broken);
+    ZDSystemSettings::instance().setValue(ZDSystemSettings::Datadir, broken);
+    const QStringList defaults = unfixedEntries();
+    prompts.answerMessage();
+    ZandorWindowImpl& w = open();
+    ASSERT_EQ(prompts.seen().size(), 1u);
+    EXPECT_EQ(prompts.last().message.icon, QMessageBox::Critical);
+    EXPECT_EQ(prompts.last().message.title, "Zandor");
+    EXPECT_EQ(prompts.last().message.text, loadFailureText(broken));
+    EXPECT_EQ(w.windowTitle(), "Zandor");
+    EXPECT_EQ(unfixedEntries(), defaults);
+    EXPECT_TRUE(ZandorSettings::instance().currentFile.empty());
+    EXPECT_TRUE(system(ZDSystemSettings::Configfile).toString().isEmpty());
+    EXPECT_EQ(system(ZDSystemSettings::Datadir).toString(), broken);
+
+    // The next start tries nothing.
+    window.reset();
+    open();
+    EXPECT_EQ(prompts.seen().size(), 1u);
+}
+
 TEST_F(ZandorWindowTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTitleAndConfigFile) {
     const QString study = writeStudy("one.zdc", {"early"});
     ZDSystemSettings::instance().setValue(ZDSystemSettings::Configfile, study);

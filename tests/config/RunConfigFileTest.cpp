@@ -175,15 +175,7 @@ TEST_F(RunConfigFile, TextFormLines) {
     EXPECT_EQ(unfixed(s), (std::vector<std::string>{"dataDir=C:/data", "a=b:c", "name=\r"}));
 }
 
-TEST_F(RunConfigFile, RunInfoFileIsReadAsText) {
-    Settings s;
-    EXPECT_FALSE(s.readXmlFile(zandor_test::dataPath("zdc/run_info_root.zdc")));
-    EXPECT_TRUE(s.entries.empty());
-    ASSERT_TRUE(s.load(zandor_test::dataPath("zdc/run_info_root.zdc")));
-    EXPECT_EQ(unfixed(s), (std::vector<std::string>{"outputFormat=DRAVO2", "note= two: colons"}));
-}
-
-TEST_F(RunConfigFile, BrokenXmlFallsBackAndChangesNothing) {
+TEST_F(RunConfigFile, BrokenXmlChangesNothing) {
     Settings s;
     s.add("keep", "me");
     EXPECT_FALSE(s.fromXml("<zandor><a>1</a>"));
@@ -193,32 +185,47 @@ TEST_F(RunConfigFile, BrokenXmlFallsBackAndChangesNothing) {
     EXPECT_TRUE(s.fromXml("<zandor/>"));
     EXPECT_TRUE(s.fromXml("<zandor>text<a>1</a><!-- c --><b/><c>x<d>y</d></c></zandor>"));
     EXPECT_EQ(unfixed(s), (std::vector<std::string>{"keep=me", "a=1", "c=xy"}));
-
-    const std::string fixture = zandor_test::dataPath("zdc/broken_xml.zdc");
-    ASSERT_TRUE(s.load(fixture));
-    EXPECT_EQ(s.currentFile, fixture);
-    EXPECT_EQ(unfixed(s).size(), 3u);
 }
 
-TEST_F(RunConfigFile, LoadOfAMissingFileChangesNothing) {
+// A file that is no run configuration is refused with what was expected and what was found,
+// and leaves the entries and the current file as they were.
+TEST_F(RunConfigFile, AFileThatIsNoRunConfigurationIsRefusedWithItsReason) {
+    const std::string expected = "Expected a run configuration: XML with the root element "
+                                 "\"zandor\".";
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {zandor_test::dataPath("zdc/empty.zdc"), "The file is empty."},
+        {zandor_test::dataPath("zdc/utf16.zdc"),
+         "The file is UTF-16 text; a run configuration is 8-bit text."},
+        {zandor_test::dataPath("zdc/binary.zdc"),
+         "Line 3 holds a NUL byte: the file is binary or UTF-16, not the 8-bit text of a run "
+         "configuration."},
+        {zandor_test::dataPath("zdc/cut_off.zdc"),
+         expected + " The XML breaks at line 4: Premature end of document."},
+        {zandor_test::dataPath("zdc/broken_xml.zdc"),
+         expected + " The XML breaks at line 4: Opening and ending tag mismatch."},
+        {zandor_test::dataPath("zdc/run_info_file.zdc"),
+         expected + " Its root element is \"zandor_run_info\"."},
+        {zandor_test::dataPath("zdc/text_without_entries.zdc"),
+         expected + " Nor is it the older text form: no line holds a name, a colon and a value."},
+        {path("no_such_file.zdc"), "The file does not exist."},
+        {encodePath(dir.path()), "It is a folder, not a file."},
+        {"/dev/zero", "It is not a regular file."},
+    };
     ZandorSettings& s = ZandorSettings::instance();
     s.currentFile = "previous.zdc";
     const auto before = unfixed(s);
-    EXPECT_TRUE(s.load(path("no_such_file.zdc")));
-    EXPECT_EQ(s.currentFile, "previous.zdc");
-    EXPECT_EQ(unfixed(s), before);
-}
-
-TEST_F(RunConfigFile, LoadOfAPathThatIsNoRegularFileChangesNothing) {
-    // A folder, and a device that never ends.
-    ZandorSettings& s = ZandorSettings::instance();
-    s.currentFile = "previous.zdc";
-    const auto before = unfixed(s);
-    for (const std::string& target : {encodePath(dir.path()), std::string("/dev/zero")}) {
-        EXPECT_TRUE(s.load(target));
-        EXPECT_FALSE(s.readXmlFile(target));
-        EXPECT_EQ(s.currentFile, "previous.zdc") << target;
-        EXPECT_EQ(unfixed(s), before) << target;
+    for (const Case& c : cases) {
+        s.lastError.clear();
+        EXPECT_FALSE(s.load(c.path)) << c.path;
+        EXPECT_EQ(s.lastError, c.reason) << c.path;
+        EXPECT_EQ(s.currentFile, "previous.zdc") << c.path;
+        EXPECT_EQ(unfixed(s), before) << c.path;
+        EXPECT_FALSE(s.readXmlFile(c.path)) << c.path;
+        EXPECT_EQ(unfixed(s), before) << c.path;
     }
 }
 

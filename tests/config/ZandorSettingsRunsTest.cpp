@@ -248,6 +248,20 @@ TEST_F(ZandorSettingsRuns, ValidateMessages) {
              s().set(Z::SiteRel, "1");
          },
          true, ""},
+        {"one juvenile and one adult site with siteRel",
+         [](ZandorSettingsRuns& t) {
+             t.setList(Z::HistField, {"mc"});
+             t.setList(Z::AdultField, {"jd"});
+             s().set(Z::SiteRel, "1");
+         },
+         true, ""},
+        {"one juvenile site and an adult value that names no site, with siteRel",
+         [](ZandorSettingsRuns& t) {
+             t.setList(Z::HistField, {"mc"});
+             t.setList(Z::AdultField, {"xyz"});
+             s().set(Z::SiteRel, "1");
+         },
+         false, "No main fields defined."},
         {"one site without siteRel",
          [](ZandorSettingsRuns& t) {
              t.setList(Z::HistField, {"xyz", "jd"});
@@ -342,7 +356,6 @@ TEST_F(ZandorSettingsRuns, ValidateMessages) {
          [](ZandorSettingsRuns&) { s().set(Z::OutputDir, "no/such/output"); }, false,
          "Output directory does not exist!"},
     };
-
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         s().clearUnfixed();
@@ -356,9 +369,102 @@ TEST_F(ZandorSettingsRuns, ValidateMessages) {
     }
 }
 
+// The cut-offs of an adult-mode run: each a calendar date in one of the five date forms,
+// the migration year four digits, checked before any file is touched; a setting the run does
+// not use is not looked at.
+TEST_F(ZandorSettingsRuns, CutoffsTheRunUsesMustBeDates) {
+    const std::string forms =
+        " is not a calendar date (yyyymmdd, yyyy-mm-dd, dd-Mon-yyyy, yyyy.mm.dd or mm/dd/yyyy).";
+    struct Case {
+        std::string what;
+        std::vector<std::pair<int, std::string>> values; // on top of adult mode
+        std::string message;                             // "" when the run may start
+    };
+    std::vector<Case> cases;
+    const std::vector<std::pair<int, std::string>> juvenileOn = {{Z::JuvenileCutoffSwitch, "1"},
+                                                                 {Z::MigrationYearSwitch, "0"}};
+    for (const char* text :
+         {"", "2005/06/15", "15.06.2005", "June 15 2005", "20050631", "2005-13-01", "20050615x",
+          " 20050615", "2005-6-15 25:00", "5-Jun-205", "05.06.15", "0000-01-01", "19000229"}) {
+        auto values = juvenileOn;
+        values.emplace_back(Z::JuvenileCutoffDate, text);
+        cases.push_back({std::string("juvenile ") + text, values,
+                         "Juvenile cutoff date \"" + std::string(text) + "\"" + forms});
+    }
+    for (const char* text :
+         {"20050615", "2005-06-15", "2005-6-5", "15-Jun-2005", "5-may-05", "2005.6.15", "6/15/2005",
+          "6/15/05", "2005-06-15 12:00:00", "20040229", "2000-02-29"}) {
+        auto values = juvenileOn;
+        values.emplace_back(Z::JuvenileCutoffDate, text);
+        cases.push_back({std::string("juvenile ") + text, values, ""});
+    }
+    const std::vector<std::pair<int, std::string>> residualOn = {{Z::MigrationYear, "2005"},
+                                                                 {Z::ResCutoffSwitch, "1"}};
+    for (const char* text : {"", "2006/04/01", "April 1 2006"}) {
+        auto values = residualOn;
+        values.emplace_back(Z::ResCutoffDate, text);
+        cases.push_back({std::string("residualization ") + text, values,
+                         "Residualization cutoff date \"" + std::string(text) + "\"" + forms});
+    }
+    cases.push_back({"residualization read",
+                     {residualOn[0], residualOn[1], {Z::ResCutoffDate, "20060401"}},
+                     ""});
+    for (const char* text : {"", "05", "20O5", "0999", "12345", " 2005"})
+        cases.push_back(
+            {std::string("migration year ") + text,
+             {{Z::MigrationYear, text}},
+             "Migration year \"" + std::string(text) + "\" is not a four-digit year (yyyy)."});
+    cases.push_back({"migration year read", {{Z::MigrationYear, "2005"}}, ""});
+    // The steelhead year takes the residualization cut-off from the migration year.
+    cases.push_back(
+        {"steelhead year without a migration year",
+         {{Z::MigrationYearSwitch, "0"}, {Z::UseSteelheadYear, "1"}, {Z::MigrationYear, ""}},
+         "Migration year \"\" is not a four-digit year (yyyy)."});
+    cases.push_back({"steelhead year: the residualization date is not used",
+                     {{Z::UseSteelheadYear, "1"},
+                      {Z::MigrationYear, "2005"},
+                      {Z::ResCutoffSwitch, "1"},
+                      {Z::ResCutoffDate, "nonsense"}},
+                     ""});
+    // Settings the run does not read.
+    cases.push_back({"juvenile cut-off: the migration year is not used",
+                     {juvenileOn[0],
+                      {Z::MigrationYearSwitch, "1"},
+                      {Z::JuvenileCutoffDate, "20050615"},
+                      {Z::MigrationYear, ""}},
+                     ""});
+    cases.push_back({"switches off",
+                     {{Z::MigrationYearSwitch, "0"},
+                      {Z::MigrationYear, "x"},
+                      {Z::JuvenileCutoffDate, "x"},
+                      {Z::ResCutoffDate, "x"}},
+                     ""});
+
+    for (const Case& c : cases) {
+        for (bool adult : {true, false}) {
+            SCOPED_TRACE(c.what + (adult ? " (adult mode)" : " (juvenile data)"));
+            s().clearUnfixed();
+            s().setDefaults(true);
+            s().lastError.clear();
+            useFolders();
+            addRun("r1");
+            s().set(Z::AdultModeSwitch, adult ? "1" : "0");
+            for (const auto& [key, value] : c.values)
+                s().set(key, value);
+            const std::vector<ParamDef> before = s().entries;
+            // Outside adult mode no cut-off is read.
+            const bool refused = adult && !c.message.empty();
+            EXPECT_EQ(s().validate(), !refused);
+            EXPECT_EQ(s().lastError, refused ? c.message : std::string());
+            EXPECT_EQ(s().entries.size(), before.size());
+        }
+    }
+}
+
 TEST_F(ZandorSettingsRuns, FolderNamesWithHighBytes) {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromUtf8("M\xc3\xbcller")));
-    s().set(Z::DataDir, encodePath(dir.filePath(QString::fromUtf8("M\xc3\xbcller"))));
+    // The setting holds the Latin-1 text of the name (byte FC); the folder is named in UTF-8.
+    s().set(Z::DataDir, dir.filePath(QString::fromUtf8("M\xc3\xbcller")).toLatin1().toStdString());
     s().set(Z::OutputDir, encodePath(dir.path()));
     addRun("r1");
     EXPECT_TRUE(s().validate()) << s().lastError;

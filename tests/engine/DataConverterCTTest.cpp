@@ -23,10 +23,11 @@ const std::vector<std::string> convertedObs = {
     "3D9.1BF3C1D2E5,MCN,05/02/2012 08:00:00,02 03",
 };
 // The later R1 row wins; R2 is not a key but the second tag id is; the third has neither.
+// The lengths of the older rows are the covariates of the converted ones.
 const std::vector<std::string> convertedTags = {
-    "3D9.1BF3C1D2E4,04/02/2012 09:30:00,,1,A,H,0",
-    "3D9.1BF3C1D2E5,04/05/2012 12:00:00,,1,A,W,0",
-    "3D9.1BF3C1D2E6,01/01/1970 00:00:00,,3,A,H,0",
+    "3D9.1BF3C1D2E4,04/02/2012 09:30:00,,1,A,H,142",
+    "3D9.1BF3C1D2E5,04/05/2012 12:00:00,,1,A,W,150",
+    "3D9.1BF3C1D2E6,01/01/1970 00:00:00,,3,A,H,120",
 };
 
 class DataConverterCTTest : public ::testing::Test {

@@ -71,6 +71,14 @@ protected:
         return history;
     }
 
+    // A fish of the tagging file, detected at the first site, with its covariates.
+    FishHistory tagged(const std::string& tag, std::vector<std::string> covariates) const {
+        FishHistory history = fish(tag, "R000");
+        history.covariates = std::move(covariates);
+        history.withCovariates = true;
+        return history;
+    }
+
     // Writes three fish of two runs through a writer opened for the pass "spring pass".
     void writePass(ZDDravoOutput& output) {
         ASSERT_TRUE(output.open("spring pass"));
@@ -250,11 +258,34 @@ TEST_F(DravoOutputTest, EveryRowHoldsTheCovariatesOfTheHeader) {
                   "3D9.1BF0000005 1 1 0 0 0 1 2",
                   "3D9.1BF0000006 1 1 0 0 0 9 8",
               }));
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].second, ZDOutputMaker::Warning);
-    EXPECT_EQ(sink.messages[0].first, "Individual covariates beyond the 2 named in \"" + folder +
-                                          "/cov.ch\" were dropped for 2 fish (first "
-                                          "3D9.1BF0000005).");
+    // The counts are for the run processor to report, which knows the tagging rows.
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(output.surplusRows(), 2);
+    EXPECT_EQ(output.taglessRows(), 1);
+}
+
+// A fish without a tagging row has no covariate to miss: its "NA"s alone make no row one with
+// a missing covariate.
+TEST_F(DravoOutputTest, RowsOfFishWithoutATaggingRowAreCountedApart) {
+    ZandorSettings::instance().set(ZandorSettings::OutputFormat, "DRAVO2");
+    ZDDravoOutput output;
+    ASSERT_TRUE(output.open("cov"));
+    output.numCovariates = 1;
+    output.writeFish(tagged("3D9.1BF0000001", {"134"}), list);
+    output.writeFish(fish("3D9.1BF0000002", "R000"), list); // not in the tagging file
+    EXPECT_TRUE(output.finish("cov", list, {runs[0]}, {2}, true, "4.19.8"));
+    EXPECT_FALSE(output.covariatesPadded());
+    EXPECT_EQ(output.taglessRows(), 1);
+    output.close();
+    const std::vector<std::string> lines = fileLines(folder + "/cov.ch");
+    EXPECT_EQ(lines.back(), "3D9.1BF0000002 1 1 0 0 0 NA");
+
+    // Without covariates in the header nothing is padded, and nothing counted.
+    ASSERT_TRUE(output.open("cov"));
+    output.writeFish(fish("3D9.1BF0000002", "R000"), list);
+    EXPECT_TRUE(output.finish("cov", list, {runs[0]}, {1}, true, "4.19.8"));
+    EXPECT_EQ(output.taglessRows(), 0);
+    output.close();
 }
 
 TEST_F(DravoOutputTest, CompleteCovariatesNeedNoPadding) {
@@ -263,10 +294,7 @@ TEST_F(DravoOutputTest, CompleteCovariatesNeedNoPadding) {
     ZDDravoOutput output(&sink);
     ASSERT_TRUE(output.open("cov"));
     output.numCovariates = 1;
-    FishHistory history = fish("3D9.1BF0000001", "R000");
-    history.covariates = {"134"};
-    history.withCovariates = true;
-    output.writeFish(history, list);
+    output.writeFish(tagged("3D9.1BF0000001", {"134"}), list);
     EXPECT_TRUE(output.finish("cov", list, {runs[0]}, {1}, true, "4.19.8"));
     EXPECT_FALSE(output.covariatesPadded());
     EXPECT_TRUE(sink.messages.empty());

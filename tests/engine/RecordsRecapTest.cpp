@@ -36,8 +36,9 @@ TEST(RecordsRecap, ParseCases) {
         {id + ",05/03/12,,522", false},
         {id + ",,REL1", false},
         {id + ",13/03/12,REL1", false},
-        {id + ",05/03/12", false}, // no site
-        {id, false},
+        // Without a site (or a date) the row is good; the run then skips it with a message.
+        {id + ",05/03/12", true, id, may3, "", ""},
+        {id, true, id, -1, "", ""},
         {"3d9.1bf3c1d2e4,05/03/12,REL1", false},
         {"Tag,Date,Site", false},
     };

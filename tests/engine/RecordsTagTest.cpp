@@ -86,7 +86,6 @@ TEST(RecordsTag, ParseCases) {
         EXPECT_EQ(tag.covariateCount(), static_cast<int>(c.covariates.size()));
         EXPECT_EQ(tag.nullCovariate, c.nullCovariate) << c.line;
         EXPECT_EQ(tag.releaseKey, "");
-        EXPECT_EQ(tag.trailingNumber, 0);
     }
 }
 
@@ -118,21 +117,27 @@ TEST(RecordsTag, OlderLayoutMapReadsTheReleaseKey) {
     EXPECT_FALSE(tag.readLine("KEY1"));                // no tag id
 }
 
-TEST(RecordsTag, WritesSevenFields) {
+// A written row reads back as the same record: the covariates follow the three letters.
+TEST(RecordsTag, WritesTheCovariatesBehindTheLetters) {
     ZDTag tag;
-    ASSERT_TRUE(tag.readLine("3D9.1BF3C1D2E4,05/01/12 08:30:00,REL1,1,2,H,142"));
+    ASSERT_TRUE(tag.readLine("3D9.1BF3C1D2E4,05/01/12 08:30:00,REL1,1,2,H,142,,7"));
     std::ostringstream out;
     out << tag;
-    EXPECT_EQ(out.str(), "3D9.1BF3C1D2E4,05/01/2012 08:30:00,REL1,1,2,H,0");
+    EXPECT_EQ(out.str(), "3D9.1BF3C1D2E4,05/01/2012 08:30:00,REL1,1,2,H,142,,7");
+    ZDTag again;
+    ASSERT_TRUE(again.readLine(out.str()));
+    EXPECT_EQ(again.covariates, (Texts{"142", "", "7"}));
+    EXPECT_TRUE(again.nullCovariate);
+
     ASSERT_TRUE(tag.readLine("3D9.1BF3C1D2E5"));
     std::ostringstream none;
     none << tag;
-    EXPECT_EQ(none.str(), "3D9.1BF3C1D2E5,01/01/1970 00:00:00,,A,A,A,0");
-    // Read back, the missing release date is the epoch value.
+    EXPECT_EQ(none.str(), "3D9.1BF3C1D2E5,01/01/1970 00:00:00,,A,A,A");
+    // Read back, the missing release date is the epoch value, and there is no covariate.
     ZDTag back;
     ASSERT_TRUE(back.readLine(none.str()));
     EXPECT_EQ(back.releaseDate, DateTime::epoch().value());
-    EXPECT_EQ(back.covariates, (Texts{"0"}));
+    EXPECT_TRUE(back.covariates.empty());
 }
 
 struct RowKind {

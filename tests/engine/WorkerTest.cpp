@@ -204,9 +204,10 @@ TEST_F(WorkerTest, AnOutputOverAnInputEndsTheJobBeforeAnyFileIsTouched) {
     ZDComputationThread worker(&receiver, "CaptHist");
     runWorker(worker, receiver);
 
-    EXPECT_EQ(receiver.outline(), (std::vector<std::string>{"Error:Output file \"" + dataDir +
-                                                                "/R2.err\" is also an input file.",
-                                                            "Canceled", "Message:Done"}));
+    EXPECT_EQ(receiver.outline(),
+              (std::vector<std::string>{"Error:Run canceled: Output file \"" + dataDir +
+                                            "/R2.err\" is also an input file.",
+                                        "Canceled", "Message:Done"}));
     EXPECT_EQ(zandor_test::fileBytes(dataDir + "/R2.err"), before);
     EXPECT_FALSE(fs::exists(dataDir + "/R1.ch"));
 }

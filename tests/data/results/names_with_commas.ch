@@ -1,0 +1,54 @@
+#
+# Format: DRAVO2
+#
+# Fields key
+#
+#  1: Pit Code
+#  2: Release Site
+#  3: Alder Dam (J)
+#  4: Birch Dam (J)
+#  5: Cedar Dam (J)
+#  6: Length
+#
+
+Dravo2
+two populations over three reaches
+
+npop 2
+
+nper 3
+
+individual_covariate length
+
+population_names
+north,bank
+south
+
+ntag 13 8
+
+full_hist
+
+tagID present
+
+captureHistories
+3D9.1BF1234501 1 1 1 1 91
+3D9.1BF1234502 1 1 1 1 92
+3D9.1BF1234503 1 1 1 1 93
+3D9.1BF1234504 1 1 0 1 94
+3D9.1BF1234505 1 1 0 1 95
+3D9.1BF1234506 1 0 1 1 96
+3D9.1BF1234507 1 0 1 1 97
+3D9.1BF1234508 1 1 1 0 98
+3D9.1BF1234509 1 1 1 0 99
+3D9.1BF123450A 1 0 0 1 100
+3D9.1BF123450B 1 1 0 0 101
+3D9.1BF123450C 1 0 0 0 102
+3D9.1BF123450D 1 1 2 0 103
+3D9.1BF123450E 1 1 1 1 104
+3D9.1BF123450F 1 1 1 1 105
+3D9.1BF1234510 1 0 1 1 106
+3D9.1BF1234511 1 1 0 1 107
+3D9.1BF1234512 1 1 1 0 108
+3D9.1BF1234513 1 1 1 0 109
+3D9.1BF1234514 1 0 0 1 110
+3D9.1BF1234515 1 0 0 0 111
