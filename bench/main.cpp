@@ -3,7 +3,7 @@
 //                         [--runs N] [--combine]
 //   zandor-bench run CONFIG.zdc [--sites FILE]
 //   zandor-bench cjs FILE.ch
-//   zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE]
+//   zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE] [--tag CODE]
 #include "bench/CjsCommand.h"
 #include "bench/ResultsCommand.h"
 #include "bench/RunCommand.h"
@@ -23,7 +23,8 @@ int usage() {
                "                           [--tag-order release|tagid] [--runs N] [--combine]\n"
                "       zandor-bench run CONFIG.zdc [--sites FILE]\n"
                "       zandor-bench cjs FILE.ch\n"
-               "       zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE]\n",
+               "       zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE]\n"
+               "                            [--tag CODE]\n",
                stderr);
     return 2;
 }
