@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextEdit>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -107,8 +109,10 @@ QString firstTag(const std::string& path) {
 } // namespace
 
 ResultsCommand::ResultsCommand(const QString& outputFolder, const QString& group,
-                               const QString& exportDir, const QString& sitesPath)
-    : outputFolder(outputFolder), group(group), exportDir(exportDir), sitesPath(sitesPath) {}
+                               const QString& exportDir, const QString& sitesPath,
+                               const QString& tag)
+    : outputFolder(outputFolder), group(group), exportDir(exportDir), sitesPath(sitesPath),
+      tag(tag) {}
 
 int ResultsCommand::execute() {
     QElapsedTimer whole;
@@ -168,12 +172,35 @@ int ResultsCommand::execute() {
         measure(QStringLiteral("errors"), window.errorsTextEdit, [&] { showPage("errors"); });
         measure(QStringLiteral("travelTime"), window.ttTextEdit, [&] { showPage("travelTime"); });
         measure(QStringLiteral("cjs"), window.cjsTextEdit, [&] { showPage("cjs"); });
-        const QString tag = firstTag(
-            nativeFileName(ResultsManagerImpl::groupFilePath(group, ZandorSettings::DravoSuffix)));
+        const QString code = !tag.isEmpty()
+                                 ? tag
+                                 : firstTag(nativeFileName(ResultsManagerImpl::groupFilePath(
+                                       group, ZandorSettings::DravoSuffix)));
         showPage("tracker");
-        window.pitComboBox->setEditText(tag);
-        measure(QStringLiteral("tracker"), window.trackerTextEdit,
-                [&] { window.goButton->click(); });
+        window.pitComboBox->setEditText(code);
+        // Shown, as a user sees it, so that the view lays out and paints what the build
+        // puts into it.
+        window.show();
+        QCoreApplication::processEvents();
+        // The longest time the window went without handling its events during the build:
+        // a timer of no interval fires at every turn of the event loop the build lets in.
+        QElapsedTimer sinceTurn;
+        qint64 longestWait = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            longestWait = std::max(longestWait, sinceTurn.nsecsElapsed());
+            sinceTurn.restart();
+        });
+        measure(QStringLiteral("tracker"), window.trackerTextEdit, [&] {
+            turns.start();
+            sinceTurn.start();
+            window.goButton->click();
+            longestWait = std::max(longestWait, sinceTurn.nsecsElapsed());
+            turns.stop();
+        });
+        printLine("tracker longest_wait=" +
+                  QString::fromLatin1(fixedText(double(longestWait) * 1e-9, 3).c_str()));
 
         if (!exportDir.isEmpty()) {
             showPage("cjs");
@@ -201,17 +228,21 @@ int ResultsCommand::execute() {
 
 int ResultsCommand::main(int argc, char** argv) {
     // argv: program, "results", OUTPUT_FOLDER, GROUP, options.
-    QString exportDir, sitesPath;
+    QString exportDir, sitesPath, tag;
     bool ok = argc >= 4;
     for (int i = 4; ok && i < argc; i += 2) {
         const std::string option = argv[i];
-        ok = i + 1 < argc && (option == "--export" || option == "--sites");
-        if (ok)
+        ok = i + 1 < argc && (option == "--export" || option == "--sites" || option == "--tag");
+        if (!ok)
+            break;
+        if (option == "--tag")
+            tag = QString::fromLatin1(argv[i + 1]);
+        else
             (option == "--export" ? exportDir : sitesPath) = QFile::decodeName(argv[i + 1]);
     }
     if (!ok) {
         std::fputs("usage: zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] "
-                   "[--sites FILE]\n",
+                   "[--sites FILE] [--tag CODE]\n",
                    stderr);
         return 2;
     }
@@ -221,6 +252,6 @@ int ResultsCommand::main(int argc, char** argv) {
     if (!app.isValid())
         return 2;
     return ResultsCommand(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), exportDir,
-                          sitesPath)
+                          sitesPath, tag)
         .execute();
 }

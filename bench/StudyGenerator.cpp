@@ -168,7 +168,7 @@ std::string StudyGenerator::runNameOf(int index, int runs) {
     std::string name = runName;
     if (runs > 1) {
         name += '_';
-        appendNumber(name, index + 1, 2);
+        appendNumber(name, index + 1, runs > 999 ? 4 : runs > 99 ? 3 : 2);
     }
     return name;
 }

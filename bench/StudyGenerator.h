@@ -34,7 +34,7 @@ public:
     static const double sampling[siteCount];
 
     enum class TagOrder { Release, TagId };
-    static constexpr int maxRuns = 99;
+    static constexpr int maxRuns = 9999;
 
     // File names inside the study folder, and the run's name (of a study of one run).
     static const char* const runName;
@@ -48,7 +48,8 @@ public:
                    TagOrder order = TagOrder::Release, int runs = 1, bool combine = false);
 
     // The name of run `index` (0-based) of a study of `runs` runs: runName for a single run,
-    // else runName, "_" and the number from 01.
+    // else runName, "_" and the number from 01, of as many digits as the last one needs (at
+    // least two).
     static std::string runNameOf(int index, int runs);
 
     // The coil of the unknown-coil rows.

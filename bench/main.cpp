@@ -3,7 +3,7 @@
 //                         [--runs N] [--combine] [--unknown-coil]
 //   zandor-bench run CONFIG.zdc [--sites FILE]
 //   zandor-bench cjs FILE.ch
-//   zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE]
+//   zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE] [--tag CODE]
 //   zandor-bench window CONFIG.zdc [--sites FILE] [--cancel-at F,...]
 //                       [--cancel-by button,menu,close|none]
 #include "bench/CjsCommand.h"
@@ -28,6 +28,7 @@ int usage() {
                "       zandor-bench run CONFIG.zdc [--sites FILE]\n"
                "       zandor-bench cjs FILE.ch\n"
                "       zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE]\n"
+               "                            [--tag CODE]\n"
                "       zandor-bench window CONFIG.zdc [--sites FILE] [--cancel-at F,...]\n"
                "                           [--cancel-by button,menu,close|none]\n",
                stderr);

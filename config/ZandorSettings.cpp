@@ -247,10 +247,7 @@ std::string ZandorSettings::fileSuffix(int kind) const {
 }
 
 int ZandorSettings::runCount() const {
-    const auto prefixes = getList(GroupPrefix);
-    if (!prefixes.empty())
-        return static_cast<int>(prefixes.size());
-    return static_cast<int>(getList(RunsTable).size() / 5);
+    return runLists().count();
 }
 
 std::string ZandorSettings::runName(int i) const {
@@ -262,10 +259,29 @@ std::string ZandorSettings::runName(int i) const {
 }
 
 std::string ZandorSettings::runFile(int i, int kind) const {
+    return runFileOf(runLists(), i, kind);
+}
+
+ZandorSettings::RunLists ZandorSettings::runLists() const {
+    RunLists lists;
+    lists.prefixes = getList(GroupPrefix);
+    if (lists.prefixes.empty())
+        lists.table = getList(RunsTable);
+    return lists;
+}
+
+int ZandorSettings::RunLists::count() const {
+    return static_cast<int>(prefixes.empty() ? table.size() / 5 : prefixes.size());
+}
+
+std::string ZandorSettings::runFileOf(const RunLists& lists, int i, int kind) const {
     if (i < 0)
         return std::string();
-    if (!getList(GroupPrefix).empty()) {
-        const std::string prefix = getString(GroupPrefix, i); // value i of groupPrefix
+    const std::size_t at = static_cast<std::size_t>(i);
+    if (!lists.prefixes.empty()) {
+        // Value i of groupPrefix, which past the list's end may still be an entry.
+        const std::string prefix =
+            at < lists.prefixes.size() ? lists.prefixes[at] : getString(GroupPrefix, i);
         if (prefix.empty())
             return std::string();
         if (kind == RunNameKind)
@@ -274,9 +290,8 @@ std::string ZandorSettings::runFile(int i, int kind) const {
     }
     if (kind < 0)
         return std::string();
-    const auto table = getList(RunsTable);
-    const std::size_t at = static_cast<std::size_t>(i) * 5 + static_cast<std::size_t>(kind);
-    return at < table.size() ? table[at] : std::string();
+    const std::size_t cell = at * 5 + static_cast<std::size_t>(kind);
+    return cell < lists.table.size() ? lists.table[cell] : std::string();
 }
 
 void ZandorSettings::runRecord(std::vector<RunRecord>& list, int i) const {
@@ -290,20 +305,28 @@ void ZandorSettings::runRecord(std::vector<RunRecord>& list, int i) const {
 }
 
 void ZandorSettings::allRuns(std::vector<RunRecord>& list) const {
-    const int count = runCount();
-    for (int i = 0; i < count; ++i)
-        runRecord(list, i);
+    const RunLists lists = runLists();
+    const int count = lists.count();
+    list.reserve(list.size() + static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        RunRecord record;
+        record.name = runFileOf(lists, i, RunNameKind);
+        record.tagFile = runFileOf(lists, i, TagKind);
+        record.obsFile = runFileOf(lists, i, ObsKind);
+        record.recapFile = runFileOf(lists, i, RecapKind);
+        record.mortFile = runFileOf(lists, i, MortKind);
+        list.push_back(std::move(record));
+    }
 }
 
 std::vector<std::string> ZandorSettings::runFiles(int kind, int i) const {
+    if (i != -1)
+        return {runFile(i, kind)};
+    const RunLists lists = runLists();
+    const int count = lists.count();
     std::vector<std::string> files;
-    if (i == -1) {
-        const int count = runCount();
-        for (int j = 0; j < count; ++j)
-            files.push_back(runFile(j, kind));
-    } else {
-        files.push_back(runFile(i, kind));
-    }
+    for (int j = 0; j < count; ++j)
+        files.push_back(runFileOf(lists, j, kind));
     return files;
 }
 
@@ -399,9 +422,7 @@ bool ZandorSettings::validate() {
 
     // 3. Run names and a pass-naming outPrefix become output file names.
     std::set<std::string> seen;
-    const int count = runCount();
-    for (int i = 0; i < count; ++i) {
-        const std::string name = runFile(i, RunNameKind);
+    for (const std::string& name : runFiles(RunNameKind)) {
         if (!isValidOutputName(name) || !seen.insert(name).second) {
             lastError = "Invalid run name: " + name;
             return false;

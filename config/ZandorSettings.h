@@ -142,4 +142,15 @@ private:
     // in lastError when one the run uses is no date (or no four-digit year).
     bool checkCutoffs();
     std::vector<std::string> siteCodes(int key) const;
+    // The groupPrefix list and, when that is empty, the runs table, read once for a walk
+    // over every run: reading them for each file made such walks grow with the square of
+    // the run count.
+    struct RunLists {
+        std::vector<std::string> prefixes;
+        std::vector<std::string> table;
+        int count() const;
+    };
+    RunLists runLists() const;
+    // runFile over lists read before.
+    std::string runFileOf(const RunLists& lists, int i, int kind) const;
 };

@@ -117,8 +117,8 @@ RunInfoDocument& RunInfoDocument::instance() {
 bool RunInfoDocument::writeFile(const std::string& prefix, const std::string& text,
                                 ZDOutputMaker* sink) {
     const std::string path = runInfoPath(prefix);
-    std::ofstream out(nativeFileName(path), std::ios::out | std::ios::trunc);
-    const bool opened = out.is_open();
+    std::ofstream out;
+    const bool opened = createOutputFile(out, path);
     bool ok = opened;
     if (opened) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));

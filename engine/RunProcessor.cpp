@@ -18,6 +18,7 @@
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrors.h"
 #include "engine/ZDErrorsOutput.h"
+#include "engine/ZDFileOutput.h"
 #include "engine/ZDOutputMaker.h"
 #include "engine/ZDRecap.h"
 
@@ -25,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -47,10 +50,35 @@ bool filterFails(const std::string& setting, char letter) {
     const bool ownText = setting.size() == 1 && setting[0] == letter;
     return setting != "All" && letter != 'A' && !ownText;
 }
+
+// Device and inode of the existing file at a path of setting text, through links; false when
+// there is none.
+bool identityOf(const std::string& path, std::pair<unsigned long long, unsigned long long>& id) {
+    struct stat status {};
+    if (::stat(nativeFileName(path).c_str(), &status) != 0)
+        return false;
+    id = {static_cast<unsigned long long>(status.st_dev),
+          static_cast<unsigned long long>(status.st_ino)};
+    return true;
+}
 } // namespace
 
 std::string readFailureText(const std::string& path, int lineNumber) {
     return "Unable to read file \"" + path + "\" at line " + toString(lineNumber) + ".";
+}
+
+std::string noReadableRowsText(const std::string& path) {
+    const std::string text = "File \"" + path + "\" has no readable rows";
+    std::ifstream file;
+    char mark[2] = {};
+    if (openInputFile(file, nativeFileName(path)) && file.read(mark, 2)) {
+        const bool littleEndian = mark[0] == '\xFF' && mark[1] == '\xFE';
+        const bool bigEndian = mark[0] == '\xFE' && mark[1] == '\xFF';
+        if (littleEndian || bigEndian)
+            return text + ": it begins with a UTF-16 byte-order mark; save it as text with "
+                          "commas instead.";
+    }
+    return text + "; is it saved as text with commas?";
 }
 
 std::string outputOverInputText(const std::string& path) {
@@ -136,10 +164,7 @@ void RunProcessor::cancelPass(const std::string& reason, bool withRunFiles) {
 void RunProcessor::removeRunInfo() {
     // A run-info file left by an earlier pass of this name would describe files that are
     // gone or not yet complete.
-    std::error_code ec;
-    const fs::path info(nativeFileName(runInfoPath(passName_)));
-    if (fs::is_regular_file(info, ec))
-        fs::remove(info, ec);
+    removeOutputFile(runInfoPath(passName_));
 }
 
 std::vector<std::string> RunProcessor::outputPaths(const std::string& passName,
@@ -149,37 +174,47 @@ std::vector<std::string> RunProcessor::outputPaths(const std::string& passName,
     return paths;
 }
 
-std::string RunProcessor::outputOverInput(const std::string& passName,
-                                          const std::vector<RunRecord>& runs,
-                                          const std::vector<RunRecord>& jobRuns) const {
+void RunProcessor::setJobRuns(const std::vector<RunRecord>& jobRuns) {
+    jobInputs = inputIdentities(jobRuns);
+    jobInputsKnown = true;
+}
+
+std::vector<RunProcessor::FileIdentity>
+RunProcessor::inputIdentities(const std::vector<RunRecord>& runs) const {
     const ZandorSettings& settings = ZandorSettings::instance();
-    std::vector<fs::path> inputs;
+    std::vector<FileIdentity> identities;
+    FileIdentity identity;
     auto addInput = [&](const std::string& name, bool mayBeNone) {
-        if (mayBeNone && name == "none")
-            return;
-        std::error_code ec;
-        const fs::path path(nativeFileName(settings.dataPath(name)));
-        if (fs::exists(path, ec))
-            inputs.push_back(path);
+        if (!(mayBeNone && name == "none") && identityOf(settings.dataPath(name), identity))
+            identities.push_back(identity);
     };
-    for (const std::vector<RunRecord>* list : {&runs, &jobRuns}) {
-        for (const RunRecord& run : *list) {
-            addInput(run.tagFile, false);
-            addInput(run.obsFile, false);
-            addInput(run.recapFile, true);
-            addInput(run.mortFile, true);
-        }
+    for (const RunRecord& run : runs) {
+        addInput(run.tagFile, false);
+        addInput(run.obsFile, false);
+        addInput(run.recapFile, true);
+        addInput(run.mortFile, true);
     }
+    std::sort(identities.begin(), identities.end());
+    return identities;
+}
+
+std::string RunProcessor::outputOverInput(const std::string& passName,
+                                          const std::vector<RunRecord>& runs) const {
+    std::vector<FileIdentity> settingsInputs;
+    if (!jobInputsKnown) {
+        std::vector<RunRecord> settingsRuns;
+        ZandorSettings::instance().allRuns(settingsRuns);
+        settingsInputs = inputIdentities(settingsRuns);
+    }
+    const std::vector<FileIdentity>& job = jobInputsKnown ? jobInputs : settingsInputs;
+    const std::vector<FileIdentity> own = inputIdentities(runs);
     // The same file under another name (a link, "..", a second hard link) is the same file:
     // only an output that exists already can be one of the inputs.
+    FileIdentity identity;
     for (const std::string& output : outputPaths(passName, runs)) {
-        std::error_code ec;
-        const fs::path file(nativeFileName(output));
-        if (!fs::exists(file, ec))
-            continue;
-        for (const fs::path& input : inputs)
-            if (fs::equivalent(file, input, ec))
-                return output;
+        if (identityOf(output, identity) && (std::binary_search(job.begin(), job.end(), identity) ||
+                                             std::binary_search(own.begin(), own.end(), identity)))
+            return output;
     }
     return std::string();
 }
@@ -192,9 +227,7 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
     const ZandorSettings& settings = ZandorSettings::instance();
 
     // Nothing is deleted or opened over an input file.
-    std::vector<RunRecord> jobRuns;
-    settings.allRuns(jobRuns);
-    const std::string clash = outputOverInput(passName, runs, jobRuns);
+    const std::string clash = outputOverInput(passName, runs);
     if (!clash.empty()) {
         raiseCancel(outputOverInputText(clash));
         return;
@@ -334,6 +367,7 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     ZDErrors errors;
     TagReadAhead rows(file);
     int lineNumber = 0;
+    bool goodRowSeen = false;
     while (const TagReadAhead::Row* next = rows.next()) {
         const TagReadAhead::Row& row = *next;
         ++lineNumber;
@@ -342,6 +376,7 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
         sink->addProgress(static_cast<std::int64_t>(row.lineSize) + 1);
         if (!row.good)
             continue;
+        goodRowSeen = true;
 
         // The first good row decides the covariate count, filtered out or not.
         if (numCovariates == -1) {
@@ -373,6 +408,8 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     }
     if (rows.failed())
         raiseCancel(readFailureText(path, lineNumber + 1));
+    else if (!goodRowSeen)
+        sink->message(noReadableRowsText(path), ZDOutputMaker::Error);
     std::sort(filteredTags.begin(), filteredTags.end());
     filteredTags.erase(std::unique(filteredTags.begin(), filteredTags.end()), filteredTags.end());
 }
@@ -393,6 +430,7 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
     LineReader lines(file);
     std::string_view line;
     int lineNumber = 0;
+    bool goodRowSeen = false;
     while (lines.next(line)) {
         ++lineNumber;
         if (isCanceled())
@@ -404,6 +442,7 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
         }
         if (!row.readLine(line) || row.isHeader)
             continue;
+        goodRowSeen = true;
 
         if (std::find(pass.recapToIgnore.begin(), pass.recapToIgnore.end(), row.site) !=
             pass.recapToIgnore.end())
@@ -432,6 +471,8 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
     }
     if (lines.failed())
         raiseCancel(readFailureText(path, lineNumber + 1));
+    else if (!goodRowSeen && !isCanceled())
+        sink->message(noReadableRowsText(path), ZDOutputMaker::Error);
 }
 
 void RunProcessor::takeTagRecord(FishHistory& history, const TagTable& table) const {

@@ -21,6 +21,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class FishHistory;
@@ -33,6 +35,9 @@ class ZDOutputMaker;
 
 // The reason of a pass ended by a read error, naming the file and the line it reached.
 std::string readFailureText(const std::string& path, int lineNumber);
+// The Error message of an input file that gave not one good row (every line a header or
+// bad row), naming a UTF-16 byte-order mark at its start as the likely cause.
+std::string noReadableRowsText(const std::string& path);
 // The reason of a job refused because an output would be written over an input.
 std::string outputOverInputText(const std::string& path);
 
@@ -61,10 +66,15 @@ public:
     // the pass, the detection-date, travel-time, sequence and errors files of each run.
     std::vector<std::string> outputPaths(const std::string& passName,
                                          const std::vector<RunRecord>& runs) const;
+    // The runs of the whole job. Their input files are found once, so that checking the
+    // outputs of every pass against them takes time in proportion to the runs, not to their
+    // square. Without it each pass looks at the runs of the run settings itself.
+    void setJobRuns(const std::vector<RunRecord>& jobRuns);
     // The first of those that is (under any name) an existing input file of the pass's runs
-    // or of `jobRuns`; "" when none is. The worker asks it for every pass before the first.
-    std::string outputOverInput(const std::string& passName, const std::vector<RunRecord>& runs,
-                                const std::vector<RunRecord>& jobRuns) const;
+    // or of the job's runs; "" when none is. The worker asks it for every pass before the
+    // first.
+    std::string outputOverInput(const std::string& passName,
+                                const std::vector<RunRecord>& runs) const;
 
     // Reads the run settings that shape a pass into plain values; processRun does so at
     // its start (the run settings do not change during a run).
@@ -97,6 +107,10 @@ public:
     int numCovariates = -1; // of the first good row of the tagging file being read
 
 private:
+    // What makes a file one file under all its names (device and inode).
+    using FileIdentity = std::pair<unsigned long long, unsigned long long>;
+    // Of the existing input files of the runs, sorted.
+    std::vector<FileIdentity> inputIdentities(const std::vector<RunRecord>& runs) const;
     // The first line of each covariate count among the rows of a tagging file that entered
     // the tag table: where to look when covariates beyond the header's were dropped.
     struct TagFileCovariates {
@@ -150,6 +164,10 @@ private:
     // run's files were opened in this pass, those too.
     void cancelPass(const std::string& reason, bool withRunFiles);
     void removeRunInfo();
+    // Counts a row whose interrogation site no project site names.
+    void countUnknownSite(std::string_view siteCode);
+    // Says each of those sites once, with its number of rows, and forgets them.
+    void reportUnknownSites();
     // Opens and reads the run's interrogation file; the number of fish written.
     int readObservations(const RunRecord& run, TagTable& table, const HistorySiteList& sites);
     // Says what the finished capture-history file did to covariates: the rows of fish
@@ -162,7 +180,13 @@ private:
     // Tags of the run's tagging file that the filters kept out, sorted: few, and looked up
     // only for detected tags missing from the tag table.
     std::vector<std::string> filteredTags;
+    // Sites of the run's interrogation rows that no project site names, in the order met,
+    // with their row counts: a line per row would bury every other message.
+    std::vector<std::pair<std::string, long long>> unknownSites;
+    std::unordered_map<std::string, std::size_t> unknownSiteIndex;
     std::vector<TagFileCovariates> tagCovariates; // of the pass's runs, in order
     std::atomic<char> ownCancelFlag{0};
     std::string version;
+    std::vector<FileIdentity> jobInputs; // of setJobRuns
+    bool jobInputsKnown = false;
 };

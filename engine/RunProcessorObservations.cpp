@@ -43,12 +43,15 @@ void RunProcessor::initCutoffs() {
 int RunProcessor::processObservations(std::istream& file, TagTable& table,
                                       const HistorySiteList& sites) {
     initCutoffs();
+    unknownSites.clear();
+    unknownSiteIndex.clear();
     FishHistory history;
     ZDErrors errors;
     std::string tagId; // of the row that starts a fish
     int count = 0;
     int lineNumber = 0;
     bool filtered = false; // the fish in hand is one the filters kept out: read past it
+    bool goodRowSeen = false;
     ObsReadAhead rows(file, ObsSiteLookup(pass.transSites));
     while (const ObsReadAhead::Row* next = rows.next()) {
         const ObsReadAhead::Row& row = *next;
@@ -62,6 +65,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
         }
         if (row.status == ObsReadAhead::Header)
             continue;
+        goodRowSeen = true;
 
         const bool holdsFish = !history.tagId.empty();
         if (holdsFish && sameShortText(row.tagId, history.tagId)) {
@@ -70,6 +74,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
             continue;
         }
         if (holdsFish && std::string_view(history.tagId) > row.tagId) {
+            reportUnknownSites();
             errorText = "Observation data must be sorted by tag id.";
             cancelFlag->store(1);
             return 0;
@@ -89,11 +94,15 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
         startFish(history, tagId, table, errors);
         addObservation(history, row.site, row.coils, row.time, row.found, lineNumber);
     }
+    reportUnknownSites();
     if (rows.failed()) {
         // The rows not read would be missing without a trace.
         raiseCancel(readFailureText(obsPath_, lineNumber + 1));
         return 0;
     }
+    // Every fish would count as undetected without a word.
+    if (!goodRowSeen)
+        sink->message(noReadableRowsText(obsPath_), ZDOutputMaker::Error);
     if (!history.tagId.empty()) {
         if (!filtered && finishFish(history, sites, errors))
             ++count;
@@ -121,8 +130,7 @@ void RunProcessor::addObservation(FishHistory& history, std::string_view siteCod
     }
     const Site* site = found.site;
     if (!site) {
-        sink->message("Unable to find site for \"" + std::string(siteCode) + "\"",
-                      ZDOutputMaker::Error);
+        countUnknownSite(siteCode);
         return;
     }
     int type = detector->type;
@@ -133,6 +141,27 @@ void RunProcessor::addObservation(FishHistory& history, std::string_view siteCod
         type = EventType::U;
     }
     history.addDetection(site, detector->stage, type, time, time, 1);
+}
+
+void RunProcessor::countUnknownSite(std::string_view siteCode) {
+    // The rows of one site mostly come one after another.
+    if (!unknownSites.empty() && unknownSites.back().first == siteCode) {
+        ++unknownSites.back().second;
+        return;
+    }
+    const auto [at, added] = unknownSiteIndex.emplace(std::string(siteCode), unknownSites.size());
+    if (added)
+        unknownSites.emplace_back(std::string(siteCode), 0);
+    ++unknownSites[at->second].second;
+}
+
+void RunProcessor::reportUnknownSites() {
+    for (const auto& [code, rows] : unknownSites)
+        sink->message("Unable to find site for \"" + code + "\" (" + std::to_string(rows) +
+                          (rows == 1 ? " row)" : " rows)"),
+                      ZDOutputMaker::Error);
+    unknownSites.clear();
+    unknownSiteIndex.clear();
 }
 
 bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites,

@@ -142,23 +142,25 @@ void ZDComputationThread::compute() {
         std::vector<RunRecord> runs;
     };
     std::vector<Pass> passes;
+    std::vector<RunRecord> jobRuns;
+    settings.allRuns(jobRuns);
     const std::string prefix = settings.getString(ZandorSettings::OutPrefix);
     for (int i = 0; i < passCount; ++i) {
         Pass pass;
         if (combined && runCount > 1) {
-            settings.allRuns(pass.runs);
+            pass.runs = jobRuns;
             pass.name = prefix.empty() ? "composite" : prefix;
         } else {
-            settings.runRecord(pass.runs, i);
+            const std::size_t at = static_cast<std::size_t>(i);
+            pass.runs.push_back(at < jobRuns.size() ? jobRuns[at] : RunRecord());
             pass.name = combined && !prefix.empty() ? prefix : pass.runs.front().name;
         }
         passes.push_back(std::move(pass));
     }
-    std::vector<RunRecord> jobRuns;
-    settings.allRuns(jobRuns);
+    processor.setJobRuns(jobRuns);
     std::string clash;
     for (const Pass& pass : passes) {
-        clash = processor.outputOverInput(pass.name, pass.runs, jobRuns);
+        clash = processor.outputOverInput(pass.name, pass.runs);
         if (!clash.empty())
             break;
     }

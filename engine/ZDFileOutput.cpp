@@ -3,9 +3,36 @@
 #include "config/FileNameEncoding.h"
 #include "engine/ZDOutputMaker.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <locale>
 #include <system_error>
+
+namespace fs = std::filesystem;
+
+void removeOutputFile(const std::string& path) {
+    std::error_code ec;
+    const fs::path file(nativeFileName(path));
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (!ec && (fs::is_regular_file(status) || fs::is_symlink(status)))
+        fs::remove(file, ec);
+}
+
+bool createOutputFile(std::ofstream& out, const std::string& path) {
+    removeOutputFile(path);
+    // "x" creates the file exclusively: a link planted in the meantime, dangling or not,
+    // makes the creation fail instead of being followed.
+    const std::string file = nativeFileName(path);
+    std::FILE* created = std::fopen(file.c_str(), "wx");
+    if (!created)
+        return false;
+    std::fclose(created);
+    out.open(file, std::ios::out);
+    if (out.is_open())
+        return true;
+    removeOutputFile(path);
+    return false;
+}
 
 std::string openFailureText(const std::string& path) {
     return "Unable to open output file \"" + path + "\".";
@@ -30,8 +57,7 @@ bool ZDFileOutput::open(const std::string& baseName) {
 
     const std::string path = fileName(base);
     out.clear();
-    out.open(nativeFileName(path), std::ios::out | std::ios::trunc);
-    if (!out.is_open()) {
+    if (!createOutputFile(out, path)) {
         out.clear(std::ios::failbit);
         reportFailure(openFailureText(path));
         return false;
@@ -48,7 +74,7 @@ void ZDFileOutput::closeAndRemove() {
     if (out.is_open())
         out.close();
     out.clear();
-    removeFile(fileName(base));
+    removeOutputFile(fileName(base));
 }
 
 bool ZDFileOutput::close() {
@@ -73,11 +99,4 @@ void ZDFileOutput::reportFailure(const std::string& text, bool sendMessage) {
     error = text;
     if (sink && sendMessage)
         sink->message(text, ZDOutputMaker::Error);
-}
-
-void ZDFileOutput::removeFile(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path file(nativeFileName(path));
-    if (std::filesystem::is_regular_file(file, ec))
-        std::filesystem::remove(file, ec);
 }

@@ -4,6 +4,9 @@
 // removes an old file of the new name first, so an output that is switched off leaves no
 // stale file behind.
 //
+// Every file is created anew without following a link: a link of the file's name (even one
+// that points nowhere) is removed like an old file, so a run writes only inside its folder.
+//
 // Failures are reported, never silent: an output that is on but cannot be created, or
 // whose data did not all reach the disk when it is closed, sends an Error message naming
 // the file to the sink (when the writer has one) and keeps the text in errorText().
@@ -45,8 +48,6 @@ protected:
     // Keeps the text as errorText() and, unless told not to, sends it to the sink as an
     // Error message.
     void reportFailure(const std::string& text, bool sendMessage = true);
-    // Deletes a regular file at the path; anything else (a folder, a device) is left alone.
-    static void removeFile(const std::string& path);
 
     std::ofstream out; // text mode: line feeds become the platform's line ends
 
@@ -57,6 +58,15 @@ private:
     std::string error; // see errorText()
     ZDOutputMaker* sink;
 };
+
+// The paths below are setting text (nativeFileName makes them file names).
+// Removes a regular file or a link at the path (the link itself, never what it points to);
+// a folder, a device or a FIFO is left alone.
+void removeOutputFile(const std::string& path);
+// Removes what removeOutputFile removes, then creates the file as a new one, failing on any
+// entry still there instead of following it, and opens `out` on it in text mode. False, with
+// `out` closed, when the file cannot be created.
+bool createOutputFile(std::ofstream& out, const std::string& path);
 
 // Message texts of the output failures.
 std::string openFailureText(const std::string& path);

@@ -18,32 +18,39 @@
 #include <functional>
 
 namespace {
-// Answers every request with the file its path ends in.
+// Answers every request with the file its path ends in; the sites configuration is the
+// one given, as of a later date, and is cut off half-way while `cutSites` is on.
 class StandInServer : public QTcpServer {
 public:
-    StandInServer() {
-        connect(this, &QTcpServer::newConnection, this, [this] {
+    explicit StandInServer(const QByteArray& sites) {
+        connect(this, &QTcpServer::newConnection, this, [this, sites] {
             while (QTcpSocket* socket = nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, sites] {
                     const QByteArray request = socket->readAll();
                     const QByteArray body =
                         request.contains("zandor_version.xml")
                             ? QByteArray("<zandor_version><siteconfig>2013-05-01</siteconfig>"
                                          "</zandor_version>\n")
-                            : QByteArray("configDate: 2013-05-01\nsite: BON\n{\n"
-                                         "  name: Bonneville Dam\n}\n");
+                            : sites;
+                    const bool cut = cutSites && body == sites;
                     socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
-                                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                                  QByteArray::number(body.size()) + "\r\n\r\n" +
+                                  (cut ? body.left(body.size() / 2) : body));
                     socket->disconnectFromHost();
                 });
         });
     }
+
+    bool cutSites = false;
 };
 
 } // namespace
 
 ZANDOR_SHOTS(UpdateManager) {
-    StandInServer server;
+    QFile study(shots.studyPath("sites_config.txt"));
+    QByteArray sites = study.open(QIODevice::ReadOnly) ? study.readAll() : QByteArray();
+    sites.replace("configDate: 2011-03-01", "configDate: 2013-05-01");
+    StandInServer server(sites);
     if (!server.listen(QHostAddress::LocalHost, 0))
         return;
     const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
@@ -74,6 +81,13 @@ ZANDOR_SHOTS(UpdateManager) {
         manager.show();
         Shots::waitFor([&] { return !manager.busy(); });
         shots.save(&manager, "update-manager-offer");
+        server.cutSites = true;
+        manager.updateButton->click();
+        Shots::waitFor([&] { return !manager.busy(); });
+        shots.save(&manager, "update-manager-download-failed");
+        server.cutSites = false;
+        manager.refeshButton->click();
+        Shots::waitFor([&] { return !manager.busy(); });
         manager.updateButton->click();
         Shots::waitFor([&] { return !manager.busy(); });
         shots.save(&manager, "update-manager-installed");

@@ -60,8 +60,10 @@ QString configDateOf(QIODevice& in) {
     return QString();
 }
 
-// A download may replace the sites configuration only when it reads as one: a date and
-// at least one project site.
+// A download may replace the sites configuration only when it reads as a whole one through
+// the program's own reader, to the end: its date, project and release sites, and every
+// interrogation site that a project site names. A file cut off after its first project site,
+// or a web page that happens to hold a date and a site line, is none.
 bool isSitesConfiguration(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return false;
@@ -72,12 +74,64 @@ bool isSitesConfiguration(const QByteArray& bytes) {
     SitesConfig scratch;
     std::istringstream in(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     scratch.readFrom(in);
-    return scratch.configDate() != "??" && !scratch.sites().empty();
+    if (in.bad() || !in.eof() || scratch.configDate() == "??" || scratch.sites().empty() ||
+        scratch.releaseSites().empty())
+        return false;
+    for (const auto& site : scratch.sites())
+        for (const std::string& code : site->codes)
+            if (!scratch.findObsSite(code))
+                return false;
+    return true;
+}
+
+// A server's reason phrase as a message may quote it: on one line, a line or two at most.
+QString shortReason(const QByteArray& phrase) {
+    constexpr int longest = 100;
+    QString text = QString::fromLatin1(phrase);
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    text = text.simplified();
+    if (text.size() > longest)
+        text = text.left(longest - 3) + QStringLiteral("...");
+    return text;
 }
 
 double dateValue(const QString& text) {
     const QByteArray bytes = text.toLatin1();
     return DateTime(bytes.constData()).value();
+}
+
+QString tooLarge() {
+    return QStringLiteral("the file is too large");
+}
+
+QString notSaved() {
+    return QStringLiteral("the file could not be saved");
+}
+
+QString incomplete() {
+    return QStringLiteral("the answer was incomplete");
+}
+
+// Why a request ended with an error of the network.
+QString failureOf(const QNetworkReply& reply) {
+    switch (reply.error()) {
+    case QNetworkReply::RemoteHostClosedError:
+        return incomplete();
+    case QNetworkReply::OperationCanceledError: // the transfer timeout
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("the server did not answer");
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return QStringLiteral("the server could not be reached");
+    default:
+        return shortReason(reply.errorString().toLatin1());
+    }
 }
 
 // A folder only this user can have put there and can write to.
@@ -170,6 +224,9 @@ void UpdateManagerImpl::refresh() {
     const QString current = localConfigDate();
     updateTable->item(0, CurrentColumn)->setText(current.isNull() ? unknownDate : current);
     updateTable->item(0, AvailableColumn)->setText(QStringLiteral("Checking..."));
+    // Back from a note's lines.
+    updateTable->verticalHeader()->resizeSection(
+        0, updateTable->verticalHeader()->defaultSectionSize());
     downloads.push_back(
         makeDownloadItem(baseUrl + remoteDir + versionFileName, DownloadItem::VersionFile));
     startNextDownload();
@@ -215,7 +272,9 @@ void UpdateManagerImpl::startNextDownload() {
         const QString text =
             QStringLiteral("Unable to save the file %1: %2.")
                 .arg(QDir::toNativeSeparators(item.localPath), file->errorString());
+        const int kind = item.kind;
         downloads.pop_front();
+        showFailure(kind, QStringLiteral("the file could not be saved"));
         Prompts::information(this, QStringLiteral("HTTP"), text);
         return;
     }
@@ -233,7 +292,9 @@ void UpdateManagerImpl::startNextDownload() {
                          QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(server.transferTimeoutMs);
     requestAborted = false;
+    failure.clear();
     received = 0;
+    expected = -1;
     cap = item.kind == DownloadItem::VersionFile ? versionFileCap : sitesFileCap;
     offered = false;
     updateButton->setEnabled(false);
@@ -254,15 +315,20 @@ void UpdateManagerImpl::readResponseHeader() {
         return;
     if (status.toInt() == 200) {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > cap) {
+        if (length.isValid())
+            expected = length.toLongLong();
+        if (expected > cap) {
+            failure = tooLarge();
             requestAborted = true;
             reply->abort();
         }
         return;
     }
-    const QString reason = QString::fromLatin1(
-        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    const QString reason =
+        shortReason(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
     // The end of the request can arrive while the box runs: it must find it abandoned.
+    failure =
+        reason.isEmpty() ? QStringLiteral("the server answered %1").arg(status.toInt()) : reason;
     requestAborted = true;
     reply->abort();
     Prompts::information(this, QStringLiteral("Zandor"),
@@ -279,14 +345,18 @@ void UpdateManagerImpl::appendBody(QNetworkReply* from) {
         return;
     const QByteArray chunk = from->readAll();
     received += chunk.size();
-    if (received > cap || targetFile->write(chunk) != chunk.size()) {
+    if (received > cap)
+        failure = tooLarge();
+    else if (targetFile->write(chunk) != chunk.size())
+        failure = notSaved();
+    if (!failure.isEmpty()) {
         requestAborted = true;
         from->abort();
     }
 }
 
 void UpdateManagerImpl::updateDataReadProgress(qint64 done, qint64 total) {
-    if (requestAborted)
+    if (requestAborted || !reply || sender() != reply)
         return;
     // The caps keep both far below the bar's int range.
     progressBar->setRange(0, static_cast<int>(qBound<qint64>(0, total, sitesFileCap)));
@@ -310,13 +380,24 @@ void UpdateManagerImpl::httpRequestFinished() {
         appendBody(ended);
     reply = nullptr;
     ended->deleteLater();
-    const bool good = !requestAborted && ended->error() == QNetworkReply::NoError &&
-                      ended->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-    if (!good || !targetFile || !targetFile->flush()) {
+    bool good = !requestAborted && ended->error() == QNetworkReply::NoError &&
+                ended->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    if (good && expected >= 0 && received < expected) {
+        good = false;
+        failure = incomplete();
+    }
+    if (good && (!targetFile || !targetFile->flush())) {
+        good = false;
+        failure = notSaved();
+    }
+    if (!good) {
+        const int kind = downloads.empty() ? DownloadItem::VersionFile : downloads.front().kind;
+        const QString why = failure.isEmpty() ? failureOf(*ended) : failure;
         discardDownload();
+        showFailure(kind, why);
         return;
     }
-    progressBar->reset();
+    idleProgress();
     targetFile->close();
     // A completed download stays in the temporary folder.
     targetFile->setAutoRemove(false);
@@ -355,12 +436,33 @@ void UpdateManagerImpl::processVersionFile(const DownloadItem& item) {
 }
 
 void UpdateManagerImpl::offerUpdate(bool offer) {
+    showOffer(offer);
+    emit updateStatus(offer ? UpdateAvailable : NoUpdate);
+}
+
+void UpdateManagerImpl::showOffer(bool offer) {
     offered = offer;
     QTableWidgetItem* check = updateTable->item(0, UpdateColumn);
     check->setCheckState(offer ? Qt::Checked : Qt::Unchecked);
     check->setFlags(offer ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled : Qt::ItemIsUserCheckable);
     updateButton->setEnabled(offer && !blocked);
-    emit updateStatus(offer ? UpdateAvailable : NoUpdate);
+}
+
+void UpdateManagerImpl::idleProgress() {
+    // An unknown length made the bar busy: its range goes back as well.
+    progressBar->setRange(0, 100);
+    progressBar->reset();
+}
+
+void UpdateManagerImpl::showFailure(int kind, const QString& why) {
+    idleProgress();
+    updateTable->item(0, AvailableColumn)
+        ->setText(kind == DownloadItem::VersionFile ? QStringLiteral("Update check failed")
+                                                    : QStringLiteral("Download failed: ") + why);
+    // The note is read in full: the row grows to its wrapped lines.
+    updateTable->resizeRowToContents(0);
+    // Nothing is offered until a new check: whether the server has an update is not known.
+    showOffer(false);
 }
 
 void UpdateManagerImpl::doUpdateButton() {

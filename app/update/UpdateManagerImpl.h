@@ -79,6 +79,12 @@ private:
     bool backupSitesConfig();
     // Shows whether an update is offered: the check item, Update, and the signal.
     void offerUpdate(bool offered);
+    // The same without the signal.
+    void showOffer(bool offered);
+    // A request that failed: a note in the table in place of the available version, the
+    // progress bar idle, nothing offered until the next check.
+    void showFailure(int kind, const QString& why);
+    void idleProgress();
     QString downloadFolder();
 
     std::list<DownloadItem> downloads; // the front item is the request in progress
@@ -92,8 +98,10 @@ private:
     QString versionFileName;
     QString sitesFileName;
     bool requestAborted = false;
-    qint64 received = 0; // body bytes of the current request
-    qint64 cap = 0;      // the most a download of its kind may hold
+    QString failure;      // why the current request was abandoned; "" when it was not
+    qint64 received = 0;  // body bytes of the current request
+    qint64 expected = -1; // its Content-Length; -1 when not given
+    qint64 cap = 0;       // the most a download of its kind may hold
     bool offered = false;
     bool blocked = false;
     std::optional<DownloadItem> pendingInstall;

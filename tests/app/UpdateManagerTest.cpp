@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QNetworkProxy>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <memory>
@@ -25,8 +26,13 @@ QByteArray versionFile(const QByteArray& date) {
            date + "</siteconfig>\n</zandor_version>\n";
 }
 
+// A whole sites configuration: an interrogation site, the project site that names it and a
+// release site.
 QByteArray sitesText(const QByteArray& date, const QByteArray& site) {
-    return "configDate: " + date + "\nsite: " + site + "\n{\n  name: Lower Dam\n}\n";
+    return "configDate: " + date + "\ncode: " + site +
+           "J\n{\n  range: 01-Jan-05 Present\n  {\n    R: J : 1 : BYPASS : 01\n  }\n}\nsite: " +
+           site + "\n{\n  name: Lower Dam\n  codes: " + site +
+           "J\n}\nrelsite: HATCH\n{\n  name: Hatchery\n}\n";
 }
 
 QByteArray bytesOf(const QString& path) {
@@ -87,6 +93,26 @@ protected:
 
     QString cell(int column) const { return manager->updateTable->item(0, column)->text(); }
     bool checked() const { return manager->updateTable->item(0, 3)->checkState() == Qt::Checked; }
+    // Nothing offered: the check cleared and fixed, Update disabled.
+    bool nothingOffered() const {
+        return !checked() &&
+               !manager->updateTable->item(0, 3)->flags().testFlag(Qt::ItemIsEnabled) &&
+               !manager->updateButton->isEnabled();
+    }
+    // The height a cell of row 0 needs to show its text wrapped in its column.
+    int wrappedHeight(int column) const {
+        QTableWidget* table = manager->updateTable;
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        option.rect = QRect(0, 0, table->columnWidth(column), table->rowHeight(0));
+        option.features |= QStyleOptionViewItem::WrapText;
+        return table->itemDelegate()->sizeHint(option, table->model()->index(0, column)).height();
+    }
+    // The progress bar neither busy nor showing a transfer.
+    bool progressIdle() const {
+        return manager->progressBar->maximum() > 0 &&
+               manager->progressBar->value() < manager->progressBar->minimum();
+    }
     Status lastStatus() const { return statusSpy->last().at(0).value<Status>(); }
     QStringList downloads() const { return QDir(downloadFolder).entryList(QDir::Files); }
     void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -178,7 +204,8 @@ TEST_F(UpdateManagerTest, FailedStatusShowsTheReasonAndRefreshWorksAgain) {
     EXPECT_EQ(prompts.last().message.title, "Zandor");
     EXPECT_EQ(prompts.last().message.text, "Download failed: Not <b>Found</b>.");
     EXPECT_EQ(prompts.last().message.format, Qt::PlainText);
-    EXPECT_EQ(cell(2), "Checking...");
+    EXPECT_EQ(cell(2), "Update check failed");
+    EXPECT_TRUE(progressIdle());
     EXPECT_EQ(statusSpy->count(), 0);
     EXPECT_TRUE(downloads().isEmpty()) << downloads().join(' ').toStdString();
 
@@ -204,7 +231,7 @@ TEST_F(UpdateManagerTest, RedirectionIsAFailureAndNotFollowed) {
     EXPECT_TRUE(downloads().isEmpty());
 }
 
-TEST_F(UpdateManagerTest, BrokenTransfersAreDiscardedSilently) {
+TEST_F(UpdateManagerTest, BrokenTransfersEndWithANote) {
     struct Case {
         const char* name;
         LocalHttpServer::Route route;
@@ -216,16 +243,25 @@ TEST_F(UpdateManagerTest, BrokenTransfersAreDiscardedSilently) {
     cut.cutAfter = 20;
     LocalHttpServer::Route huge;
     huge.body = versionFile("2012-06-16") + QByteArray(70 * 1024, ' ');
-    const Case cases[] = {{"never answers", silent}, {"cut off", cut}, {"past the cap", huge}};
+    // The bar is busy while the length is unknown; then the server falls silent.
+    LocalHttpServer::Route stalled = cut;
+    stalled.lengthUnknown = true;
+    stalled.holdOpen = true;
+    const Case cases[] = {{"never answers", silent},
+                          {"cut off", cut},
+                          {"past the cap", huge},
+                          {"stalls with its length unknown", stalled}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.setRoute(versionPath, c.route);
         QDir(downloadFolder).removeRecursively();
         const int before = server.countOf(versionPath);
         open(300);
-        EXPECT_EQ(cell(2), "Checking...");
+        EXPECT_EQ(cell(2), "Update check failed");
+        EXPECT_TRUE(progressIdle());
+        EXPECT_TRUE(prompts.seen().empty());
         EXPECT_EQ(statusSpy->count(), 0);
-        EXPECT_FALSE(manager->updateButton->isEnabled());
+        EXPECT_TRUE(nothingOffered());
         EXPECT_TRUE(downloads().isEmpty()) << downloads().join(' ').toStdString();
         // The queue is free again: Refesh asks anew.
         server.setBody(versionPath, versionFile("2012-06-16"));
@@ -273,13 +309,14 @@ TEST_F(UpdateManagerTest, InstallBacksUpTheOldFileByteForByte) {
 }
 
 TEST_F(UpdateManagerTest, InstallWithoutAnOldFileMakesTheFolder) {
+    const QByteArray whole = bytesOf(fixture("update/whole_configuration.txt"));
     server.setBody(versionPath, versionFile("2013-05-01"));
-    server.setBody(sitesPath, sitesText("2013-05-01", "BBB"));
+    server.setBody(sitesPath, whole);
     open();
     ASSERT_TRUE(manager->updateButton->isEnabled());
     press(manager->updateButton);
     ASSERT_TRUE(waitFor([this] { return updatedSpy->count() == 1; }));
-    EXPECT_EQ(bytesOf(sitesFile), sitesText("2013-05-01", "BBB"));
+    EXPECT_EQ(bytesOf(sitesFile), whole);
     EXPECT_EQ(QDir(sitesFolder).entryList(QDir::Files), QStringList{"sites_config.txt"});
 }
 
@@ -296,6 +333,13 @@ TEST_F(UpdateManagerTest, InstallFailuresLeaveTheOldFile) {
         {"empty body", "", none, invalid},
         {"no date line", "site: AAA\n{\n}\n", none, invalid},
         {"no project site", "configDate: 2013-05-01\ncode: OBS\n", none, invalid},
+        {"cut off after its first project site",
+         bytesOf(fixture("update/cut_after_first_project_site.txt")), none, invalid},
+        {"a web page with a date and a site line",
+         bytesOf(fixture("update/html_page_with_date_and_site.html")), none, invalid},
+        {"a project site names a missing interrogation site",
+         bytesOf(fixture("update/project_site_names_missing_interrogation_site.txt")), none,
+         invalid},
         {"backup in the way", sitesText("2013-05-01", "BBB"),
          [](const QString& path) { QDir().mkpath(path + ".20130503"); },
          "Unable to save current configuration file. Aborting."},
@@ -318,6 +362,61 @@ TEST_F(UpdateManagerTest, InstallFailuresLeaveTheOldFile) {
                      QFileInfo(sitesFile + ".20130503").isFile());
         EXPECT_EQ(updatedSpy->count(), 0);
         EXPECT_EQ(cell(2), "2013-05-01");
+        prompts.clear();
+    }
+}
+
+TEST_F(UpdateManagerTest, FailedDownloadsSayWhyAndOfferNothingUntilTheNextCheck) {
+    struct Case {
+        const char* name;
+        LocalHttpServer::Route route;
+        QString box;  // "" when none
+        QString note; // in the table
+    };
+    LocalHttpServer::Route cut;
+    cut.body = sitesText("2013-05-01", "BBB");
+    cut.cutAfter = 40;
+    LocalHttpServer::Route silent;
+    silent.neverAnswer = true;
+    LocalHttpServer::Route huge;
+    huge.body = QByteArray(8 * 1024 * 1024 + 1, '#');
+    huge.cutAfter = 0;
+    // A reason phrase of 36 KB must not make a box taller than the screen.
+    LocalHttpServer::Route longReason;
+    longReason.status = 503;
+    longReason.reason = "Service\tUnavailable " + QByteArray(36 * 1024, 'x');
+    const QString shortened = "Service Unavailable " + QString(77, 'x') + "...";
+    const Case cases[] = {
+        {"cut off", cut, "", "Download failed: the answer was incomplete"},
+        {"never answers", silent, "", "Download failed: the server did not answer"},
+        {"too large", huge, "", "Download failed: the file is too large"},
+        {"a reason phrase of 36 KB", longReason, "Download failed: " + shortened + ".",
+         "Download failed: " + shortened},
+    };
+    const QByteArray old = sitesText("2012-06-15", "AAA");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(sitesFile, old);
+        server.setBody(versionPath, versionFile("2013-05-01"));
+        server.setRoute(sitesPath, c.route);
+        open(500);
+        ASSERT_EQ(lastStatus(), UpdateManagerImpl::UpdateAvailable);
+        prompts.answerMessage();
+        press(manager->updateButton);
+        ASSERT_TRUE(waitFor([this] { return !manager->busy(); }));
+        EXPECT_EQ(prompts.messageTexts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        EXPECT_EQ(cell(2), c.note);
+        // The note is read in full, on as many lines as it takes.
+        EXPECT_GE(manager->updateTable->rowHeight(0), wrappedHeight(2));
+        EXPECT_TRUE(nothingOffered());
+        EXPECT_TRUE(progressIdle());
+        EXPECT_EQ(bytesOf(sitesFile), old);
+        EXPECT_EQ(updatedSpy->count(), 0);
+        EXPECT_EQ(statusSpy->count(), 1);
+        // A new check offers the update again.
+        press(manager->refeshButton);
+        ASSERT_TRUE(waitFor([this] { return statusSpy->count() == 2; }));
+        EXPECT_TRUE(manager->updateButton->isEnabled());
         prompts.clear();
     }
 }

@@ -279,6 +279,8 @@ TEST(StudyGenerator, SeveralRunsInOneConfiguration) {
         write(QStringLiteral("combined"), 800, 4000, 4, Order::Release, 3, true);
     EXPECT_EQ(StudyGenerator::runNameOf(0, 1), "spring11");
     EXPECT_EQ(StudyGenerator::runNameOf(2, 3), "spring11_03");
+    EXPECT_EQ(StudyGenerator::runNameOf(2, 100), "spring11_003");
+    EXPECT_EQ(StudyGenerator::runNameOf(999, 1000), "spring11_1000");
     EXPECT_EQ(readAll(single + "/data/spring11.tag"), readAll(separate + "/data/spring11_01.tag"));
     EXPECT_EQ(readAll(single + "/data/spring11.obs"), readAll(separate + "/data/spring11_01.obs"));
     for (const char* name : {"data/spring11_02.tag", "data/spring11_03.obs", "truth.txt"})

@@ -141,6 +141,12 @@ TEST_F(ZandorSettingsRuns, GroupPrefixesNameTheRuns) {
     s().allRuns(runs);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0], (RunRecord{"A", "A.tag", "A.obs", "A.rcp", "A.mrt", "", ""}));
+    EXPECT_EQ(s().runFiles(1), (std::vector<std::string>{"A.tag", "B.tag"}));
+    // Value 2 lies past the list's end at the empty value, and still names a file.
+    setList(Z::GroupPrefix, {"A", "", "C"});
+    EXPECT_EQ(s().runCount(), 1);
+    EXPECT_EQ(s().runFile(2, 1), "C.tag");
+    EXPECT_EQ(s().runFiles(1), std::vector<std::string>{"A.tag"});
 
     // The default, one empty value, uses the runs table.
     setList(Z::GroupPrefix, {""});

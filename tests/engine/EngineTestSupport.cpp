@@ -11,7 +11,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 namespace zandor_test {
@@ -28,6 +31,24 @@ bool RecordingSink::hasContaining(const std::string& part, int level) const {
     return std::any_of(messages.begin(), messages.end(), [&](const auto& m) {
         return m.first.find(part) != std::string::npos && m.second == level;
     });
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long bytes) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    savedCurrent = limit.rlim_cur;
+    savedMaximum = limit.rlim_max;
+    savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    limit.rlim_cur = static_cast<rlim_t>(savedCurrent);
+    limit.rlim_max = static_cast<rlim_t>(savedMaximum);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, savedHandler);
 }
 
 bool RecordingReceiver::event(QEvent* e) {

@@ -63,6 +63,21 @@ private:
     std::vector<ParamDef> saved;
 };
 
+// Holds the process's file-size limit at `bytes` while it lives: a write past it fails as on a
+// full disk (the signal it would raise is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long savedCurrent;
+    unsigned long long savedMaximum;
+    void (*savedHandler)(int);
+};
+
 // Replaces every entry of a list setting.
 void setSettingsList(int key, const std::vector<std::string>& values);
 

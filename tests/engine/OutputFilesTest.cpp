@@ -210,25 +210,42 @@ TEST_F(OutputFilesTest, AnOutputThatCannotBeCreatedIsReported) {
 }
 
 namespace {
-// An output on a device that refuses every byte.
-class FullDeviceOutput : public ZDFileOutput {
+// An output of a fixed path.
+class PathOutput : public ZDFileOutput {
 public:
-    using ZDFileOutput::ZDFileOutput;
-    std::string fileName(const std::string&) const override { return "/dev/full"; }
+    PathOutput(RecordingSink* sink, std::string path) : ZDFileOutput(sink), path(std::move(path)) {}
+    std::string fileName(const std::string&) const override { return path; }
     void writeSomething() { out << "row\n"; }
+
+private:
+    std::string path;
 };
 } // namespace
 
 TEST_F(OutputFilesTest, DataThatDoesNotReachTheFileIsReportedOnClose) {
+    RecordingSink sink;
+    const std::string path = folder + "/R1.seq";
+    PathOutput output(&sink, path);
+    ASSERT_TRUE(output.open("R1"));
+    output.writeSomething();
+    {
+        // A full disk: not one byte more fits.
+        zandor_test::FileSizeLimit full(0);
+        EXPECT_FALSE(output.close());
+    }
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].first, "Unable to write output file \"" + path + "\".");
+    EXPECT_EQ(sink.messages[0].second, ZDOutputMaker::Error);
+}
+
+TEST_F(OutputFilesTest, ADeviceOfTheOutputsNameIsNeitherWrittenNorRemoved) {
     if (!QFileInfo::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     RecordingSink sink;
-    FullDeviceOutput output(&sink);
-    ASSERT_TRUE(output.open("R1"));
-    output.writeSomething();
-    EXPECT_FALSE(output.close());
+    PathOutput output(&sink, "/dev/full");
+    EXPECT_FALSE(output.open("R1"));
     ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].first, "Unable to write output file \"/dev/full\".");
-    EXPECT_EQ(sink.messages[0].second, ZDOutputMaker::Error);
-    EXPECT_TRUE(QFileInfo::exists("/dev/full")); // never removed: not a regular file
+    EXPECT_EQ(sink.messages[0].first, "Unable to open output file \"/dev/full\".");
+    output.closeAndRemove();
+    EXPECT_TRUE(QFileInfo::exists("/dev/full"));
 }

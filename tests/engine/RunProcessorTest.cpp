@@ -3,6 +3,7 @@
 
 #include "config/FileNameEncoding.h"
 #include "config/LineReader.h"
+#include "config/SitesConfig.h"
 #include "config/ZandorSettings.h"
 #include "engine/HistorySiteList.h"
 #include "engine/RunInfoDocument.h"
@@ -11,6 +12,7 @@
 #include "engine/ZDErrors.h"
 #include "engine/ZDOutputMaker.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -192,7 +195,8 @@ TEST_F(RunProcessorTest, FixtureRunWritesEveryOutputFile) {
     EXPECT_TRUE(
         sink.has("Unable to find detector for observation (line 20): OBSA, 99, 04/25/2012 11:00:30",
                  M::Warning));
-    EXPECT_TRUE(sink.has("Unable to find site for \"OBSX\"", M::Error));
+    EXPECT_TRUE(sink.has("Unable to find site for \"OBSX\" (1 row)", M::Error));
+    EXPECT_FALSE(sink.hasContaining("has no readable rows", M::Error));
     EXPECT_TRUE(sink.has("Unable to find site information for \"NOSUCH\"", M::Error));
     EXPECT_TRUE(sink.has("Invalid river km data for \"NOKM\": ", M::Warning));
     EXPECT_TRUE(sink.has("Censoring transported fish for detection downstream: "
@@ -300,6 +304,46 @@ TEST_F(RunProcessorTest, CancelWhileTheRunDataAreReadStopsThePass) {
         EXPECT_FALSE(fs::exists(out(name))) << name;
 }
 
+TEST_F(RunProcessorTest, UnknownSitesAreSaidOncePerRunWithTheirRows) {
+    // A second interrogation site that no project site names.
+    const std::string sites = outDir + "/../two_unknown_sites.txt";
+    writeFile(sites, fileBytes(zandor_test::dataPath("run/sites_config.txt")) +
+                         "code: OBSY\n{\n  range: 01-Jan-2000 Present\n  {\n"
+                         "    R: J : 0 : LOOSE : 01\n  }\n}\n");
+    ASSERT_TRUE(SitesConfig::instance().load(QFile::decodeName(sites.c_str())));
+    // 300 fish not in the tagging file, each seen at a known site and at OBSX, every third
+    // one at OBSY as well.
+    std::string obs = "Tag,Site,Time,Coils\n";
+    for (int fish = 0x101; fish <= 0x100 + 300; ++fish) {
+        char tag[32];
+        std::snprintf(tag, sizeof tag, "3D9.1BF%07X", fish);
+        obs += std::string(tag) + ",OBSA,2012-04-25 08:00:00,01\n";
+        obs += std::string(tag) + ",OBSX,2012-04-26 08:00:00,01\n";
+        if (fish % 3 == 1)
+            obs += std::string(tag) + ",OBSY,2012-04-27 08:00:00,01\n";
+    }
+    writeFile(data("many.obs"), obs);
+    setRuns({{"first", "run1.tag", "many.obs", "none", "none"},
+             {"second", "run1.tag", "many.obs", "none", "none"}});
+    process("composite");
+    ASSERT_FALSE(processor.isCanceled()) << processor.errorText;
+
+    std::vector<std::string> said;
+    for (const auto& [text, level] : sink.messages) {
+        if (text.rfind("Group", 0) == 0)
+            said.push_back(text);
+        else if (text.rfind("Unable to find site for", 0) == 0)
+            said.push_back(text + (level == ZDOutputMaker::Error ? "" : " (not an error)"));
+    }
+    const std::vector<std::string> expected = {"Group \"first\"",
+                                               "Unable to find site for \"OBSX\" (300 rows)",
+                                               "Unable to find site for \"OBSY\" (100 rows)",
+                                               "Group \"second\"",
+                                               "Unable to find site for \"OBSX\" (300 rows)",
+                                               "Unable to find site for \"OBSY\" (100 rows)"};
+    EXPECT_EQ(said, expected);
+}
+
 TEST_F(RunProcessorTest, CombinedPassListsEveryRunWithItsCount) {
     // Three runs; the second one's interrogation file is missing.
     setRuns({{"spring run", "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"},
@@ -398,16 +442,16 @@ TEST_F(RunProcessorTest, PerRunOutputThatCannotBeCreatedCancelsThePass) {
 }
 
 TEST_F(RunProcessorTest, OutputThatCannotBeWrittenToTheEndCancelsThePass) {
-    // A full disk: the errors file opens, but its lines never reach it.
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    fs::create_symlink("/dev/full", out("run1.err"));
-    process("run1");
-
+    {
+        // A full disk: the files open, but their lines never reach them.
+        zandor_test::FileSizeLimit full(0);
+        process("run1");
+    }
     EXPECT_TRUE(processor.isCanceled());
-    EXPECT_NE(processor.errorText.find(out("run1.err")), std::string::npos) << processor.errorText;
-    EXPECT_TRUE(sink.hasContaining(out("run1.err"), ZDOutputMaker::Error));
-    for (const char* name : {"run1.ch", "run1_tmp.txt", "run1.dd", "run1.seq", "run1.cfg"})
+    // The first file closed names the failure.
+    EXPECT_NE(processor.errorText.find(out("run1.dd")), std::string::npos) << processor.errorText;
+    EXPECT_TRUE(sink.hasContaining(out("run1.dd"), ZDOutputMaker::Error));
+    for (const char* name : allOutputs)
         EXPECT_FALSE(fs::exists(out(name))) << name;
 }
 
@@ -760,6 +804,40 @@ TEST_F(RunProcessorTest, AByteOrderMarkIsNoPartOfTheFirstRow) {
     EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000001"), "3D9.1BF0000001 1 2 0 0 120");
 }
 
+TEST_F(RunProcessorTest, AnInputFileWithoutOneReadableRowIsNamed) {
+    const std::string utf16 =
+        "\" has no readable rows: it begins with a UTF-16 byte-order mark; save it as text "
+        "with commas instead.";
+    const std::string commas = "\" has no readable rows; is it saved as text with commas?";
+    struct Case {
+        const char* fixture; // under tests/data
+        int kind;            // the run's file it stands for
+        const char* ending;  // of the message after the path
+    };
+    const Case cases[] = {{"obs/utf16_little_endian.obs", ZandorSettings::ObsKind, utf16.c_str()},
+                          {"obs/semicolon_separated.obs", ZandorSettings::ObsKind, commas.c_str()},
+                          {"tag/utf16_big_endian.tag", ZandorSettings::TagKind, utf16.c_str()},
+                          {"rcp/utf16_little_endian.rcp", ZandorSettings::RecapKind, utf16.c_str()},
+                          {"rcp/utf16_little_endian.rcp", ZandorSettings::MortKind, utf16.c_str()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string name = fs::path(c.fixture).filename().string();
+        fs::copy_file(zandor_test::dataPath(c.fixture), data(name),
+                      fs::copy_options::overwrite_existing);
+        std::vector<std::string> run = {"run1", "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"};
+        run[static_cast<std::size_t>(c.kind)] = name;
+        setRuns({run});
+        sink.messages.clear();
+        process("run1");
+        EXPECT_FALSE(processor.isCanceled()) << processor.errorText;
+        std::vector<std::string> named;
+        for (const auto& [text, level] : sink.messages)
+            if (text.find("has no readable rows") != std::string::npos)
+                named.push_back(text + (level == ZDOutputMaker::Error ? "" : " (not an error)"));
+        EXPECT_EQ(named, std::vector<std::string>{"File \"" + data(name) + c.ending});
+    }
+}
+
 TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
     // The output folder is the data folder, and the interrogation file has the name of the
     // detection-date file (switched off: it would still be deleted).
@@ -783,7 +861,68 @@ TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
     fs::create_symlink(data("run1.tag"), out("run1.err"));
     setRuns({{"run1", "run1.tag", "run1.dd", "run1.rcp", "run1.mrt"}});
     RunProcessor linked(&sink);
-    EXPECT_EQ(linked.outputOverInput("run1", allRuns(), allRuns()), out("run1.err"));
+    EXPECT_EQ(linked.outputOverInput("run1", allRuns()), out("run1.err"));
+}
+
+TEST_F(RunProcessorTest, LinksOfTheOutputsNamesAreReplacedNotFollowed) {
+    struct Case {
+        const char* name;
+        bool targetsExist; // the links point to files elsewhere, else nowhere
+        bool unsorted;     // the pass is cancelled and its files removed
+        bool switchesOff;  // the outputs that can be are off: their old entries only go
+    };
+    const Case cases[] = {{"dangling links", false, false, false},
+                          {"links to files elsewhere", true, false, false},
+                          {"dangling links, cancelled pass", false, true, false},
+                          {"dangling links, outputs off", false, false, true}};
+    const std::string goodObs = fileBytes(data("run1.obs"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string elsewhere = outDir + "-elsewhere-" + std::to_string(&c - cases);
+        fs::create_directories(elsewhere);
+        for (const char* name : allOutputs) {
+            const std::string target = elsewhere + "/" + name;
+            if (c.targetsExist)
+                writeFile(target, "kept\n");
+            fs::remove(out(name));
+            fs::create_symlink(target, out(name));
+        }
+        writeFile(data("run1.obs"), c.unsorted ? "3D9.1BF0000002,OBSA,2012-04-25 08:00:00,01\n"
+                                                 "3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n"
+                                               : goodObs);
+        ZandorSettings& s = ZandorSettings::instance();
+        for (int key : {ZandorSettings::DravoFileSwitch, ZandorSettings::ErrorsFileSwitch,
+                        ZandorSettings::DdFileSwitch, ZandorSettings::TtFileSwitch,
+                        ZandorSettings::SequenceFileSwitch})
+            s.setBool(key, !c.switchesOff);
+
+        RunProcessor caseProcessor(&sink);
+        caseProcessor.setVersion("4.19.8");
+        caseProcessor.processRun("run1", allRuns());
+        EXPECT_EQ(caseProcessor.isCanceled(), c.unsorted) << caseProcessor.errorText;
+
+        // Outside the output folder nothing was made or changed.
+        std::vector<std::string> outside;
+        for (const auto& entry : fs::directory_iterator(elsewhere))
+            outside.push_back(entry.path().filename().string() +
+                              (fileBytes(entry.path().string()) == "kept\n" ? "" : " written"));
+        std::sort(outside.begin(), outside.end());
+        std::vector<std::string> expected;
+        if (c.targetsExist) {
+            for (const char* name : allOutputs)
+                expected.push_back(name);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(outside, expected);
+        // What is left of the pass is its own files, no link.
+        for (const char* name : allOutputs) {
+            const fs::file_status status = fs::symlink_status(out(name));
+            EXPECT_TRUE(!fs::exists(status) || fs::is_regular_file(status)) << name;
+        }
+        if (!c.unsorted) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out("run1.cfg"))));
+        }
+    }
 }
 
 TEST_F(RunProcessorTest, RunInfoNamesRoundTripAndStaleRunInfoGoesFirst) {

@@ -138,7 +138,7 @@ TEST_F(WorkerTest, AFinishedRunReportsMessagesAndThinnedProgress) {
     EXPECT_TRUE(receiver.hasMessage("Processing group \"R1\"..."));
     EXPECT_TRUE(receiver.hasMessage("Group \"R1\""));
     EXPECT_TRUE(receiver.hasMessage("Warning: Bad line: row 18"));
-    EXPECT_TRUE(receiver.hasMessage("Error: Unable to find site for \"OBSX\""));
+    EXPECT_TRUE(receiver.hasMessage("Error: Unable to find site for \"OBSX\" (1 row)"));
 
     // The interrogation file: a range of 100, then percent steps of which every second
     // one gets through.
@@ -172,7 +172,7 @@ TEST_F(WorkerTest, AFinishedRunReportsMessagesAndThinnedProgress) {
     ZDComputationThread quietWorker(&quiet, "CaptHist");
     runWorker(quietWorker, quiet);
     EXPECT_FALSE(quiet.hasMessage("Warning: Bad line: row 18"));
-    EXPECT_TRUE(quiet.hasMessage("Error: Unable to find site for \"OBSX\""));
+    EXPECT_TRUE(quiet.hasMessage("Error: Unable to find site for \"OBSX\" (1 row)"));
 }
 
 TEST_F(WorkerTest, UnsortedInterrogationFileEndsCanceledWithTheReason) {

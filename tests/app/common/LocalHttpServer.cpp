@@ -86,7 +86,8 @@ void LocalHttpServer::readFrom(QTcpSocket* socket) {
 
 void LocalHttpServer::answer(QTcpSocket* socket, const Route& route) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " " + route.reason + "\r\n";
-    head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+    if (!route.lengthUnknown)
+        head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& header : route.headers)
         head += header.first + ": " + header.second + "\r\n";
@@ -94,5 +95,6 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Route& route) {
     socket->write(head);
     socket->write(route.cutAfter >= 0 ? route.body.left(route.cutAfter) : route.body);
     socket->flush();
-    socket->disconnectFromHost();
+    if (!route.holdOpen)
+        socket->disconnectFromHost();
 }

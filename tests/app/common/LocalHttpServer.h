@@ -1,8 +1,9 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the network tests: each path answers as its
 // route says (status, reason phrase, body, extra headers, a delay, a body cut off
-// part-way, or no answer at all), and every request line and Host header is recorded.
-// Unknown paths answer 404. GUI thread; it serves while the test lets events through.
+// part-way, a connection held open after it, or no answer at all), and every request line and Host
+// header is recorded. Unknown paths answer 404. GUI thread; it serves while the test lets events
+// through.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -24,6 +25,8 @@ public:
         int delayMs = 0;   // wait this long before answering
         int cutAfter = -1; // send this many body bytes, then close; -1 sends all
         bool neverAnswer = false;
+        bool lengthUnknown = false; // no Content-Length: the body ends with the connection
+        bool holdOpen = false;      // after the body (or its cut part) say nothing more
     };
     struct Request {
         QByteArray line; // "GET /path HTTP/1.1"
