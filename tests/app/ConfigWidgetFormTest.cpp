@@ -273,6 +273,37 @@ TEST_F(ConfigWidgetFormTest, LoadThenStoreNormalisesAndKeepsTheKeyOrder) {
         EXPECT_FALSE(settings().isDefined(key)) << settings().keyName(key);
 }
 
+// A file with both keys of a radio pair on shows one button of the pair, as it always has:
+// the later one, but "Last route" for the route pair.
+TEST_F(ConfigWidgetFormTest, RadioPairsWithBothKeysOn) {
+    struct Pair {
+        int first, second;
+        const char* shown;
+    };
+    const Pair pairs[] = {
+        {Key::JuvenileCutoffSwitch, Key::MigrationYearSwitch, "migrationYearRadio"},
+        {Key::RemoveJacks, Key::CombineJacks, "combineJacksCheckBox"},
+        {Key::LastRouteSwitch, Key::AnyRouteSwitch, "lastRouteRadio"},
+        {Key::RemovalTrumpsSwitch, Key::LastOutcomeSwitch, "lastDetectionRadio"},
+    };
+    for (const Pair& pair : pairs) {
+        settings().set(pair.first, "1");
+        settings().set(pair.second, "1");
+    }
+    ConfigWidgetImpl& w = open();
+    // The other button of each pair is selected beforehand, so that a skipped load shows.
+    child<QRadioButton>(&w, "anyRouteRadio")->setChecked(true);
+    child<QRadioButton>(&w, "removalTrumpsRadio")->setChecked(true);
+    w.updateWidget();
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.shown);
+        EXPECT_TRUE(child<QRadioButton>(&w, pair.shown)->isChecked());
+    }
+    w.updateSettings();
+    EXPECT_EQ(storedText(Key::LastRouteSwitch), "1");
+    EXPECT_EQ(storedText(Key::AnyRouteSwitch), "0");
+}
+
 TEST_F(ConfigWidgetFormTest, StoringPointsTheTextWindowsAtTheOutputThenTheDataFolder) {
     const QStringList before = TextWindowSimple::sharedSearchPaths();
     ConfigWidgetImpl& w = open();
