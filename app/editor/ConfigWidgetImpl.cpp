@@ -180,7 +180,7 @@ void ConfigWidgetImpl::updateWidget() {
         const Binding& row = bindings[i];
         QWidget* widget = boundWidgets[i];
         if (!widget) {
-            loadByPage(row.key);
+            exchangeByPage(row.key, false);
         } else if (auto* box = qobject_cast<QAbstractButton*>(widget)) {
             if (row.shown != Shown::LosesTie || !s.getBool(bindings[i - 1].key))
                 box->setChecked(s.getBool(row.key) != (row.shown == Shown::Inverted));
@@ -204,7 +204,7 @@ void ConfigWidgetImpl::updateSettings() {
         const Binding& row = bindings[i];
         QWidget* widget = boundWidgets[i];
         if (!widget)
-            storeByPage(row.key);
+            exchangeByPage(row.key, true);
         else if (auto* box = qobject_cast<QAbstractButton*>(widget))
             s.addBool(row.key, box->isChecked() != (row.shown == Shown::Inverted));
         else if (auto* field = qobject_cast<QLineEdit*>(widget))
@@ -215,49 +215,29 @@ void ConfigWidgetImpl::updateSettings() {
     updateMimeFactory();
 }
 
-void ConfigWidgetImpl::loadByPage(int key) {
+// The rows that no single widget shows: their page's own code loads or stores them.
+void ConfigWidgetImpl::exchangeByPage(int key, bool storing) {
+    RunSetupPage* runSetup = ui->runSetup;
+    SitesPage* sites = ui->sites;
     switch (key) {
     case Key::GroupRuns:
-        break; // loaded with the runs, whose number it follows
-    case Key::RunsTable:
-        ui->runSetup->loadRuns();
-        break;
-    case Key::HistField:
-        ui->sites->loadJuvenileSites();
-        break;
-    case Key::AdultField:
-        ui->sites->loadAdultSites();
-        break;
-    case Key::NumMainSites:
-        ui->sites->loadLastSurvivalSite();
-        break;
-    case Key::TransSite:
-        ui->trans->loadTransportSites();
-        break;
-    default:
-        break;
-    }
-}
-
-void ConfigWidgetImpl::storeByPage(int key) const {
-    switch (key) {
-    case Key::GroupRuns:
-        ui->runSetup->storeGroupRuns();
+        if (storing) // loaded with the runs, whose number it follows
+            runSetup->storeGroupRuns();
         break;
     case Key::RunsTable:
-        ui->runSetup->storeRuns();
+        storing ? runSetup->storeRuns() : runSetup->loadRuns();
         break;
     case Key::HistField:
-        ui->sites->storeJuvenileSites();
+        storing ? sites->storeJuvenileSites() : sites->loadJuvenileSites();
         break;
     case Key::AdultField:
-        ui->sites->storeAdultSites();
+        storing ? sites->storeAdultSites() : sites->loadAdultSites();
         break;
     case Key::NumMainSites:
-        ui->sites->storeLastSurvivalSite();
+        storing ? sites->storeLastSurvivalSite() : sites->loadLastSurvivalSite();
         break;
     case Key::TransSite:
-        ui->trans->storeTransportSites();
+        storing ? ui->trans->storeTransportSites() : ui->trans->loadTransportSites();
         break;
     default:
         break;

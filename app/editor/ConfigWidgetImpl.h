@@ -54,9 +54,8 @@ signals:
     void outputDirChanged(const QString& text);
 
 private:
-    // The keys that no single widget shows are loaded and stored by their page's own code.
-    void loadByPage(int key);
-    void storeByPage(int key) const;
+    // Loads or stores a key that no single widget shows, through its page's own code.
+    void exchangeByPage(int key, bool storing);
 
     std::unique_ptr<Ui::ConfigWidget> ui;
     // The widget of each row of the binding table, in its order; null for a row that its
