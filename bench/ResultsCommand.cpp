@@ -3,6 +3,7 @@
 #include "app/common/Prompts.h"
 #include "app/results/ResultsManagerImpl.h"
 #include "bench/NumberText.h"
+#include "bench/OffscreenApp.h"
 #include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/LineReader.h"
@@ -15,10 +16,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -108,8 +109,10 @@ QString firstTag(const std::string& path) {
 } // namespace
 
 ResultsCommand::ResultsCommand(const QString& outputFolder, const QString& group,
-                               const QString& exportDir, const QString& sitesPath)
-    : outputFolder(outputFolder), group(group), exportDir(exportDir), sitesPath(sitesPath) {}
+                               const QString& exportDir, const QString& sitesPath,
+                               const QString& tag)
+    : outputFolder(outputFolder), group(group), exportDir(exportDir), sitesPath(sitesPath),
+      tag(tag) {}
 
 int ResultsCommand::execute() {
     QElapsedTimer whole;
@@ -169,12 +172,35 @@ int ResultsCommand::execute() {
         measure(QStringLiteral("errors"), window.errorsTextEdit, [&] { showPage("errors"); });
         measure(QStringLiteral("travelTime"), window.ttTextEdit, [&] { showPage("travelTime"); });
         measure(QStringLiteral("cjs"), window.cjsTextEdit, [&] { showPage("cjs"); });
-        const QString tag = firstTag(
-            nativeFileName(ResultsManagerImpl::groupFilePath(group, ZandorSettings::DravoSuffix)));
+        const QString code = !tag.isEmpty()
+                                 ? tag
+                                 : firstTag(nativeFileName(ResultsManagerImpl::groupFilePath(
+                                       group, ZandorSettings::DravoSuffix)));
         showPage("tracker");
-        window.pitComboBox->setEditText(tag);
-        measure(QStringLiteral("tracker"), window.trackerTextEdit,
-                [&] { window.goButton->click(); });
+        window.pitComboBox->setEditText(code);
+        // Shown, as a user sees it, so that the view lays out and paints what the build
+        // puts into it.
+        window.show();
+        QCoreApplication::processEvents();
+        // The longest time the window went without handling its events during the build:
+        // a timer of no interval fires at every turn of the event loop the build lets in.
+        QElapsedTimer sinceTurn;
+        qint64 longestWait = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            longestWait = std::max(longestWait, sinceTurn.nsecsElapsed());
+            sinceTurn.restart();
+        });
+        measure(QStringLiteral("tracker"), window.trackerTextEdit, [&] {
+            turns.start();
+            sinceTurn.start();
+            window.goButton->click();
+            longestWait = std::max(longestWait, sinceTurn.nsecsElapsed());
+            turns.stop();
+        });
+        printLine("tracker longest_wait=" +
+                  QString::fromLatin1(fixedText(double(longestWait) * 1e-9, 3).c_str()));
 
         if (!exportDir.isEmpty()) {
             showPage("cjs");
@@ -202,35 +228,30 @@ int ResultsCommand::execute() {
 
 int ResultsCommand::main(int argc, char** argv) {
     // argv: program, "results", OUTPUT_FOLDER, GROUP, options.
-    QString exportDir, sitesPath;
+    QString exportDir, sitesPath, tag;
     bool ok = argc >= 4;
     for (int i = 4; ok && i < argc; i += 2) {
         const std::string option = argv[i];
-        ok = i + 1 < argc && (option == "--export" || option == "--sites");
-        if (ok)
+        ok = i + 1 < argc && (option == "--export" || option == "--sites" || option == "--tag");
+        if (!ok)
+            break;
+        if (option == "--tag")
+            tag = QString::fromLatin1(argv[i + 1]);
+        else
             (option == "--export" ? exportDir : sitesPath) = QFile::decodeName(argv[i + 1]);
     }
     if (!ok) {
         std::fputs("usage: zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] "
-                   "[--sites FILE]\n",
+                   "[--sites FILE] [--tag CODE]\n",
                    stderr);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The pages store their check boxes in the system settings: keep the user's own store
     // and application-data folder out of it.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
+    OffscreenApp app(argc, argv);
+    if (!app.isValid())
         return 2;
-    qputenv("ProgramData", QFile::encodeName(scratch.path()));
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, scratch.path());
-
-    QApplication app(argc, argv);
-    Q_INIT_RESOURCE(app);
     return ResultsCommand(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), exportDir,
-                          sitesPath)
+                          sitesPath, tag)
         .execute();
 }

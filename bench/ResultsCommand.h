@@ -4,8 +4,11 @@
 // page
 //   <page> seconds=<wall time>
 // (summary, data, errors, travelTime, cjs, tracker; the tracker on the first tag of the
-// group's capture-history file with details on), then seconds=<the whole>. Exit status 0
-// when every page was built, 1 when one was not, 2 for a bad command line.
+// group's capture-history file with details on, or on the code given by --tag), then
+//   tracker longest_wait=<seconds>
+// (the longest time the window went without handling events while the tracker built its
+// page) and seconds=<the whole>. Exit status 0 when every page was built, 1 when one was
+// not, 2 for a bad command line.
 //
 // With --export DIR the texts that the page's save and export actions write go into DIR
 // under the names their save dialogs propose: <group>_cjs_data.csv, <group>_covar.txt,
@@ -16,8 +19,9 @@
 class ResultsCommand {
 public:
     // `sitesPath` may be empty: the sites' codes then stand for their short names.
+    // `tag` may be empty: the tracker then follows the first tag of the capture histories.
     ResultsCommand(const QString& outputFolder, const QString& group, const QString& exportDir,
-                   const QString& sitesPath);
+                   const QString& sitesPath, const QString& tag);
 
     int execute();
 
@@ -29,4 +33,5 @@ private:
     QString group;
     QString exportDir;
     QString sitesPath;
+    QString tag;
 };

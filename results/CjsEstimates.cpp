@@ -26,6 +26,23 @@ void CjsEstimates::checkPeriodCount(int k, const std::string& fileName) {
                          fileName);
 }
 
+void CjsEstimates::checkDataSetSize(long long populations, int k, const std::string& fileName) {
+    checkPeriodCount(k, fileName);
+    const long long side = 2LL * k - 1;
+    const long long matrixBytes = side * side * static_cast<long long>(sizeof(double));
+    // Compared by division, so that no product of the two counts can overflow.
+    if (populations <= 0 || matrixBytes <= 0 || populations <= maxCovarianceBytes / matrixBytes)
+        return;
+    const long long mib = 1LL << 20;
+    const long double total = static_cast<long double>(populations) * matrixBytes;
+    throw ParseError("the covariance matrices of " + std::to_string(populations) +
+                         " populations of " + std::to_string(k) + " periods would take " +
+                         std::to_string(static_cast<long long>(total / mib)) +
+                         " MiB, more than the estimates can take (at most " +
+                         std::to_string(maxCovarianceBytes / mib) + " MiB)",
+                     fileName);
+}
+
 CjsEstimates::CjsEstimates(const CjsStatistics& statistics)
     : phi(1, checkedPeriods(statistics)), p(2, statistics.R.size()),
       phiIndex(1, statistics.R.size()), pIndex(2, statistics.R.size()),

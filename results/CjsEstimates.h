@@ -17,6 +17,11 @@ public:
     // Raises a ParseError naming the file (when given) for a number of periods whose
     // covariance matrix would pass the bound.
     static void checkPeriodCount(int k, const std::string& fileName = std::string());
+    // The page holds the estimates of every population at once, and the covariance export
+    // writes every matrix: the matrices of all populations together are held to the same
+    // bound. Raises a ParseError naming the file (when given) for a data set past it.
+    static void checkDataSetSize(long long populations, int k,
+                                 const std::string& fileName = std::string());
 
     // Refuses, before it allocates, a number of periods that checkPeriodCount refuses.
     explicit CjsEstimates(const CjsStatistics& statistics);

@@ -131,6 +131,8 @@ void DravoData::readHeader(TokenReader& in, long long streamSize) {
             if (npop_ < 0)
                 fail(lineText(t) + "the number of populations must not be negative");
             npopSeen = true;
+            if (nperSeen)
+                CjsEstimates::checkDataSetSize(npop_, nper_, fileName_);
         } else if (word == "nper" || word == "num_periods") {
             nper_ = readInt(in);
             if (nper_ < 1)
@@ -140,8 +142,11 @@ void DravoData::readHeader(TokenReader& in, long long streamSize) {
             if (streamSize >= 0 && 2LL * nper_ + 1 > streamSize)
                 fail(lineText(t) + "the number of periods " + toString(nper_) +
                      " is more than the file can hold");
-            // The estimates of so many periods would not fit in memory.
+            // The estimates of so many periods, or of so many populations of them, would not
+            // fit in memory; refused before any row is read.
             CjsEstimates::checkPeriodCount(nper_, fileName_);
+            if (npopSeen)
+                CjsEstimates::checkDataSetSize(npop_, nper_, fileName_);
             nperSeen = true;
         } else if (word == "ntag" || word == "num_tagged") {
             if (!npopSeen)

@@ -1,5 +1,6 @@
 #include "results/TravelTimeStatistics.h"
 
+#include "config/LineReader.h"
 #include "config/TextHelpers.h"
 
 #include <cmath>
@@ -170,8 +171,25 @@ void TravelTimeMatrix::addLine(std::string_view line) {
     }
 }
 
-void TravelTimeMatrix::addLines(std::istream& in) {
-    std::string line;
-    while (std::getline(in, line))
-        addLine(withoutCarriageReturn(line));
+TravelTimeMatrix::Outcome TravelTimeMatrix::read(std::istream& in) {
+    readHeader(std::string_view());
+    failedLine_ = 0;
+    LineReader reader(in);
+    std::string_view line;
+    long long lineNumber = 0; // lines handed out
+    if (reader.next(line)) {
+        lineNumber = 1;
+        if (reader.overlong() || !readHeader(line))
+            return Outcome::NoHeader;
+        while (reader.next(line)) {
+            ++lineNumber;
+            if (!reader.overlong())
+                addLine(withoutCarriageReturn(line));
+        }
+    }
+    if (reader.failed()) {
+        failedLine_ = lineNumber + 1;
+        return Outcome::ReadError;
+    }
+    return lineNumber == 0 ? Outcome::NoHeader : Outcome::Read;
 }

@@ -72,8 +72,17 @@ public:
     // site. A value of 0 is missing, and so is a field the line does not have; fields beyond
     // the points of the header are ignored.
     void addLine(std::string_view line);
-    // Every further line of the stream, each without one trailing carriage return.
-    void addLines(std::istream& in);
+
+    // How the reading of a whole detection-date file ended.
+    enum class Outcome { Read, NoHeader, ReadError };
+    // Reads a detection-date file through the line reader: its header (readHeader), then
+    // every further line (addLine, without one trailing carriage return; a line past the
+    // line bound is skipped). NoHeader when the first line names no point, also for an
+    // empty file; ReadError when the stream could not be read to its end, so that the
+    // travel times of the lines before the error are not taken for the whole file
+    // (failedLine() is the line the error came at).
+    Outcome read(std::istream& in);
+    long long failedLine() const { return failedLine_; }
 
     const std::vector<std::string>& names() const { return names_; }
     int size() const { return static_cast<int>(names_.size()); }
@@ -84,4 +93,5 @@ private:
     std::vector<std::string> names_;
     Matrix<TravelTimeSums> cells{0, 0};
     std::vector<double> values;
+    long long failedLine_ = 0;
 };

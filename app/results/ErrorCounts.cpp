@@ -21,13 +21,21 @@ bool ErrorCounts::addLine(std::string_view line) {
     return true;
 }
 
-bool ErrorCounts::readFile(const std::string& path) {
-    std::ifstream in;
-    if (!openInputFile(in, path))
-        return false;
+bool ErrorCounts::read(std::istream& in) {
     LineReader reader(in);
     std::string_view line;
-    while (reader.next(line))
+    long long lineNumber = 0;
+    while (reader.next(line)) {
+        ++lineNumber;
         addLine(line); // an overlong line comes empty and names no fish
-    return true;
+    }
+    failedLine_ = reader.failed() ? lineNumber + 1 : 0;
+    return !reader.failed();
+}
+
+ErrorCounts::Outcome ErrorCounts::readFile(const std::string& path) {
+    std::ifstream in;
+    if (!openInputFile(in, path))
+        return Outcome::NotOpened;
+    return read(in) ? Outcome::Read : Outcome::ReadError;
 }

@@ -2,10 +2,12 @@
 // carry each of the fourteen error flags.
 #include "app/results/ResultsManagerImpl.h"
 
+#include "app/common/Latin1.h"
 #include "app/results/ErrorCounts.h"
 #include "config/FileNameEncoding.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
+#include "engine/RunProcessor.h"
 
 #include <QStatusBar>
 #include <QTextTable>
@@ -47,9 +49,16 @@ void ResultsManagerImpl::insertErrorReport(QTextCursor& cursor, const QString& r
     cursor.insertText("Error Report for \"" + run + "\"", titleFormat);
     const std::string path = groupFilePath(run, ZandorSettings::ErrorSuffix);
     ErrorCounts counts;
-    if (path.empty() || !counts.readFile(nativeFileName(path))) {
+    const ErrorCounts::Outcome outcome =
+        path.empty() ? ErrorCounts::Outcome::NotOpened : counts.readFile(nativeFileName(path));
+    if (outcome != ErrorCounts::Outcome::Read) {
+        // Counts of the fish before a read error would pass for those of the whole run.
         cursor.insertBlock(paragraphBlockFormat);
-        cursor.insertText(QStringLiteral("No error results found."), boldFormat);
+        cursor.insertText(
+            outcome == ErrorCounts::Outcome::NotOpened
+                ? QStringLiteral("No error results found.")
+                : latin1(readFailureText(path, static_cast<int>(counts.failedLine()))),
+            boldFormat);
         cursor.endEditBlock();
         return;
     }

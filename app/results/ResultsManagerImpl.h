@@ -100,8 +100,11 @@ public:
     void insertErrorReport(QTextCursor& cursor, const QString& run);
 
     // Tag tracker.
-    std::vector<std::string> grepFileLines(const std::string& dir, const std::string& file,
-                                           const std::string& code);
+    // The matches of dir/file for the code, with the first `keep` lines kept (`each` gets
+    // every matching line); a file that cannot be read to its end ends the page's report.
+    const LineMatches& grepFileLines(const std::string& dir, const std::string& file,
+                                     const std::string& code, std::size_t keep,
+                                     const LineVisitor& each = {});
     void writeTrackerSummary(QTextCursor& cursor, const RunInfoDocument& doc,
                              const std::string& group, const std::string& code);
     void trackCaptureHistory(QTextCursor& cursor, const RunInfoDocument& doc,
@@ -234,9 +237,21 @@ private:
     QHash<QString, QFileInfoList> outputListing;
 
     // The tracker page: one request at a time, each file searched once per request.
-    void buildTrackerPage();
+    void buildTrackerPage(const QString& code);
+    // Lets events through; a new request ends the build in progress there.
+    void trackerPause();
+    // Lays out the table just written inside a part's edit block, then lets events through.
+    void trackerLayOut(QTextCursor& cursor);
+    // The rows a list of the page may still show, and how many of `matched` rows (of which
+    // `available` are at hand) it shows, taken from what the page has left.
+    std::size_t trackerKeep() const;
+    std::size_t trackerTakeRows(long long matched, std::size_t available);
+    // "N lines matched, M shown." when a list does not show all of its lines.
+    void writeShownCount(QTextCursor& cursor, long long matched, std::size_t shown);
     bool trackerRunning = false;
     bool trackerAgain = false;
+    QString trackerAgainCode; // the code of the request that came during a build
+    std::size_t trackerRowsLeft = 0;
     LineSearch trackerSearch;
     // ---- end of the window frame's private members ----
 };

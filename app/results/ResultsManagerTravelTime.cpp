@@ -8,9 +8,9 @@
 
 #include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
-#include "config/LineReader.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
+#include "engine/RunProcessor.h"
 #include "results/CsvField.h"
 #include "results/TravelTimeStatistics.h"
 
@@ -21,7 +21,6 @@
 #include <QTextTable>
 
 #include <fstream>
-#include <string_view>
 
 namespace {
 
@@ -98,18 +97,18 @@ void ResultsManagerImpl::buildTravelTimePage(const QString& run) {
         travelTimeStale = true;
         return;
     }
-    LineReader reader(in);
-    std::string_view line;
     TravelTimeMatrix matrix;
-    if (!reader.next(line) || reader.overlong() || !matrix.readHeader(line)) {
-        writeBoth(QStringLiteral("No header found in travel time data file."));
+    const TravelTimeMatrix::Outcome outcome = matrix.read(in);
+    in.close();
+    if (outcome != TravelTimeMatrix::Outcome::Read) {
+        // Statistics of the fish before a read error would pass for those of the run, on the
+        // page and in the export; the page tries again at its next update.
+        writeBoth(outcome == TravelTimeMatrix::Outcome::NoHeader
+                      ? QStringLiteral("No header found in travel time data file.")
+                      : latin1(readFailureText(path, static_cast<int>(matrix.failedLine()))));
         travelTimeStale = true;
         return;
     }
-    while (reader.next(line))
-        if (!reader.overlong())
-            matrix.addLine(withoutCarriageReturn(line));
-    in.close();
     insertTravelTimeReport(cursor, matrix.names(), matrix, shown);
     writeTravelTimeCsv(csv, matrix.names(), matrix, shown);
     statusBar()->clearMessage();

@@ -12,148 +12,168 @@
 #include "engine/ZDTag.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-#include <string_view>
+#include <cmath>
+#include <fstream>
+#include <limits>
 
 namespace {
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// Read between two pauses of a search: a few milliseconds of reading and matching.
+constexpr long long linesPerPause = 4096;
+constexpr std::size_t bytesPerPause = std::size_t(8) << 20;
 
-// Appends the line around a match unless it is a comment or longer than the line bound;
-// returns where the search goes on.
-std::size_t takeLine(std::string_view text, std::size_t match, std::vector<std::string>& out) {
-    const std::size_t newline = text.rfind('\n', match);
-    const std::size_t begin = newline == std::string_view::npos ? 0 : newline + 1;
-    std::size_t end = text.find('\n', match);
-    if (end == std::string_view::npos)
-        end = text.size();
-    std::string_view line = text.substr(begin, end - begin);
-    if (line.size() > LineReader::maxLineLength)
-        return end;
-    line = withoutCarriageReturn(line);
-    if (!line.empty() && line.front() != '#')
-        out.emplace_back(line);
-    return end;
+// Julian dates are finite; one that is not sorts last, so that the order stays strict.
+double sortKey(double date) {
+    return std::isnan(date) ? std::numeric_limits<double>::infinity() : date;
 }
 } // namespace
 
-std::vector<std::string> grepLines(const std::string& path, const std::string& code) {
-    std::vector<std::string> out;
-    // A folder, FIFO or device is no file of matching lines: a FIFO would block the
-    // window until a writer came, /dev/zero would be read for ever.
-    if (code.empty() || !isRegularFile(path))
-        return out;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return out;
-    // Blocks of 256 KB; the bytes after the last line feed of a block wait for the next
-    // one, so a match never straddles two blocks. A line that outgrows the line bound is
-    // dropped and read past, so the buffer never holds much more than the bound of it.
-    const std::size_t blockSize = 256u << 10;
-    std::string buffer;
-    std::size_t kept = 0;
-    bool skipping = false; // the rest of an overlong line is still to be read past
-    for (;;) {
-        buffer.resize(kept + blockSize);
-        const std::size_t got = std::fread(&buffer[kept], 1, blockSize, file.get());
-        const bool atEnd = got < blockSize;
-        const std::size_t size = kept + got;
-        const std::string_view bytes(buffer.data(), size);
-        std::size_t start = 0;
-        if (skipping) {
-            const std::size_t newline = bytes.find('\n');
-            if (newline == std::string_view::npos) {
-                if (atEnd)
-                    break;
-                kept = 0;
-                continue;
-            }
-            skipping = false;
-            start = newline + 1;
+LineMatches searchLines(std::istream& in, const std::string& code, std::size_t keep,
+                        const LineVisitor& each, const std::function<void()>& pause) {
+    LineMatches found;
+    if (code.empty())
+        return found;
+    LineReader reader(in);
+    std::string_view line;
+    long long lineNumber = 0;
+    long long linesSincePause = 0;
+    std::size_t bytesSincePause = 0;
+    while (reader.next(line)) {
+        ++lineNumber;
+        bytesSincePause += reader.overlong() ? LineReader::maxLineLength : line.size() + 1;
+        if (pause && (++linesSincePause == linesPerPause || bytesSincePause >= bytesPerPause)) {
+            linesSincePause = 0;
+            bytesSincePause = 0;
+            pause();
         }
-        std::size_t usable = size;
-        if (!atEnd) {
-            const std::size_t lastNewline = bytes.rfind('\n');
-            usable = lastNewline == std::string_view::npos || lastNewline < start ? start
-                                                                                  : lastNewline + 1;
-        }
-        const std::string_view text = bytes.substr(start, usable - start);
-        for (std::size_t at = text.find(code); at != std::string_view::npos;
-             at = text.find(code, at))
-            at = takeLine(text, at, out);
-        if (atEnd)
-            break;
-        kept = size - usable;
-        if (kept > LineReader::maxLineLength) {
-            skipping = true;
-            kept = 0;
-        } else {
-            std::memmove(&buffer[0], &buffer[usable], kept);
-        }
+        // An overlong line comes empty and is never found.
+        line = withoutCarriageReturn(line);
+        if (line.empty() || line.front() == '#' || line.find(code) == std::string_view::npos)
+            continue;
+        ++found.matched;
+        if (found.lines.size() < keep)
+            found.lines.emplace_back(line);
+        if (each)
+            each(line);
     }
-    return out;
+    if (reader.failed()) {
+        found.readError = true;
+        found.failedLine = lineNumber + 1;
+    }
+    return found;
 }
 
-const std::vector<std::string>& LineSearch::lines(const std::string& path,
-                                                  const std::string& code) {
+LineMatches searchFile(const std::string& path, const std::string& code, std::size_t keep,
+                       const LineVisitor& each, const std::function<void()>& pause) {
+    // A folder, FIFO or device is no file of matching lines: a FIFO would block the
+    // window until a writer came, /dev/zero would be read for ever.
+    std::ifstream in;
+    if (code.empty() || !openInputFile(in, path))
+        return LineMatches();
+    return searchLines(in, code, keep, each, pause);
+}
+
+std::vector<std::string> grepLines(const std::string& path, const std::string& code) {
+    return searchFile(path, code, std::numeric_limits<std::size_t>::max()).lines;
+}
+
+const LineMatches& LineSearch::lines(const std::string& path, const std::string& code,
+                                     std::size_t keep, const LineVisitor& each) {
     const auto key = std::make_pair(path, code);
     auto it = found.find(key);
+    if (it != found.end()) {
+        const LineMatches& known = it->second;
+        const bool enough = known.complete() || known.lines.size() >= keep;
+        if (known.readError || (enough && !each))
+            return known;
+        if (known.complete()) {
+            for (const std::string& line : known.lines)
+                each(line);
+            return known;
+        }
+        keep = std::max(keep, known.lines.size());
+    }
+    LineMatches matches = searchFile(path, code, keep, each, pause);
     if (it == found.end())
-        it = found.emplace(key, grepLines(path, code)).first;
+        it = found.emplace(key, std::move(matches)).first;
+    else
+        it->second = std::move(matches);
     return it->second;
 }
 
-std::vector<TrackerEvent> trackerEvents(TrackerInput input, const std::vector<std::string>& lines,
-                                        const std::string& source) {
-    std::vector<TrackerEvent> events;
-    for (const std::string& line : lines) {
-        TrackerEvent event;
-        event.source = source;
-        // A fresh record per line: the line is used as read, whatever the line reader
-        // thought of the lines before it.
-        switch (input) {
-        case TrackerInput::Tagging: {
-            ZDTag tag;
-            tag.readLine(line);
-            event.site = tag.releaseSite;
-            event.date = tag.releaseDate;
-            event.detector = "RELEASE";
-            break;
-        }
-        case TrackerInput::Interrogation: {
-            ZDObs obs;
-            obs.readLine(line);
-            event.site = obs.site;
-            event.date = obs.time;
-            event.coil = obs.coils();
-            if (const DetectorSpec* detector =
-                    SitesConfig::instance().findDetector(obs.site, obs.coils(), obs.time)) {
-                event.detector = detector->name;
-                event.outcome = std::string(1, HistoryCodeTable::typeLetter(detector->type));
-            }
-            break;
-        }
-        case TrackerInput::Recapture:
-        case TrackerInput::Mortality: {
-            ZDRecap recap;
-            recap.readLine(line);
-            event.site = recap.site;
-            event.date = recap.date;
-            event.detector = input == TrackerInput::Recapture ? "RECAPTURE" : "MORTALITY";
-            break;
-        }
-        }
-        events.push_back(std::move(event));
+TrackerEvent trackerEvent(TrackerInput input, std::string_view line, const std::string& source) {
+    TrackerEvent event;
+    event.source = source;
+    // A fresh record per line: the line is used as read, whatever the line reader thought
+    // of the lines before it.
+    switch (input) {
+    case TrackerInput::Tagging: {
+        ZDTag tag;
+        tag.readLine(line);
+        event.site = tag.releaseSite;
+        event.date = tag.releaseDate;
+        event.detector = "RELEASE";
+        break;
     }
-    return events;
+    case TrackerInput::Interrogation: {
+        ZDObs obs;
+        obs.readLine(line);
+        event.site = obs.site;
+        event.date = obs.time;
+        event.coil = obs.coils();
+        if (const DetectorSpec* detector =
+                SitesConfig::instance().findDetector(obs.site, obs.coils(), obs.time)) {
+            event.detector = detector->name;
+            event.outcome = std::string(1, HistoryCodeTable::typeLetter(detector->type));
+        }
+        break;
+    }
+    case TrackerInput::Recapture:
+    case TrackerInput::Mortality: {
+        ZDRecap recap;
+        recap.readLine(line);
+        event.site = recap.site;
+        event.date = recap.date;
+        event.detector = input == TrackerInput::Recapture ? "RECAPTURE" : "MORTALITY";
+        break;
+    }
+    }
+    return event;
 }
 
-void sortTrackerEvents(std::vector<TrackerEvent>& events) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const TrackerEvent& a, const TrackerEvent& b) { return a.date < b.date; });
+void EarliestEvents::add(TrackerEvent event) {
+    ++added;
+    if (keep == 0)
+        return;
+    kept.emplace_back(added, std::move(event));
+    // Cut back whenever twice the kept number have gathered: each event is sorted about
+    // once, and no more than 2 * keep are ever held.
+    if (kept.size() >= 2 * keep)
+        cut();
+}
+
+void EarliestEvents::cut() {
+    auto earlier = [](const std::pair<long long, TrackerEvent>& a,
+                      const std::pair<long long, TrackerEvent>& b) {
+        const double da = sortKey(a.second.date);
+        const double db = sortKey(b.second.date);
+        return da < db || (da == db && a.first < b.first);
+    };
+    if (kept.size() > keep) {
+        std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(keep), kept.end(),
+                         earlier);
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(keep), kept.end());
+    }
+    std::sort(kept.begin(), kept.end(), earlier);
+}
+
+std::vector<TrackerEvent> EarliestEvents::take() {
+    cut();
+    std::vector<TrackerEvent> events;
+    events.reserve(kept.size());
+    for (auto& item : kept)
+        events.push_back(std::move(item.second));
+    kept.clear();
+    return events;
 }
 
 std::vector<std::string> captureHistoryLabels(const RunInfoDocument& doc, int columns) {

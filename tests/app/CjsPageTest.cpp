@@ -335,6 +335,10 @@ TEST_F(CjsPageTest, FilesWithoutEstimatesSayWhyOnThePageAndInBothExports) {
     QDir(workPath("out")).mkdir("folder.ch");
     writeFile("out/many_periods.ch", "Dravo2\nt\nnpop 1\nnper 1000\nntag 1\ncaptureHistories\n" +
                                          QByteArray(3000, '0') + "\n");
+    // 200 populations of 724 periods: their covariance matrices would take 3 GB.
+    QFile pastTheBound(fixture("ch/covariances_past_the_bound.ch"));
+    ASSERT_TRUE(pastTheBound.open(QIODevice::ReadOnly));
+    writeFile("out/covariances_past_the_bound.ch", pastTheBound.readAll());
     std::string readerError;
     try {
         std::ifstream in(QFile::encodeName(workPath("out/bad_number.ch")).toStdString());
@@ -357,6 +361,11 @@ TEST_F(CjsPageTest, FilesWithoutEstimatesSayWhyOnThePageAndInBothExports) {
         {"many_periods",
          "File \"" + workPath("out/many_periods.ch") +
              "\", the number of periods 1000 is more than the estimates can take (at most 724)",
+         false},
+        {"covariances_past_the_bound",
+         "File \"" + workPath("out/covariances_past_the_bound.ch") +
+             "\", the covariance matrices of 200 populations of 724 periods would take 3194 MiB, "
+             "more than the estimates can take (at most 16 MiB)",
          false},
         {"missing", "No capture history data found.", true},
     };
@@ -416,4 +425,24 @@ TEST_F(CjsPageTest, NoGroupSelected) {
     QFile saved(workPath("none.csv"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(saved.readAll(), "No group selected.");
+}
+
+TEST_F(CjsPageTest, ACombinedGroupOfAThousandReleaseGroupsIsEstimated) {
+    // 1,000 populations of eight periods, within the bound on all covariances together.
+    QByteArray text = "Dravo2\ncombined\nnpop 1000\nnper 8\nntag";
+    QByteArray rows;
+    for (int i = 0; i < 1000; ++i) {
+        text += " 2";
+        rows += "1 1 0 1 0 0 0 0 1\n1 1 1 1 1 1 1 1 0\n";
+    }
+    writeFile("out/combined.ch", text + "\ncaptureHistories\n" + rows);
+    copyFixture("two_populations.cfg", "combined.cfg");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    showCjs(window, "combined");
+    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
+    ASSERT_GE(tables.size(), 2);
+    EXPECT_EQ(tables[0]->rows(), 1001); // survivals
+    EXPECT_EQ(tables[1]->rows(), 1001); // capture probabilities
+    EXPECT_EQ(window.cjsCsvText->toPlainText().count('\n'), 1001);
+    EXPECT_EQ(window.covarianceText->toPlainText().count("Covariance Matrix for population"), 1000);
 }

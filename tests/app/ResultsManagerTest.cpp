@@ -2,13 +2,17 @@
 // dispatch, the Save action's state, printing and saving through the prompt seam.
 #include "common/AppTest.h"
 
+#include "ResultsTestSupport.h"
 #include "app/results/ResultsManagerImpl.h"
 #include "config/ZandorSettings.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QTextFrame>
 #include <QTextTable>
 
@@ -255,6 +259,45 @@ TEST_F(ResultsManagerTest, TableFormattingOperations) {
     window.insertFileTableHeader(table);
     EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().block().text(), "Size (bytes)");
     EXPECT_EQ(table->cellAt(0, 2).firstCursorPosition().block().text(), "Last Modified Date");
+}
+
+TEST_F(ResultsManagerTest, AFileThatCannotBeReadShowsItsNameAndTheErrorInPlaceOfTheReport) {
+    // The tracker's group, each page's file in turn a link to the process's own memory,
+    // which opens as a regular file and fails at the first read.
+    ASSERT_TRUE(results_test::copyTree(fixture("results/tracker"), workDir));
+    results_test::setFolders("out", "data");
+    const struct {
+        const char* page;
+        const char* file;
+        QString text;
+    } cases[] = {
+        {"errors", "out/trk.err",
+         "Error Report for \"trk\"\nUnable to read file \"out/trk.err\" at line 1."},
+        {"travelTime", "out/trk.dd", "Unable to read file \"out/trk.dd\" at line 1."},
+        {"tracker", "data/trk.obs", "Unable to read file \"data/trk.obs\" at line 1."},
+    };
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        QFile::remove(workPath(c.file));
+        ASSERT_TRUE(QFile::link("/proc/self/mem", workPath(c.file)));
+        showTab(window, c.page);
+        window.setStale(true);
+        QTextEdit* view = window.errorsTextEdit;
+        if (QLatin1String(c.page) == QLatin1String("travelTime")) {
+            view = window.ttTextEdit;
+            // Nor do the export and the next update take it for the whole file.
+            EXPECT_EQ(window.ttCsvText->toPlainText(), c.text);
+            EXPECT_TRUE(window.travelTimeStale);
+        } else if (QLatin1String(c.page) == QLatin1String("tracker")) {
+            view = window.trackerTextEdit;
+            window.pitComboBox->lineEdit()->setText("3D9.AAA1");
+            QTest::mouseClick(window.goButton, Qt::LeftButton);
+        }
+        EXPECT_EQ(view->toPlainText(), c.text);
+        QFile::remove(workPath(c.file));
+    }
 }
 
 // Group names read from the folder are run names: an accented one is a group, a name that

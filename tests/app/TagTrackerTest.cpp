@@ -14,12 +14,41 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+
 using namespace results_test;
+
+namespace {
+// Calls back at every turn of the event loop that a build lets in: an event that posts
+// itself again each time it is handled, so that each turn handles it once, however short.
+class EventLoopTurns : public QObject {
+public:
+    explicit EventLoopTurns(std::function<void()> onTurn) : onTurn(std::move(onTurn)) {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+    ~EventLoopTurns() override { QCoreApplication::removePostedEvents(this); }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        onTurn();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+
+private:
+    std::function<void()> onTurn;
+};
+} // namespace
 
 class TagTrackerTest : public AppTest {
 protected:
@@ -252,7 +281,7 @@ TEST_F(TagTrackerTest, LineSearchFindsLinesAcrossBlocksAndSkipsComments) {
     EXPECT_EQ(grepLines(QFile::encodeName(path).toStdString(), "ABC").size(), 2u);
 }
 
-TEST_F(TagTrackerTest, GoPressedAgainDuringASearchWaitsAndThenBuildsTheNewCode) {
+TEST_F(TagTrackerTest, GoPressedAgainDuringASearchEndsItAndBuildsTheNewCode) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
     window.trackerDetailCheckBox->blockSignals(true);
@@ -261,17 +290,178 @@ TEST_F(TagTrackerTest, GoPressedAgainDuringASearchWaitsAndThenBuildsTheNewCode) 
     track(window, "3D9.BBB2");
     const QString alone = page(window);
 
-    // The second request arrives while the first lets events through.
+    // The second request arrives while the first lets events through; the first build
+    // goes no further than that pause, so its details are never written.
     bool fired = false;
+    bool firstDetailsWritten = false;
     QTimer::singleShot(0, &window, [&] {
         fired = true;
         window.pitComboBox->setEditText("3D9.BBB2");
         QTest::mouseClick(window.goButton, Qt::LeftButton);
     });
-    track(window, "3D9.AAA1");
+    {
+        const EventLoopTurns watch([&] {
+            firstDetailsWritten =
+                firstDetailsWritten || page(window).contains("Output for 3D9.AAA1");
+        });
+        track(window, "3D9.AAA1");
+    }
     EXPECT_TRUE(fired);
+    EXPECT_FALSE(firstDetailsWritten);
     EXPECT_EQ(page(window), alone);
     EXPECT_EQ(page(window).count("Summary Report for"), 1);
+    // The request takes its code when Go is pressed: an invalid one says so at once and
+    // leaves the build in progress alone.
+    QTimer::singleShot(0, &window, [&] {
+        prompts.answerMessage();
+        window.pitComboBox->setEditText("3d9");
+        QTest::mouseClick(window.goButton, Qt::LeftButton);
+    });
+    track(window, "3D9.BBB2");
+    EXPECT_EQ(prompts.last().message.text, "Input is not a valid PIT-Tag");
+    EXPECT_EQ(page(window), alone);
+}
+
+namespace {
+// An interrogation file of the tracker fixture's header and `count` detections of the tag
+// at GRJ, a minute apart from 1 May 2002, written latest first.
+QByteArray detections(const QByteArray& tag, int count) {
+    QByteArray text = "Tag Code,Obs Site,Obs Time,Coil\n";
+    const QDateTime start(QDate(2002, 5, 1), QTime(0, 0));
+    for (int i = count - 1; i >= 0; --i)
+        text += tag + ",GRJ," + start.addSecs(60LL * i).toString("yyyy-MM-dd hh:mm:ss").toLatin1() +
+                ",01\n";
+    return text;
+}
+} // namespace
+
+TEST_F(TagTrackerTest, ALongSearchAndItsTablesLetEventsThrough) {
+    // A shed tag lying in a detector: tens of thousands of detections.
+    writeFile("data/trk.obs", detections("3D9.AAA1", 40000));
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    int whileSearching = 0; // turns of the event loop while the run's files are searched
+    int whileFilling = 0;   // ... while the event table is being filled
+    {
+        const EventLoopTurns turns([&] {
+            const QString text = page(window);
+            const qsizetype detections = text.count("RIGHT, UPPER");
+            if (text.contains("Interrogation Data Summary View:") && !text.contains("Obs Date"))
+                ++whileSearching;
+            if (detections > 0 && detections < qsizetype(trackerRowsPerList) - 1)
+                ++whileFilling;
+        });
+        track(window, "3D9.AAA1");
+    }
+    // Searching the three files alone would let them through three times.
+    EXPECT_GE(whileSearching, 8);
+    EXPECT_GE(whileFilling, 1);
+    EXPECT_EQ(window.statusBar()->currentMessage(), "done.");
+}
+
+TEST_F(TagTrackerTest, AListShowsAtMostItsBoundOfTheEarliestEventsAndSaysHowManyMatched) {
+    const int count = static_cast<int>(trackerRowsPerList) + 50;
+    writeFile("data/trk.obs", detections("3D9.AAA1", count));
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    track(window, "3D9.AAA1");
+    const QString text = page(window);
+    // The release, the detections and the recapture.
+    const QString sentence = QString("%1 lines matched, %2 shown.")
+                                 .arg(count + 2)
+                                 .arg(static_cast<int>(trackerRowsPerList));
+    EXPECT_TRUE(text.contains("trk:\n" + sentence + "\n")) << text.left(400).toStdString();
+    const std::vector<QTextTable*> found = tables(window.trackerTextEdit->document());
+    ASSERT_EQ(found.size(), 2u);
+    const std::vector<QStringList> events = rows(found[1]);
+    ASSERT_EQ(events.size(), trackerRowsPerList + 1);
+    // The earliest: the release, then the detections from the first on; the recapture of
+    // the next day is not among them.
+    EXPECT_EQ(events[1][3], "RELEASE");
+    EXPECT_EQ(events[2][1], "05/01/2002 00:00:00");
+    EXPECT_EQ(events[3][1], "05/01/2002 00:01:00");
+    EXPECT_EQ(events.back()[3], "RIGHT, UPPER");
+    EXPECT_FALSE(text.contains("RECAPTURE"));
+    // A list that shows every line says nothing of the kind.
+    EXPECT_EQ(text.count("matched,"), 1);
+}
+
+TEST_F(TagTrackerTest, AShortCodeShowsAtMostThePageBoundInAll) {
+    // "3D9" is in every line of every file.
+    const int count = static_cast<int>(trackerRowsPerList) + 100;
+    QByteArray ch = "DRAVO2 tracker fixture\nnper 6\n", err, dd = "pitcode rel rel\n";
+    QByteArray tag = "Tag Code,Release Date,Release Site,Species,Run,Rear Type,Length\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray id = "3D9.1BF" + QByteArray::number(100000 + i);
+        ch += id + " 1 1 0 1 0 155\n";
+        err += id + " 1 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+        dd += id + " 2452384.916667\n";
+        tag += id + ",2002-04-20 10:00:00,SNAKER,1,1,H,155\n";
+    }
+    writeFile("out/trk.ch", ch);
+    writeFile("out/trk.err", err);
+    writeFile("out/trk.dd", dd);
+    writeFile("data/trk.tag", tag);
+    writeFile("data/trk.obs", detections("3D9.1BF100000", count));
+    writeFile("data/trk.rcp", "Tag Code,Recap Date,Recap Site,River Km\n");
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    window.trackerDetailCheckBox->blockSignals(true);
+    window.trackerDetailCheckBox->setChecked(true);
+    window.trackerDetailCheckBox->blockSignals(false);
+    track(window, "3D9");
+
+    // The lists in page order with the lines that match: the capture histories, the
+    // events, then the details of the capture histories, errors, detection dates,
+    // interrogations and releases. Each shows what the page has left, up to its bound.
+    const int matches[] = {count, 2 * count, count, count, count, count, count};
+    QStringList expected;
+    std::size_t left = trackerRowsPerPage;
+    std::size_t total = 0;
+    for (int matched : matches) {
+        const std::size_t shown = std::min({std::size_t(matched), trackerRowsPerList, left});
+        left -= shown;
+        total += shown;
+        expected.append(QString("%1 lines matched, %2 shown.").arg(matched).arg(shown));
+    }
+    ASSERT_LT(total, std::size_t(7 * count)); // the page bound cuts some lists short
+    const QString text = page(window);
+    QStringList sentences;
+    for (const QString& line : text.split('\n'))
+        if (line.contains(" matched, "))
+            sentences.append(line);
+    EXPECT_EQ(sentences, expected);
+    const std::vector<QTextTable*> found = tables(window.trackerTextEdit->document());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(std::size_t(found[0]->rows()), trackerRowsPerList + 1);
+    EXPECT_EQ(std::size_t(found[1]->rows()), trackerRowsPerList + 1);
+}
+
+TEST_F(TagTrackerTest, ATabSwitchDuringABuildBuildsTheOtherPageAtOnce) {
+    writeFile("data/trk.obs", detections("3D9.AAA1", 20000));
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.setGroup("trk");
+    showTab(window.tabWidget, "tracker");
+    bool switched = false;
+    bool errorsBuiltDuringTheBuild = false;
+    {
+        const EventLoopTurns turns([&] {
+            if (switched || !page(window).contains("Interrogation Data Summary View:"))
+                return;
+            switched = true;
+            showTab(window.tabWidget, "errors");
+            errorsBuiltDuringTheBuild =
+                !window.errorsStale &&
+                window.errorsTextEdit->toPlainText().startsWith("Error Report for \"trk\"") &&
+                !page(window).contains("Source");
+        });
+        track(window, "3D9.AAA1");
+    }
+    EXPECT_TRUE(switched);
+    EXPECT_TRUE(errorsBuiltDuringTheBuild);
+    // The tracker's page is then finished all the same.
+    EXPECT_EQ(tables(window.trackerTextEdit->document()).size(), 2u);
+    EXPECT_EQ(window.statusBar()->currentMessage(), "done.");
 }
 
 TEST_F(TagTrackerTest, InputOrOutputThatIsNoRegularFileIsAMissingFile) {

@@ -1,6 +1,7 @@
 // The main window with the real worker: a study defined through the editor and run to the
 // Results Manager, cancelling from the menu and from the progress dialog, closing during a
-// run, the run guard, and two runs in a row. A run that must still be going on when the
+// run, the run guard, two runs in a row, and runs that flood the status window with
+// warnings. A run that must still be going on when the
 // test acts is held at its interrogation pass until the test lets it go on.
 #include "ZandorWindowFixture.h"
 #include "common/FindChild.h"
@@ -12,6 +13,7 @@
 #include "app/update/UpdateManagerImpl.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
+#include "engine/ComputationEvent.h"
 #include "engine/ZDComputationThread.h"
 
 #include <QCheckBox>
@@ -33,6 +35,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -69,8 +72,56 @@ QByteArray slowObsRows(int rows) {
     return text;
 }
 
+// Rows of one tagged fish at Upper Kettle Dam on a coil the sites configuration lacks: one
+// warning each, "Unable to find detector for observation (line N): ...", N from 2.
+QByteArray unknownCoilRows(int rows) {
+    QByteArray text = "Tag Code,Obs Site,Obs Time,Coil\n";
+    for (int row = 0; row < rows; ++row)
+        text += "3D9.1BF180309F,UKJ,2011-05-01 10:00:00,99\n";
+    return text;
+}
+
+// Counts the worker's Message events and their lines as the window receives them, and can
+// post a cancel (the progress dialog's button, clicked) once a number of lines has come.
+class MessageCounter : public QObject {
+public:
+    explicit MessageCounter(ZandorWindowImpl& window) : window(window) {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Type(ComputationEvent::Message))
+            return false;
+        ++events;
+        lines += static_cast<const ComputationEvent*>(event)->text.count('\n') + 1;
+        if (cancelAfter > 0 && lines >= cancelAfter && !cancelPosted) {
+            cancelPosted = true;
+            QPushButton* cancel = window.progressDialog->findChild<QPushButton*>();
+            QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
+        }
+        return false;
+    }
+    int events = 0;
+    long long lines = 0;
+    long long cancelAfter = 0;
+    bool cancelPosted = false;
+
+private:
+    ZandorWindowImpl& window;
+};
+
+// The line numbers of the "Unable to find detector" warnings of a status text, in order.
+std::vector<int> warnedLines(const QString& status) {
+    static const QRegularExpression warning(
+        "^Warning: Unable to find detector for observation \\(line (\\d+)\\): UKJ, 99, ",
+        QRegularExpression::MultilineOption);
+    std::vector<int> numbers;
+    for (auto it = warning.globalMatch(status); it.hasNext();)
+        numbers.push_back(it.next().captured(1).toInt());
+    return numbers;
+}
+
 QString statusText(const ZandorWindowImpl& window) {
-    return window.statusWindow->browser()->toPlainText();
+    return window.statusWindow->text();
 }
 
 } // namespace
@@ -94,6 +145,18 @@ protected:
             return w.progressDialog->labelText() == "Processing obs data for \"slow\"..." &&
                    gateHeld.load();
         })) << w.progressDialog->labelText().toStdString();
+        return w;
+    }
+
+    // Opens the window on a study of one run "flood" whose interrogation rows are all warned
+    // about (unknownCoilRows), with warnings on.
+    ZandorWindowImpl& openFloodStudy(int rows) {
+        copyFixture("mainwin/data/early.tag", "data/flood.tag");
+        writeFile("data/flood.obs", unknownCoilRows(rows));
+        ZandorWindowImpl& w = open();
+        w.loadRunConfiguration(writeStudy("flood.zdc", {"flood"}));
+        ZandorSettings::instance().setBool(ZandorSettings::Warnings, true);
+        w.configWidget->updateWidget();
         return w;
     }
 
@@ -481,4 +544,57 @@ TEST_F(ZandorWindowRunTest, TheWindowGoingDuringARunStopsTheWorkerAndKeepsTheRes
     ZandorWindowImpl& again = open();
     EXPECT_EQ(again.resultsManager->trackedPits(), QStringList({"3D9.1BF180309F"}));
     EXPECT_EQ(again.resultsManager->currentGroup(), "early");
+}
+
+// A flood of warnings through the worker's own events: every line reaches the status window
+// once and in order, in far fewer events than lines, and "Done" and the Results Manager
+// come after the last of them.
+TEST_F(ZandorWindowRunTest, AFloodOfWarningsReachesTheStatusWindowLineByLineInOrder) {
+    const int rows = 20000;
+    ZandorWindowImpl& w = openFloodStudy(rows);
+    MessageCounter counter(w);
+    w.runAction->trigger();
+    ASSERT_TRUE(waitForIdle(w));
+
+    const QString status = statusText(w);
+    const std::vector<int> numbers = warnedLines(status);
+    ASSERT_EQ(numbers.size(), std::size_t(rows));
+    for (int i = 0; i < rows; ++i)
+        ASSERT_EQ(numbers[std::size_t(i)], i + 2) << "warning " << i;
+    EXPECT_TRUE(status.startsWith("Zandor - PIT tag data processor\n"
+                                  "-------------------------------\n\n"
+                                  "Processing group \"flood\"...\n"))
+        << status.left(300).toStdString();
+    EXPECT_TRUE(status.endsWith("\nDone")) << status.right(300).toStdString();
+    EXPECT_GT(counter.lines, rows);
+    EXPECT_LT(counter.events, rows / 10);
+    EXPECT_TRUE(w.resultsManager->isVisible());
+    EXPECT_EQ(w.resultsManager->currentGroup(), "flood");
+    EXPECT_TRUE(prompts.seen().empty());
+}
+
+// A cancel posted to the window while a flood of warnings is coming in ends the run: the
+// worker cannot run far ahead of the window, so it is still reading when the cancel comes.
+// The lines before the cancel are all there, in order, then "Run canceled" and "Done".
+TEST_F(ZandorWindowRunTest, ACancelPostedDuringAFloodOfWarningsEndsTheRun) {
+    const int rows = 200000;
+    ZandorWindowImpl& w = openFloodStudy(rows);
+    MessageCounter counter(w);
+    counter.cancelAfter = 10000;
+    prompts.answerMessage(); // "Run canceled"
+    w.runAction->trigger();
+    ASSERT_TRUE(waitForIdle(w));
+
+    EXPECT_TRUE(counter.cancelPosted);
+    EXPECT_EQ(prompts.messageTexts(), QStringList({"Run canceled"}));
+    const QString status = statusText(w);
+    const std::vector<int> numbers = warnedLines(status);
+    ASSERT_GE(numbers.size(), std::size_t(counter.cancelAfter));
+    EXPECT_LT(numbers.size(), std::size_t(rows / 2));
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        ASSERT_EQ(numbers[i], int(i) + 2) << "warning " << i;
+    EXPECT_TRUE(status.endsWith("\nRun canceled\nDone")) << status.right(300).toStdString();
+    EXPECT_FALSE(w.resultsManager->isVisible());
+    EXPECT_FALSE(QFile::exists(workPath("output/flood.ch")));
+    EXPECT_TRUE(w.runAction->isEnabled());
 }

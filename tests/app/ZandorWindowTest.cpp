@@ -50,7 +50,7 @@ QVariant system(ZDSystemSettings::Key key) {
 }
 
 QString statusText(const ZandorWindowImpl& window) {
-    return window.statusWindow->browser()->toPlainText();
+    return window.statusWindow->text();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <memory>
 #include <random>
@@ -385,6 +387,27 @@ TEST(CjsEstimates, PeriodsWhoseCovariancesPassTheBoundAreRefused) {
         ADD_FAILURE();
     } catch (const ParseError& e) {
         EXPECT_EQ(e.what().rfind("File \"big.ch\", ", 0), 0u) << e.what();
+    }
+}
+
+TEST(CjsEstimates, DataSetsWhoseCovariancesTogetherPassTheBoundAreRefused) {
+    // Eight periods: matrices of 15 x 15 doubles, 1,800 bytes; 9,320 of them fit in 16 MiB.
+    const struct {
+        long long populations;
+        int periods;
+        bool refused;
+    } cases[] = {
+        {1000, 8, false},   {9320, 8, false},     {9321, 8, true}, {1, 724, false},
+        {2, 724, true},     {200, 724, true},     {0, 724, false}, {1, 725, true},
+        {INT_MAX, 2, true}, {INT_MAX, 724, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.populations) + " populations of " +
+                     std::to_string(c.periods) + " periods");
+        if (c.refused)
+            EXPECT_THROW(CjsEstimates::checkDataSetSize(c.populations, c.periods), ParseError);
+        else
+            EXPECT_NO_THROW(CjsEstimates::checkDataSetSize(c.populations, c.periods));
     }
 }
 

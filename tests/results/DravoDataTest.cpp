@@ -255,3 +255,42 @@ TEST(DravoData, ByteOrderMarkLongLinesAndPeriodsPastTheEstimates) {
     EXPECT_EQ(error.rfind("File \"test.ch\", the number of periods 1000 is more than", 0), 0u)
         << error;
 }
+
+TEST(DravoData, DataSetsWhoseCovariancesTogetherPassTheBoundAreRefusedBeforeTheirRows) {
+    // Each matrix of 724 periods is within the bound; the page would hold 200 of them.
+    const std::string pastTheBound =
+        zandor_test::fileBytes(zandor_test::dataPath("ch/covariances_past_the_bound.ch"));
+    // A combined group of 1,000 release groups over eight periods, one fish each.
+    std::string group = "Dravo2\nt\nnpop 1000\nnper 8\nntag";
+    std::string rows;
+    for (int i = 0; i < 1000; ++i) {
+        group += " 1";
+        rows += "1 1 0 1 0 0 0 0 1\n";
+    }
+    group += "\ncaptureHistories\n" + rows;
+    const std::string padding = "# " + std::string(1500, '-') + "\n"; // the file can hold nper
+    const struct {
+        const char* name;
+        std::string text;
+        const char* error; // the start of the text after the file name; "" when it reads
+    } cases[] = {
+        {"200 populations of 724 periods", pastTheBound,
+         "the covariance matrices of 200 populations of 724 periods would take 3194 MiB, more "
+         "than the estimates can take (at most 16 MiB)"},
+        {"npop after nper",
+         "Dravo2\nt\nnper 724\nnpop 2\nntag 0 0\n" + padding + "captureHistories\n",
+         "the covariance matrices of 2 populations of 724 periods"},
+        {"one population of 724 periods",
+         "Dravo2\nt\nnper 724\nnpop 1\nntag 0\n" + padding + "captureHistories\n", ""},
+        {"1,000 populations of 8 periods", group, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string error = errorOf(c.text);
+        if (*c.error == 0)
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_EQ(error.rfind(std::string("File \"test.ch\", ") + c.error, 0), 0u) << error;
+    }
+    EXPECT_EQ(readText(group)->numPopulations(), 1000);
+}

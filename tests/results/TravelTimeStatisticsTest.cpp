@@ -120,8 +120,8 @@ TEST(TravelTimeMatrix, PointNamesComeFromEverySecondHeaderField) {
 
 TEST(TravelTimeMatrix, EveryOriginToEveryLaterFirstDetection) {
     TravelTimeMatrix table;
-    ASSERT_TRUE(table.readHeader("pitcode rel a a b b"));
-    std::istringstream in("F1 100.0 101.5 102.0 104.0 104.5\r\n"
+    std::istringstream in("pitcode rel a a b b\n"
+                          "F1 100.0 101.5 102.0 104.0 104.5\r\n"
                           // no release date: nothing from the release
                           "F2 0.000000 101.0 101.0 103.0 103.0\n"
                           // seen at b only
@@ -133,7 +133,8 @@ TEST(TravelTimeMatrix, EveryOriginToEveryLaterFirstDetection) {
                           // a detection before the release is kept as a negative time
                           "F6 100 99.5 99.5\n"
                           "\n");
-    table.addLines(in);
+    ASSERT_EQ(table.read(in), TravelTimeMatrix::Outcome::Read);
+    EXPECT_EQ(table.names(), (std::vector<std::string>{"rel", "a", "b"}));
 
     const TravelTimeSums& relA = table.cell(0, 1);
     EXPECT_EQ(relA.count(), 4); // F1, F4, F5, F6
