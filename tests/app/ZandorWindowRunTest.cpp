@@ -4,6 +4,7 @@
 // warnings. A run that must still be going on when the
 // test acts is held at its interrogation pass until the test lets it go on.
 #include "ZandorWindowFixture.h"
+#include "common/FindChild.h"
 
 #include "app/common/TextWindowSimple.h"
 #include "app/editor/ConfigWidgetImpl.h"
@@ -15,12 +16,15 @@
 #include "engine/ComputationEvent.h"
 #include "engine/ZDComputationThread.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -173,27 +177,30 @@ protected:
 TEST_F(ZandorWindowRunTest, TwoRunsDefinedInTheEditorRunToTheResultsManager) {
     ZandorWindowImpl& w = open();
     ConfigWidgetImpl& editor = *w.configWidget;
-    editor.dataDirEdit->clear();
-    QTest::keyClicks(editor.dataDirEdit, "data");
-    editor.outDirEdit->clear();
-    QTest::keyClicks(editor.outDirEdit, "output");
+    child<QLineEdit>(&editor, "dataDirEdit")->clear();
+    QTest::keyClicks(child<QLineEdit>(&editor, "dataDirEdit"), "data");
+    child<QLineEdit>(&editor, "outDirEdit")->clear();
+    QTest::keyClicks(child<QLineEdit>(&editor, "outDirEdit"), "output");
     auto addRun = [&](const QString& name) {
-        editor.runNameEdit->clear();
-        QTest::keyClicks(editor.runNameEdit, name);
-        editor.tagCombo->setCurrentIndex(editor.tagCombo->findText(name + ".tag"));
-        editor.obsCombo->setCurrentIndex(editor.obsCombo->findText(name + ".obs"));
-        QTest::mouseClick(editor.addRunButton, Qt::LeftButton);
+        child<QLineEdit>(&editor, "runNameEdit")->clear();
+        QTest::keyClicks(child<QLineEdit>(&editor, "runNameEdit"), name);
+        child<QComboBox>(&editor, "tagCombo")
+            ->setCurrentIndex(child<QComboBox>(&editor, "tagCombo")->findText(name + ".tag"));
+        child<QComboBox>(&editor, "obsCombo")
+            ->setCurrentIndex(child<QComboBox>(&editor, "obsCombo")->findText(name + ".obs"));
+        QTest::mouseClick(child<QPushButton>(&editor, "addRunButton"), Qt::LeftButton);
     };
     addRun("early");
     addRun("late");
-    ASSERT_EQ(editor.runsTable->rowCount(), 2);
-    editor.tabWidget->setCurrentWidget(editor.sites);
+    ASSERT_EQ(child<QTableWidget>(&editor, "runsTable")->rowCount(), 2);
+    child<QTabWidget>(&editor, "tabWidget")->setCurrentWidget(child<QWidget>(&editor, "sites"));
     for (const char* site :
          {"Upper Kettle Dam", "Pine Falls Dam", "Marrow Dam", "Estuary Towed Array"}) {
-        editor.histFieldCombo->setCurrentIndex(editor.histFieldCombo->findText(site));
-        QTest::mouseClick(editor.addHistFieldButton, Qt::LeftButton);
+        child<QComboBox>(&editor, "histFieldCombo")
+            ->setCurrentIndex(child<QComboBox>(&editor, "histFieldCombo")->findText(site));
+        QTest::mouseClick(child<QPushButton>(&editor, "addHistFieldButton"), Qt::LeftButton);
     }
-    ASSERT_EQ(editor.histFieldList->count(), 4);
+    ASSERT_EQ(child<QListWidget>(&editor, "histFieldList")->count(), 4);
 
     // Each run a group of its own: the Results Manager opens on the first run.
     w.runAction->trigger();
@@ -214,17 +221,17 @@ TEST_F(ZandorWindowRunTest, TwoRunsDefinedInTheEditorRunToTheResultsManager) {
 
     // Combined: one group named by the prefix, or "composite" without one.
     w.resultsManager->hide();
-    editor.tabWidget->setCurrentWidget(editor.runSetup);
-    ASSERT_TRUE(editor.groupRunsCheckBox->isEnabled());
-    editor.groupRunsCheckBox->setChecked(true);
+    child<QTabWidget>(&editor, "tabWidget")->setCurrentWidget(child<QWidget>(&editor, "runSetup"));
+    ASSERT_TRUE(child<QCheckBox>(&editor, "groupRunsCheckBox")->isEnabled());
+    child<QCheckBox>(&editor, "groupRunsCheckBox")->setChecked(true);
     // The last pass wrote its name into the prefix; without one the group is "composite".
-    EXPECT_EQ(editor.outPrefixEdit->text(), "late");
-    editor.outPrefixEdit->clear();
+    EXPECT_EQ(child<QLineEdit>(&editor, "outPrefixEdit")->text(), "late");
+    child<QLineEdit>(&editor, "outPrefixEdit")->clear();
     w.runAction->trigger();
     ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }));
     EXPECT_EQ(w.resultsManager->currentGroup(), "composite");
     EXPECT_TRUE(QFile::exists(workPath("output/composite.ch")));
-    EXPECT_EQ(editor.outPrefixEdit->text(), "composite");
+    EXPECT_EQ(child<QLineEdit>(&editor, "outPrefixEdit")->text(), "composite");
     EXPECT_TRUE(prompts.seen().empty());
 }
 
@@ -236,7 +243,7 @@ TEST_F(ZandorWindowRunTest, TheExampleStudyLoadedAndRunShowsItsSurvivalEstimates
     prompts.answerFile(workPath("study.zdc"));
     w.loadConfigAction->trigger();
     EXPECT_EQ(w.windowTitle(), "Zandor (study.zdc)");
-    ASSERT_EQ(w.configWidget->runsTable->rowCount(), 1);
+    ASSERT_EQ(child<QTableWidget>(w.configWidget, "runsTable")->rowCount(), 1);
 
     QWidget* runButton = w.toolbar->widgetForAction(w.runAction);
     ASSERT_NE(runButton, nullptr);
@@ -293,7 +300,7 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
         ZandorWindowImpl& w = open();
         prompts.answerFile(config);
         w.loadConfigAction->trigger();
-        EXPECT_EQ(w.configWidget->dataDirEdit->text(), dataDir);
+        EXPECT_EQ(child<QLineEdit>(w.configWidget, "dataDirEdit")->text(), dataDir);
         w.runAction->trigger();
         ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }, 20000))
             << statusText(w).toStdString();
@@ -434,9 +441,9 @@ TEST_F(ZandorWindowRunTest, TheRunGuardHoldsOffEveryChangeOfTheSettingsUntilTheR
 
     // "Results manager..." shows the window without copying the editor.
     ZandorSettings& settings = ZandorSettings::instance();
-    w.configWidget->outDirEdit->blockSignals(true);
-    w.configWidget->outDirEdit->setText("changed");
-    w.configWidget->outDirEdit->blockSignals(false);
+    child<QLineEdit>(w.configWidget, "outDirEdit")->blockSignals(true);
+    child<QLineEdit>(w.configWidget, "outDirEdit")->setText("changed");
+    child<QLineEdit>(w.configWidget, "outDirEdit")->blockSignals(false);
     const std::vector<ParamDef>* entries = &settings.entries;
     const std::size_t count = settings.entries.size();
     const ParamDef* firstEntry = settings.entries.data();

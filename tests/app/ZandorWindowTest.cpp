@@ -2,6 +2,7 @@
 // the guards of Run and Cancel, the worker's events as posted events, the sites viewer,
 // the manual, the About box and the external updater.
 #include "ZandorWindowFixture.h"
+#include "common/FindChild.h"
 
 #include "app/common/TextWindowSimple.h"
 #include "app/convert/DataConverterImpl.h"
@@ -18,9 +19,11 @@
 #include "engine/ZDComputationThread.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -28,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -67,9 +71,10 @@ TEST_F(ZandorWindowTest, FirstStartShowsTheRunSetupTabAnEmptyRunsTableAndTheTool
     EXPECT_EQ(w.windowTitle(), "Zandor");
     EXPECT_EQ(w.objectName(), "ZandorWindow");
     EXPECT_EQ(w.QMainWindow::centralWidget(), w.configWidget);
-    EXPECT_EQ(w.configWidget->tabWidget->currentWidget()->objectName(), "runSetup");
-    EXPECT_EQ(w.configWidget->tabWidget->tabText(0), "Run Setup");
-    QTableWidget* runs = w.configWidget->runsTable;
+    EXPECT_EQ(child<QTabWidget>(w.configWidget, "tabWidget")->currentWidget()->objectName(),
+              "runSetup");
+    EXPECT_EQ(child<QTabWidget>(w.configWidget, "tabWidget")->tabText(0), "Run Setup");
+    QTableWidget* runs = child<QTableWidget>(w.configWidget, "runsTable");
     EXPECT_EQ(runs->rowCount(), 0);
     ASSERT_EQ(runs->columnCount(), 5);
     QStringList heads;
@@ -137,7 +142,7 @@ TEST_F(ZandorWindowTest, StartUpWithoutSharedFolderVariablesReadsTheWorkingFolde
     qputenv("ProgramData", programData);
     EXPECT_TRUE(prompts.seen().empty());
     EXPECT_EQ(SitesConfig::instance().sites().size(), 4u);
-    EXPECT_EQ(w.configWidget->histFieldCombo->count(), 4);
+    EXPECT_EQ(child<QComboBox>(w.configWidget, "histFieldCombo")->count(), 4);
 }
 
 TEST_F(ZandorWindowTest, LoadSaveAndSaveAsThenARestartShowsTheSameValues) {
@@ -159,15 +164,15 @@ TEST_F(ZandorWindowTest, LoadSaveAndSaveAsThenARestartShowsTheSameValues) {
     EXPECT_EQ(w.windowTitle(), "Zandor (one.zdc)");
     EXPECT_EQ(system(ZDSystemSettings::Configfile).toString(), study);
     EXPECT_EQ(system(ZDSystemSettings::Datadir).toString(), study);
-    EXPECT_EQ(w.configWidget->runsTable->rowCount(), 1);
-    EXPECT_EQ(w.configWidget->runsTable->item(0, 0)->text(), "early");
-    EXPECT_EQ(w.configWidget->dataDirEdit->text(), "data");
-    EXPECT_EQ(w.configWidget->histFieldList->count(), 4);
+    EXPECT_EQ(child<QTableWidget>(w.configWidget, "runsTable")->rowCount(), 1);
+    EXPECT_EQ(child<QTableWidget>(w.configWidget, "runsTable")->item(0, 0)->text(), "early");
+    EXPECT_EQ(child<QLineEdit>(w.configWidget, "dataDirEdit")->text(), "data");
+    EXPECT_EQ(child<QListWidget>(w.configWidget, "histFieldList")->count(), 4);
     EXPECT_TRUE(w.resultsManager->errorsStale);
 
     // Save As: ".zdc" added to a name without a dot (the working folder's name has one, so
     // the name is relative); the title follows, datadir does not.
-    w.configWidget->outDirEdit->setText("results");
+    child<QLineEdit>(w.configWidget, "outDirEdit")->setText("results");
     prompts.answerFile("saved/copy");
     QDir(workDir).mkpath("saved");
     w.fileSave_run_configuration_asAction->trigger();
@@ -179,7 +184,7 @@ TEST_F(ZandorWindowTest, LoadSaveAndSaveAsThenARestartShowsTheSameValues) {
     EXPECT_EQ(system(ZDSystemSettings::Datadir).toString(), study);
 
     // Save writes the current file again, with what the editor shows now.
-    w.configWidget->outDirEdit->setText("results2");
+    child<QLineEdit>(w.configWidget, "outDirEdit")->setText("results2");
     w.saveConfigAction->trigger();
     {
         QFile file(copy);
@@ -194,8 +199,8 @@ TEST_F(ZandorWindowTest, LoadSaveAndSaveAsThenARestartShowsTheSameValues) {
     ZandorSettings::instance().currentFile.clear();
     ZandorWindowImpl& again = open();
     EXPECT_EQ(again.windowTitle(), "Zandor");
-    EXPECT_EQ(again.configWidget->runsTable->rowCount(), 1);
-    EXPECT_EQ(again.configWidget->outDirEdit->text(), "results2");
+    EXPECT_EQ(child<QTableWidget>(again.configWidget, "runsTable")->rowCount(), 1);
+    EXPECT_EQ(child<QLineEdit>(again.configWidget, "outDirEdit")->text(), "results2");
     EXPECT_EQ(QString::fromLatin1(ZandorSettings::instance().currentFile.c_str()), copy);
 }
 
@@ -222,7 +227,8 @@ TEST_F(ZandorWindowTest, LoadingAFileThatIsNoRunConfigurationSaysWhyAndChangesNo
     ZandorWindowImpl& w = open();
     w.loadConfigAction->trigger();
     ASSERT_EQ(w.windowTitle(), "Zandor (one.zdc)");
-    w.configWidget->outDirEdit->setText("edited"); // an edit not yet applied stays too
+    child<QLineEdit>(w.configWidget, "outDirEdit")
+        ->setText("edited"); // an edit not yet applied stays too
     w.resultsManager->setStale(false);
     w.resultsManager->errorsStale = false;
     const QStringList settingsBefore = unfixedEntries();
@@ -245,8 +251,8 @@ TEST_F(ZandorWindowTest, LoadingAFileThatIsNoRunConfigurationSaysWhyAndChangesNo
         EXPECT_EQ(system(ZDSystemSettings::Datadir).toString(), study);
         EXPECT_EQ(QFile::decodeName(ZandorSettings::instance().currentFile.c_str()), study);
         EXPECT_EQ(unfixedEntries(), settingsBefore);
-        EXPECT_EQ(w.configWidget->outDirEdit->text(), "edited");
-        EXPECT_EQ(w.configWidget->runsTable->rowCount(), 1);
+        EXPECT_EQ(child<QLineEdit>(w.configWidget, "outDirEdit")->text(), "edited");
+        EXPECT_EQ(child<QTableWidget>(w.configWidget, "runsTable")->rowCount(), 1);
         EXPECT_FALSE(w.resultsManager->errorsStale);
     }
 }
@@ -317,7 +323,7 @@ TEST_F(ZandorWindowTest, RestoreDefaultsAsksFirst) {
     ZandorWindowImpl& w = open();
     w.loadRunConfiguration(writeStudy("one.zdc", {"early"}));
     w.configWidget->updateWidget();
-    ASSERT_EQ(w.configWidget->runsTable->rowCount(), 1);
+    ASSERT_EQ(child<QTableWidget>(w.configWidget, "runsTable")->rowCount(), 1);
 
     prompts.answerMessage(QMessageBox::Cancel);
     w.restoreDefaultsAction->trigger();
@@ -326,18 +332,18 @@ TEST_F(ZandorWindowTest, RestoreDefaultsAsksFirst) {
     EXPECT_EQ(box.title, "Zandor");
     EXPECT_EQ(box.text, "Return settings to defaults?");
     EXPECT_EQ(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
-    EXPECT_EQ(w.configWidget->runsTable->rowCount(), 1);
+    EXPECT_EQ(child<QTableWidget>(w.configWidget, "runsTable")->rowCount(), 1);
 
     prompts.answerMessage(QMessageBox::Ok);
     w.restoreDefaultsAction->trigger();
-    EXPECT_EQ(w.configWidget->runsTable->rowCount(), 0);
+    EXPECT_EQ(child<QTableWidget>(w.configWidget, "runsTable")->rowCount(), 0);
     EXPECT_EQ(ZandorSettings::instance().runCount(), 0);
 }
 
 TEST_F(ZandorWindowTest, RunAndCancelRefuseWithoutRunsSitesOrARun) {
     ZandorWindowImpl& w = open();
     // No runs: the editor was copied into the run settings all the same.
-    w.configWidget->outDirEdit->setText("elsewhere");
+    child<QLineEdit>(w.configWidget, "outDirEdit")->setText("elsewhere");
     prompts.answerMessage();
     w.runAction->trigger();
     EXPECT_EQ(prompts.last().message.text, "No runs defined!");
@@ -426,7 +432,7 @@ TEST_F(ZandorWindowTest, PostedWorkerEventsDriveStatusBoxesProgressAndTheResults
     EXPECT_FALSE(w.runAction->isEnabled());
     EXPECT_TRUE(w.progressDialog->isVisible());
     EXPECT_FALSE(w.resultsManager->isVisible());
-    EXPECT_EQ(w.configWidget->outDirEdit->text(), "from-settings");
+    EXPECT_EQ(child<QLineEdit>(w.configWidget, "outDirEdit")->text(), "from-settings");
 
     // Canceled from the worker: idle again, no Results Manager.
     post(ComputationEvent::Canceled, "CaptHist");
@@ -480,7 +486,7 @@ TEST_F(ZandorWindowTest, SitesViewerShowsTheReportDateAndTheConfigurationAndFoll
     EXPECT_TRUE(w.sitesConfigWindow->browser()->toPlainText().contains("site: zz"));
     EXPECT_FALSE(w.sitesConfigWindow->browser()->toPlainText().contains("site: uk"));
     // The editor's site lists followed too.
-    EXPECT_EQ(w.configWidget->histFieldCombo->count(), 1);
+    EXPECT_EQ(child<QComboBox>(w.configWidget, "histFieldCombo")->count(), 1);
 }
 
 TEST_F(ZandorWindowTest, TheManualOpensOnTheProgramsOwnPagesAndEveryLinkResolves) {
@@ -612,9 +618,9 @@ TEST_F(ZandorWindowTest, TheUpdateManagerIsReachedFromTheMenuAndTheIndicatorAndR
 
 TEST_F(ZandorWindowTest, ResultsManagerActionCopiesTheEditorFirstWhenIdle) {
     ZandorWindowImpl& w = open();
-    w.configWidget->outDirEdit->blockSignals(true);
-    w.configWidget->outDirEdit->setText("output");
-    w.configWidget->outDirEdit->blockSignals(false);
+    child<QLineEdit>(w.configWidget, "outDirEdit")->blockSignals(true);
+    child<QLineEdit>(w.configWidget, "outDirEdit")->setText("output");
+    child<QLineEdit>(w.configWidget, "outDirEdit")->blockSignals(false);
     ZandorSettings::instance().set(ZandorSettings::OutputDir, "elsewhere");
     writeFile("output/early.ch", "x\n");
     w.showSummariesAction->trigger();
@@ -632,13 +638,13 @@ TEST_F(ZandorWindowTest, TheDataConverterIsBuiltOnFirstUseAndFeedsTheEditorsFile
     EXPECT_EQ(w.dataConverter->parent(), &w);
     EXPECT_TRUE(w.dataConverter->isVisible());
     // Opening it showed the loaded configuration in the editor first.
-    EXPECT_EQ(w.configWidget->dataDirEdit->text(), "data");
+    EXPECT_EQ(child<QLineEdit>(w.configWidget, "dataDirEdit")->text(), "data");
     DataConverterImpl* converter = w.dataConverter;
     w.actionData_converter->trigger();
     EXPECT_EQ(w.dataConverter, converter);
 
     writeFile("data/converted_v4.tag", "Tag Code,Release Date,Release Site\n");
-    EXPECT_EQ(w.configWidget->tagCombo->findText("converted_v4.tag"), -1);
+    EXPECT_EQ(child<QComboBox>(w.configWidget, "tagCombo")->findText("converted_v4.tag"), -1);
     emit converter->dataConverted();
-    EXPECT_NE(w.configWidget->tagCombo->findText("converted_v4.tag"), -1);
+    EXPECT_NE(child<QComboBox>(w.configWidget, "tagCombo")->findText("converted_v4.tag"), -1);
 }
