@@ -252,11 +252,11 @@ const char* wayName(WindowCommand::CancelWay way) {
 void cancelBy(ZandorWindowImpl& window, WindowCommand::CancelWay way) {
     switch (way) {
     case WindowCommand::CancelWay::Button:
-        if (QPushButton* button = window.progressDialog->findChild<QPushButton*>())
+        if (QPushButton* button = window.findChild<QProgressDialog*>()->findChild<QPushButton*>())
             button->click();
         break;
     case WindowCommand::CancelWay::Menu:
-        window.cancelRunAction->trigger();
+        window.findChild<QAction*>(QStringLiteral("cancelRunAction"))->trigger();
         break;
     case WindowCommand::CancelWay::Close:
         window.close();
@@ -320,20 +320,20 @@ int WindowCommand::execute() {
     QElapsedTimer runClock;
     runClock.start();
     probe.resetLongestWait();
-    window->runAction->trigger();
+    window->findChild<QAction*>(QStringLiteral("runAction"))->trigger();
     probe.waitUntil([&] { return !window->isRunActive(); }, 3600);
     const double windowSeconds = secondsOf(runClock);
     const double stall = probe.longestWait();
-    probe.waitUntil([&] { return window->resultsManager->isVisible(); }, 10);
+    probe.waitUntil([&] { return window->resultsManager()->isVisible(); }, 10);
     const double peak = peakResidentMegabytes();
     const std::string group = settings.getBool(ZandorSettings::GroupRuns)
                                   ? settings.getString(ZandorSettings::OutPrefix)
                                   : settings.runName(0);
     const bool results =
-        window->resultsManager->isVisible() &&
-        window->resultsManager->currentGroup() == QString::fromLatin1(group.c_str());
+        window->resultsManager()->isVisible() &&
+        window->resultsManager()->currentGroup() == QString::fromLatin1(group.c_str());
     // The status window's lines after the three it opens with.
-    TextWindowSimple& status = *window->statusWindow;
+    TextWindowSimple& status = *window->statusWindow();
     LogView* view = status.isLogShown() ? status.logView() : nullptr;
     LineTally windowTally;
     if (view) {
@@ -404,13 +404,13 @@ int WindowCommand::execute() {
                     return;
                 acted = true;
                 // A worker that has ended has written every output: the run finishes.
-                reachedWorker = w->computationThread->isRunning();
+                reachedWorker = w->computationThread()->isRunning();
                 cancelBy(*w, way);
                 if (way == CancelWay::Close && !w->isVisible())
                     answered = secondsOf(clock) - at;
             });
             clock.start();
-            w->runAction->trigger();
+            w->findChild<QAction*>(QStringLiteral("runAction"))->trigger();
             probe.waitUntil([&] { return !w->isRunActive() || answered >= 0; }, 3600);
             const double ended = secondsOf(clock);
             // A cancel still to come belongs to this run alone.
@@ -425,7 +425,7 @@ int WindowCommand::execute() {
                     answered = ended - at;
                 const bool closed = !w->isVisible();
                 const bool canceled =
-                    !w->resultsManager->isVisible() && prompts.messages.contains("Run canceled");
+                    !w->resultsManager()->isVisible() && prompts.messages.contains("Run canceled");
                 const char* outcome = way == CancelWay::Close ? (closed ? "closed" : "open")
                                       : canceled              ? "canceled"
                                                               : "finished";

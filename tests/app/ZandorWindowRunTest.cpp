@@ -95,7 +95,7 @@ public:
         lines += static_cast<const ComputationEvent*>(event)->text.count('\n') + 1;
         if (cancelAfter > 0 && lines >= cancelAfter && !cancelPosted) {
             cancelPosted = true;
-            QPushButton* cancel = window.progressDialog->findChild<QPushButton*>();
+            QPushButton* cancel = progressDialog(window)->findChild<QPushButton*>();
             QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
         }
         return false;
@@ -121,7 +121,7 @@ std::vector<int> warnedLines(const QString& status) {
 }
 
 QString statusText(const ZandorWindowImpl& window) {
-    return window.statusWindow->text();
+    return window.statusWindow()->text();
 }
 
 } // namespace
@@ -139,12 +139,12 @@ protected:
         ZandorWindowImpl& w = open();
         ZandorWindowImpl::setWorkerFactory({});
         w.loadRunConfiguration(writeStudy("slow.zdc", runs));
-        w.configWidget->updateWidget();
-        w.runAction->trigger();
+        editor(w)->updateWidget();
+        action(w, "runAction")->trigger();
         EXPECT_TRUE(waitFor([&] {
-            return w.progressDialog->labelText() == "Processing obs data for \"slow\"..." &&
+            return progressDialog(w)->labelText() == "Processing obs data for \"slow\"..." &&
                    gateHeld.load();
-        })) << w.progressDialog->labelText().toStdString();
+        })) << progressDialog(w)->labelText().toStdString();
         return w;
     }
 
@@ -156,7 +156,7 @@ protected:
         ZandorWindowImpl& w = open();
         w.loadRunConfiguration(writeStudy("flood.zdc", {"flood"}));
         ZandorSettings::instance().setBool(ZandorSettings::Warnings, true);
-        w.configWidget->updateWidget();
+        editor(w)->updateWidget();
         return w;
     }
 
@@ -176,7 +176,7 @@ protected:
 
 TEST_F(ZandorWindowRunTest, TwoRunsDefinedInTheEditorRunToTheResultsManager) {
     ZandorWindowImpl& w = open();
-    ConfigWidgetImpl& editor = *w.configWidget;
+    ConfigWidgetImpl& editor = *::editor(w);
     child<QLineEdit>(&editor, "dataDirEdit")->clear();
     QTest::keyClicks(child<QLineEdit>(&editor, "dataDirEdit"), "data");
     child<QLineEdit>(&editor, "outDirEdit")->clear();
@@ -203,33 +203,33 @@ TEST_F(ZandorWindowRunTest, TwoRunsDefinedInTheEditorRunToTheResultsManager) {
     ASSERT_EQ(child<QListWidget>(&editor, "histFieldList")->count(), 4);
 
     // Each run a group of its own: the Results Manager opens on the first run.
-    w.runAction->trigger();
-    EXPECT_FALSE(w.runAction->isEnabled());
-    EXPECT_TRUE(w.statusWindow->isVisible());
-    EXPECT_TRUE(w.progressDialog->isVisible());
-    ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }));
-    EXPECT_TRUE(w.runAction->isEnabled());
-    EXPECT_FALSE(w.progressDialog->isVisible());
-    EXPECT_EQ(w.resultsManager->currentGroup(), "early");
+    action(w, "runAction")->trigger();
+    EXPECT_FALSE(action(w, "runAction")->isEnabled());
+    EXPECT_TRUE(w.statusWindow()->isVisible());
+    EXPECT_TRUE(progressDialog(w)->isVisible());
+    ASSERT_TRUE(waitFor([&] { return w.resultsManager()->isVisible(); }));
+    EXPECT_TRUE(action(w, "runAction")->isEnabled());
+    EXPECT_FALSE(progressDialog(w)->isVisible());
+    EXPECT_EQ(w.resultsManager()->currentGroup(), "early");
     const QString status = statusText(w);
     for (const char* line : {"Processing group \"early\"...", "Processing group \"late\"...",
                              "Processing obs data for \"late\"...", "Done"})
         EXPECT_TRUE(status.contains(line)) << line << "\n" << status.toStdString();
-    EXPECT_EQ(w.progressDialog->labelText(), "Processing tags with no observations...");
+    EXPECT_EQ(progressDialog(w)->labelText(), "Processing tags with no observations...");
     EXPECT_TRUE(QFile::exists(workPath("output/early.ch")));
     EXPECT_TRUE(QFile::exists(workPath("output/late.ch")));
 
     // Combined: one group named by the prefix, or "composite" without one.
-    w.resultsManager->hide();
+    w.resultsManager()->hide();
     child<QTabWidget>(&editor, "tabWidget")->setCurrentWidget(child<QWidget>(&editor, "runSetup"));
     ASSERT_TRUE(child<QCheckBox>(&editor, "groupRunsCheckBox")->isEnabled());
     child<QCheckBox>(&editor, "groupRunsCheckBox")->setChecked(true);
     // The last pass wrote its name into the prefix; without one the group is "composite".
     EXPECT_EQ(child<QLineEdit>(&editor, "outPrefixEdit")->text(), "late");
     child<QLineEdit>(&editor, "outPrefixEdit")->clear();
-    w.runAction->trigger();
-    ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }));
-    EXPECT_EQ(w.resultsManager->currentGroup(), "composite");
+    action(w, "runAction")->trigger();
+    ASSERT_TRUE(waitFor([&] { return w.resultsManager()->isVisible(); }));
+    EXPECT_EQ(w.resultsManager()->currentGroup(), "composite");
     EXPECT_TRUE(QFile::exists(workPath("output/composite.ch")));
     EXPECT_EQ(child<QLineEdit>(&editor, "outPrefixEdit")->text(), "composite");
     EXPECT_TRUE(prompts.seen().empty());
@@ -241,21 +241,21 @@ TEST_F(ZandorWindowRunTest, TheExampleStudyLoadedAndRunShowsItsSurvivalEstimates
         copyFixture(QString("../../examples/") + file, file);
     ZandorWindowImpl& w = open();
     prompts.answerFile(workPath("study.zdc"));
-    w.loadConfigAction->trigger();
+    action(w, "loadConfigAction")->trigger();
     EXPECT_EQ(w.windowTitle(), "Zandor (study.zdc)");
-    ASSERT_EQ(child<QTableWidget>(w.configWidget, "runsTable")->rowCount(), 1);
+    ASSERT_EQ(child<QTableWidget>(editor(w), "runsTable")->rowCount(), 1);
 
-    QWidget* runButton = w.toolbar->widgetForAction(w.runAction);
+    QWidget* runButton = child<QToolBar>(&w, "toolbar")->widgetForAction(action(w, "runAction"));
     ASSERT_NE(runButton, nullptr);
     QTest::mouseClick(runButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }, 20000));
-    EXPECT_EQ(w.resultsManager->currentGroup(), "spring11");
+    ASSERT_TRUE(waitFor([&] { return w.resultsManager()->isVisible(); }, 20000));
+    EXPECT_EQ(w.resultsManager()->currentGroup(), "spring11");
     EXPECT_TRUE(statusText(w).contains("Done")) << statusText(w).toStdString();
 
     // The estimates page, as the user opens it: the survival to the first dam of the 400
     // fish is near the study's true 0.82.
-    w.resultsManager->tabWidget->setCurrentWidget(w.resultsManager->cjs);
-    QTextEdit* page = w.resultsManager->cjsTextEdit;
+    w.resultsManager()->tabWidget->setCurrentWidget(w.resultsManager()->cjs);
+    QTextEdit* page = w.resultsManager()->cjsTextEdit;
     ASSERT_TRUE(waitFor([&] { return page->toPlainText().contains("Survival Probabilities"); }))
         << page->toPlainText().toStdString();
     const QString text = page->toPlainText();
@@ -299,12 +299,12 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
         window.reset();
         ZandorWindowImpl& w = open();
         prompts.answerFile(config);
-        w.loadConfigAction->trigger();
-        EXPECT_EQ(child<QLineEdit>(w.configWidget, "dataDirEdit")->text(), dataDir);
-        w.runAction->trigger();
-        ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }, 20000))
+        action(w, "loadConfigAction")->trigger();
+        EXPECT_EQ(child<QLineEdit>(editor(w), "dataDirEdit")->text(), dataDir);
+        action(w, "runAction")->trigger();
+        ASSERT_TRUE(waitFor([&] { return w.resultsManager()->isVisible(); }, 20000))
             << statusText(w).toStdString();
-        ResultsManagerImpl& results = *w.resultsManager;
+        ResultsManagerImpl& results = *w.resultsManager();
         EXPECT_EQ(results.currentGroup(), c.run);
         EXPECT_EQ(prompts.messageTexts(), QStringList());
 
@@ -380,75 +380,79 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
 TEST_F(ZandorWindowRunTest, TwoQuickRunsInARowBothStart) {
     ZandorWindowImpl& w = open();
     w.loadRunConfiguration(writeStudy("one.zdc", {"early"}));
-    w.configWidget->updateWidget();
-    w.runAction->trigger();
+    editor(w)->updateWidget();
+    action(w, "runAction")->trigger();
     ASSERT_TRUE(waitForIdle(w));
     // At once, while the worker may still be returning from the first run.
-    w.runAction->trigger();
+    action(w, "runAction")->trigger();
     EXPECT_TRUE(w.isRunActive());
     ASSERT_TRUE(waitForIdle(w));
     EXPECT_EQ(statusText(w).count("Done"), 2) << statusText(w).toStdString();
-    EXPECT_TRUE(w.resultsManager->isVisible());
+    EXPECT_TRUE(w.resultsManager()->isVisible());
 }
 
 TEST_F(ZandorWindowRunTest, CancelFromTheMenuAsksAndEndsTheRun) {
     ZandorWindowImpl& w = startSlowRun();
     // No keeps the run going.
     prompts.answerMessage(QMessageBox::No);
-    w.cancelRunAction->trigger();
+    action(w, "cancelRunAction")->trigger();
     EXPECT_EQ(prompts.last().message.text, "Cancel run?");
     EXPECT_EQ(prompts.last().message.icon, QMessageBox::Information);
     EXPECT_EQ(prompts.last().message.buttons, QMessageBox::Yes | QMessageBox::No);
     QTest::qWait(50);
-    EXPECT_TRUE(w.computationThread->isRunning());
+    EXPECT_TRUE(w.computationThread()->isRunning());
     EXPECT_TRUE(w.isRunActive());
 
     prompts.answerMessage(QMessageBox::Yes);
     prompts.answerMessage(); // the worker's "Run canceled"
-    w.cancelRunAction->trigger();
+    action(w, "cancelRunAction")->trigger();
     ASSERT_TRUE(waitForIdle(w));
     EXPECT_EQ(prompts.last().message.text, "Run canceled");
     EXPECT_TRUE(statusText(w).contains("Run canceled"));
-    EXPECT_TRUE(w.runAction->isEnabled());
-    EXPECT_FALSE(w.progressDialog->isVisible());
-    EXPECT_FALSE(w.resultsManager->isVisible());
+    EXPECT_TRUE(action(w, "runAction")->isEnabled());
+    EXPECT_FALSE(progressDialog(w)->isVisible());
+    EXPECT_FALSE(w.resultsManager()->isVisible());
     EXPECT_FALSE(QFile::exists(workPath("output/slow.ch")));
 }
 
 TEST_F(ZandorWindowRunTest, TheProgressDialogsCancelButtonCancelsWithoutAsking) {
     ZandorWindowImpl& w = startSlowRun();
-    QPushButton* cancel = w.progressDialog->findChild<QPushButton*>();
+    QPushButton* cancel = progressDialog(w)->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
     prompts.answerMessage(); // "Run canceled"
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(waitForIdle(w));
     EXPECT_EQ(prompts.messageTexts(), QStringList({"Run canceled"}));
-    EXPECT_FALSE(w.progressDialog->isVisible());
+    EXPECT_FALSE(progressDialog(w)->isVisible());
     // It does not come back by itself afterwards.
-    QTest::qWait(w.progressDialog->minimumDuration() + 300);
-    EXPECT_FALSE(w.progressDialog->isVisible());
+    QTest::qWait(progressDialog(w)->minimumDuration() + 300);
+    EXPECT_FALSE(progressDialog(w)->isVisible());
 }
 
 TEST_F(ZandorWindowRunTest, TheRunGuardHoldsOffEveryChangeOfTheSettingsUntilTheRunEnds) {
     ZandorWindowImpl& w = startSlowRun({"slow", "early"});
-    for (QAction* action : {w.runAction, w.loadConfigAction, w.saveConfigAction,
-                            w.fileSave_run_configuration_asAction, w.restoreDefaultsAction})
+    const QList<QAction*> guarded = {
+        action(w, "runAction"), action(w, "loadConfigAction"), action(w, "saveConfigAction"),
+        action(w, "fileSave_run_configuration_asAction"), action(w, "restoreDefaultsAction")};
+    auto* sitesDialog = child<SitesConfigDialog>(&w, "SitesConfigDialog");
+    auto* updateManager = child<UpdateManagerImpl>(&w, "UpdateManager");
+    for (QAction* action : guarded)
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
-    EXPECT_FALSE(w.configWidget->isEnabled());
-    EXPECT_TRUE(w.sitesDialog->isApplyBlocked());
-    EXPECT_FALSE(w.sitesDialog->findChild<QPushButton*>("applyButton")->isEnabled());
-    EXPECT_TRUE(w.updateManager->installBlocked());
+    EXPECT_FALSE(editor(w)->isEnabled());
+    EXPECT_TRUE(sitesDialog->isApplyBlocked());
+    EXPECT_FALSE(sitesDialog->findChild<QPushButton*>("applyButton")->isEnabled());
+    EXPECT_TRUE(updateManager->installBlocked());
 
     // "Results manager..." shows the window without copying the editor.
     ZandorSettings& settings = ZandorSettings::instance();
-    child<QLineEdit>(w.configWidget, "outDirEdit")->blockSignals(true);
-    child<QLineEdit>(w.configWidget, "outDirEdit")->setText("changed");
-    child<QLineEdit>(w.configWidget, "outDirEdit")->blockSignals(false);
+    child<QLineEdit>(editor(w), "outDirEdit")->blockSignals(true);
+    child<QLineEdit>(editor(w), "outDirEdit")->setText("changed");
+    child<QLineEdit>(editor(w), "outDirEdit")->blockSignals(false);
     const std::vector<ParamDef>* entries = &settings.entries;
     const std::size_t count = settings.entries.size();
     const ParamDef* firstEntry = settings.entries.data();
-    w.showSummariesAction->trigger();
-    EXPECT_TRUE(w.resultsManager->isVisible());
+    action(w, "showSummariesAction")->trigger();
+    EXPECT_TRUE(w.resultsManager()->isVisible());
     EXPECT_EQ(settings.getString(ZandorSettings::OutputDir), "output");
 
     // The GUI reads the run settings while the worker runs its passes and writes each
@@ -479,30 +483,29 @@ TEST_F(ZandorWindowRunTest, TheRunGuardHoldsOffEveryChangeOfTheSettingsUntilTheR
     EXPECT_EQ(prefix.value, "early");
     EXPECT_TRUE(statusText(w).contains("Processing obs data for \"early\"..."));
 
-    for (QAction* action : {w.runAction, w.loadConfigAction, w.saveConfigAction,
-                            w.fileSave_run_configuration_asAction, w.restoreDefaultsAction})
+    for (QAction* action : guarded)
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
-    EXPECT_TRUE(w.configWidget->isEnabled());
-    EXPECT_FALSE(w.sitesDialog->isApplyBlocked());
-    EXPECT_FALSE(w.updateManager->installBlocked());
+    EXPECT_TRUE(editor(w)->isEnabled());
+    EXPECT_FALSE(sitesDialog->isApplyBlocked());
+    EXPECT_FALSE(updateManager->installBlocked());
 }
 
 TEST_F(ZandorWindowRunTest, ClosingDuringARunAsksAndYesEndsTheProgramWithoutABox) {
     ZandorWindowImpl& w = startSlowRun();
     QSignalSpy closed(&w, &ZandorWindowImpl::closed);
-    w.statusWindow->show();
+    w.statusWindow()->show();
 
     prompts.answerMessage(QMessageBox::No);
-    w.exitAction->trigger();
+    action(w, "exitAction")->trigger();
     EXPECT_EQ(prompts.last().message.text, "Currently processing run. Cancel anyway?");
     EXPECT_EQ(prompts.last().message.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(w.computationThread->isRunning());
+    EXPECT_TRUE(w.computationThread()->isRunning());
     EXPECT_EQ(closed.count(), 0);
 
     prompts.answerMessage(QMessageBox::Yes);
     EXPECT_TRUE(w.close());
-    EXPECT_FALSE(w.computationThread->isRunning());
+    EXPECT_FALSE(w.computationThread()->isRunning());
     EXPECT_EQ(closed.count(), 1);
     // The run's last events were dropped: no "Run canceled" box on the way out (an
     // unexpected box fails the test).
@@ -515,8 +518,8 @@ TEST_F(ZandorWindowRunTest, ClosingDuringARunAsksAndYesEndsTheProgramWithoutABox
 TEST_F(ZandorWindowRunTest, ClosingWhileIdleClosesAtOnce) {
     ZandorWindowImpl& w = open();
     QSignalSpy closed(&w, &ZandorWindowImpl::closed);
-    w.statusWindow->show();
-    w.exitAction->trigger();
+    w.statusWindow()->show();
+    action(w, "exitAction")->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(prompts.seen().empty());
@@ -524,11 +527,11 @@ TEST_F(ZandorWindowRunTest, ClosingWhileIdleClosesAtOnce) {
 
 TEST_F(ZandorWindowRunTest, TheWindowGoingDuringARunStopsTheWorkerAndKeepsTheResultsState) {
     ZandorWindowImpl& w = startSlowRun();
-    w.resultsManager->addPitCodes({"3D9.1BF180309F"});
+    w.resultsManager()->addPitCodes({"3D9.1BF180309F"});
     writeFile("output/early.ch", "x\n");
-    w.resultsManager->refreshGroupList();
-    w.resultsManager->selectGroup("early");
-    ZDComputationThread* worker = w.computationThread;
+    w.resultsManager()->refreshGroupList();
+    w.resultsManager()->selectGroup("early");
+    ZDComputationThread* worker = w.computationThread();
     QSignalSpy finished(worker, &QThread::finished);
     window.reset(); // no box: the worker is stopped and its events dropped
     EXPECT_EQ(finished.count(), 1);
@@ -542,8 +545,8 @@ TEST_F(ZandorWindowRunTest, TheWindowGoingDuringARunStopsTheWorkerAndKeepsTheRes
     // And the next start restores them.
     gateOpen.store(true);
     ZandorWindowImpl& again = open();
-    EXPECT_EQ(again.resultsManager->trackedPits(), QStringList({"3D9.1BF180309F"}));
-    EXPECT_EQ(again.resultsManager->currentGroup(), "early");
+    EXPECT_EQ(again.resultsManager()->trackedPits(), QStringList({"3D9.1BF180309F"}));
+    EXPECT_EQ(again.resultsManager()->currentGroup(), "early");
 }
 
 // A flood of warnings through the worker's own events: every line reaches the status window
@@ -553,7 +556,7 @@ TEST_F(ZandorWindowRunTest, AFloodOfWarningsReachesTheStatusWindowLineByLineInOr
     const int rows = 20000;
     ZandorWindowImpl& w = openFloodStudy(rows);
     MessageCounter counter(w);
-    w.runAction->trigger();
+    action(w, "runAction")->trigger();
     ASSERT_TRUE(waitForIdle(w));
 
     const QString status = statusText(w);
@@ -568,8 +571,8 @@ TEST_F(ZandorWindowRunTest, AFloodOfWarningsReachesTheStatusWindowLineByLineInOr
     EXPECT_TRUE(status.endsWith("\nDone")) << status.right(300).toStdString();
     EXPECT_GT(counter.lines, rows);
     EXPECT_LT(counter.events, rows / 10);
-    EXPECT_TRUE(w.resultsManager->isVisible());
-    EXPECT_EQ(w.resultsManager->currentGroup(), "flood");
+    EXPECT_TRUE(w.resultsManager()->isVisible());
+    EXPECT_EQ(w.resultsManager()->currentGroup(), "flood");
     EXPECT_TRUE(prompts.seen().empty());
 }
 
@@ -582,7 +585,7 @@ TEST_F(ZandorWindowRunTest, ACancelPostedDuringAFloodOfWarningsEndsTheRun) {
     MessageCounter counter(w);
     counter.cancelAfter = 10000;
     prompts.answerMessage(); // "Run canceled"
-    w.runAction->trigger();
+    action(w, "runAction")->trigger();
     ASSERT_TRUE(waitForIdle(w));
 
     EXPECT_TRUE(counter.cancelPosted);
@@ -594,7 +597,7 @@ TEST_F(ZandorWindowRunTest, ACancelPostedDuringAFloodOfWarningsEndsTheRun) {
     for (std::size_t i = 0; i < numbers.size(); ++i)
         ASSERT_EQ(numbers[i], int(i) + 2) << "warning " << i;
     EXPECT_TRUE(status.endsWith("\nRun canceled\nDone")) << status.right(300).toStdString();
-    EXPECT_FALSE(w.resultsManager->isVisible());
+    EXPECT_FALSE(w.resultsManager()->isVisible());
     EXPECT_FALSE(QFile::exists(workPath("output/flood.ch")));
-    EXPECT_TRUE(w.runAction->isEnabled());
+    EXPECT_TRUE(action(w, "runAction")->isEnabled());
 }
