@@ -66,17 +66,21 @@ std::string readFailureText(const std::string& path, int lineNumber) {
     return "Unable to read file \"" + path + "\" at line " + toString(lineNumber) + ".";
 }
 
-std::string noReadableRowsText(const std::string& path) {
-    const std::string text = "File \"" + path + "\" has no readable rows";
+bool beginsWithUtf16Mark(const std::string& path) {
     std::ifstream file;
     char mark[2] = {};
-    if (openInputFile(file, nativeFileName(path)) && file.read(mark, 2)) {
-        const bool littleEndian = mark[0] == '\xFF' && mark[1] == '\xFE';
-        const bool bigEndian = mark[0] == '\xFE' && mark[1] == '\xFF';
-        if (littleEndian || bigEndian)
-            return text + ": it begins with a UTF-16 byte-order mark; save it as text with "
-                          "commas instead.";
-    }
+    if (!openInputFile(file, nativeFileName(path)) || !file.read(mark, 2))
+        return false;
+    const bool littleEndian = mark[0] == '\xFF' && mark[1] == '\xFE';
+    const bool bigEndian = mark[0] == '\xFE' && mark[1] == '\xFF';
+    return littleEndian || bigEndian;
+}
+
+std::string noReadableRowsText(const std::string& path) {
+    const std::string text = "File \"" + path + "\" has no readable rows";
+    if (beginsWithUtf16Mark(path))
+        return text + ": it begins with a UTF-16 byte-order mark; save it as text with "
+                      "commas instead.";
     return text + "; is it saved as text with commas?";
 }
 
@@ -376,12 +380,15 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
     LineReader lines(file);
     std::string_view line;
     int lineNumber = 0;
+    int textLines = 0; // lines that are not blank
     bool goodRowSeen = false;
     while (lines.next(line)) {
         ++lineNumber;
         if (isCanceled())
             break;
         sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
+        if (line.find_first_not_of(" \t\r") != std::string_view::npos)
+            ++textLines;
         if (lines.overlong()) {
             row.rejectLine();
             continue;
@@ -417,7 +424,9 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
     }
     if (lines.failed())
         raiseCancel(readFailureText(path, lineNumber + 1));
-    else if (!goodRowSeen && !isCanceled())
+    // A study without recaptures or mortalities often keeps an empty file, or one with a
+    // header only: that is no sign of a file saved in another form.
+    else if (!goodRowSeen && !isCanceled() && (textLines > 1 || beginsWithUtf16Mark(path)))
         sink->message(noReadableRowsText(path), ZDOutputMaker::Error);
 }
 

@@ -36,6 +36,8 @@ class ZDOutputMaker;
 
 // The reason of a pass ended by a read error, naming the file and the line it reached.
 std::string readFailureText(const std::string& path, int lineNumber);
+// Whether the file begins with a UTF-16 byte-order mark, in either byte order.
+bool beginsWithUtf16Mark(const std::string& path);
 // The Error message of an input file that gave not one good row (every line a header or
 // bad row), naming a UTF-16 byte-order mark at its start as the likely cause.
 std::string noReadableRowsText(const std::string& path);

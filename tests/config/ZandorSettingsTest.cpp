@@ -168,9 +168,11 @@ TEST(ZandorSettingsKeys, DefaultsInOrder) {
          {ZandorSettings::GroupRuns, ZandorSettings::RunsTable, ZandorSettings::MigrationYear,
           ZandorSettings::AdultField, ZandorSettings::RelDate, ZandorSettings::LengthCovSwitch})
         EXPECT_FALSE(s.isDefined(key)) << key;
-    for (const RunSetting& row : runSettingTable())
-        if (row.start == RunSetting::None || row.start == RunSetting::Older)
+    for (const RunSetting& row : runSettingTable()) {
+        if (row.start == RunSetting::None || row.start == RunSetting::Older) {
             EXPECT_FALSE(s.isDefined(row.key)) << row.name;
+        }
+    }
 }
 
 TEST(ZandorSettingsKeys, FixedEntriesSurviveClearingAndAreNeverOverwritten) {

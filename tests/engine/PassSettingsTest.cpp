@@ -148,8 +148,9 @@ TEST_F(PassSettingsTest, CutoffsOnlyInAdultMode) {
         EXPECT_EQ(pass.cutoffs.juvenileCutoff, c.juvenileCutoff);
         EXPECT_EQ(pass.cutoffs.useSteelheadYear, c.steelhead);
         EXPECT_EQ(pass.cutoffCheck, c.cutoffCheck);
-        if (c.cutoffCheck)
+        if (c.cutoffCheck) {
             EXPECT_EQ(pass.residualCutoff, c.residualCutoff);
+        }
     }
 }
 

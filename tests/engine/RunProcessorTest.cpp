@@ -820,13 +820,18 @@ TEST_F(RunProcessorTest, AnInputFileWithoutOneReadableRowIsNamed) {
     struct Case {
         const char* fixture; // under tests/data
         int kind;            // the run's file it stands for
-        const char* ending;  // of the message after the path
+        const char* ending;  // of the message after the path; null: no message
     };
-    const Case cases[] = {{"obs/utf16_little_endian.obs", ZandorSettings::ObsKind, utf16.c_str()},
-                          {"obs/semicolon_separated.obs", ZandorSettings::ObsKind, commas.c_str()},
-                          {"tag/utf16_big_endian.tag", ZandorSettings::TagKind, utf16.c_str()},
-                          {"rcp/utf16_little_endian.rcp", ZandorSettings::RecapKind, utf16.c_str()},
-                          {"rcp/utf16_little_endian.rcp", ZandorSettings::MortKind, utf16.c_str()}};
+    const Case cases[] = {
+        {"obs/utf16_little_endian.obs", ZandorSettings::ObsKind, utf16.c_str()},
+        {"obs/semicolon_separated.obs", ZandorSettings::ObsKind, commas.c_str()},
+        {"tag/utf16_big_endian.tag", ZandorSettings::TagKind, utf16.c_str()},
+        {"rcp/utf16_little_endian.rcp", ZandorSettings::RecapKind, utf16.c_str()},
+        {"rcp/utf16_little_endian.rcp", ZandorSettings::MortKind, utf16.c_str()},
+        {"rcp/semicolon_separated.rcp", ZandorSettings::RecapKind, commas.c_str()},
+        // A study without recaptures or mortalities keeps such files.
+        {"rcp/empty.rcp", ZandorSettings::RecapKind, nullptr},
+        {"rcp/header_only.rcp", ZandorSettings::MortKind, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         const std::string name = fs::path(c.fixture).filename().string();
@@ -842,7 +847,11 @@ TEST_F(RunProcessorTest, AnInputFileWithoutOneReadableRowIsNamed) {
         for (const auto& [text, level] : sink.messages)
             if (text.find("has no readable rows") != std::string::npos)
                 named.push_back(text + (level == ZDOutputMaker::Error ? "" : " (not an error)"));
-        EXPECT_EQ(named, std::vector<std::string>{"File \"" + data(name) + c.ending});
+        if (c.ending) {
+            EXPECT_EQ(named, std::vector<std::string>{"File \"" + data(name) + c.ending});
+        } else {
+            EXPECT_TRUE(named.empty()) << named.front();
+        }
     }
 }
 
