@@ -13,12 +13,15 @@
 #include "config/ZandorSettings.h"
 #include "engine/ZDComputationThread.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -184,8 +187,9 @@ TEST_F(ZandorWindowRunTest, TheExampleStudyLoadedAndRunShowsItsSurvivalEstimates
 
     // The estimates page, as the user opens it: the survival to the first dam of the 400
     // fish is near the study's true 0.82.
-    w.resultsManager->tabWidget->setCurrentWidget(w.resultsManager->cjs);
-    QTextEdit* page = w.resultsManager->cjsTextEdit;
+    auto* tabs = w.resultsManager->findChild<QTabWidget*>("tabWidget");
+    tabs->setCurrentWidget(tabs->findChild<QWidget*>("cjs"));
+    QTextEdit* page = w.resultsManager->findChild<QTextEdit*>("cjsTextEdit");
     ASSERT_TRUE(waitFor([&] { return page->toPlainText().contains("Survival Probabilities"); }))
         << page->toPlainText().toStdString();
     const QString text = page->toPlainText();
@@ -235,6 +239,11 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
         ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }, 20000))
             << statusText(w).toStdString();
         ResultsManagerImpl& results = *w.resultsManager;
+        // The window's widgets by their object names.
+        auto view = [&](const char* name) { return results.findChild<QTextBrowser*>(name); };
+        auto edit = [&](const char* name) { return results.findChild<QTextEdit*>(name); };
+        auto action = [&](const char* name) { return results.findChild<QAction*>(name); };
+        auto* tabs = results.findChild<QTabWidget*>("tabWidget");
         EXPECT_EQ(results.currentGroup(), c.run);
         EXPECT_EQ(prompts.messageTexts(), QStringList());
 
@@ -251,35 +260,35 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
             QTextEdit* view;
             QString shows;
         } pages[] = {
-            {"summary", results.summaryTextBrowser, c.run + ".err"},
-            {"data", results.dataTextBrowser, c.run + ".obs"},
-            {"errors", results.errorsTextEdit, "Error Summary"},
-            {"travelTime", results.ttTextEdit, "Arithmetic means"},
-            {"cjs", results.cjsTextEdit, "Survival Probabilities"},
+            {"summary", view("summaryTextBrowser"), c.run + ".err"},
+            {"data", view("dataTextBrowser"), c.run + ".obs"},
+            {"errors", edit("errorsTextEdit"), "Error Summary"},
+            {"travelTime", edit("ttTextEdit"), "Arithmetic means"},
+            {"cjs", edit("cjsTextEdit"), "Survival Probabilities"},
         };
         for (const auto& page : pages) {
-            results.tabWidget->setCurrentWidget(results.tabWidget->findChild<QWidget*>(page.page));
+            tabs->setCurrentWidget(tabs->findChild<QWidget*>(page.page));
             EXPECT_TRUE(waitFor([&] { return page.view->toPlainText().contains(page.shows); }))
                 << page.page << ": " << page.view->toPlainText().toStdString();
         }
         for (const char* kind : {"Observations\nNA", "Tags\nNA"})
-            EXPECT_FALSE(results.dataTextBrowser->toPlainText().contains(kind))
-                << results.dataTextBrowser->toPlainText().toStdString();
+            EXPECT_FALSE(view("dataTextBrowser")->toPlainText().contains(kind))
+                << view("dataTextBrowser")->toPlainText().toStdString();
         // A file's link shows the file, from the output folder and from the data folder.
         const QUrl obsLink = QUrl::fromEncoded(QUrl::toPercentEncoding(c.run + ".obs"));
-        emit results.dataTextBrowser->anchorClicked(obsLink);
-        EXPECT_TRUE(results.dataTextBrowser->toPlainText().startsWith("Tag Code,Obs Site"));
-        results.tabWidget->setCurrentIndex(0);
+        emit view("dataTextBrowser")->anchorClicked(obsLink);
+        EXPECT_TRUE(view("dataTextBrowser")->toPlainText().startsWith("Tag Code,Obs Site"));
+        tabs->setCurrentIndex(0);
         const QUrl ttLink = QUrl::fromEncoded(QUrl::toPercentEncoding(c.run + ".dd"));
-        emit results.summaryTextBrowser->anchorClicked(ttLink);
-        EXPECT_TRUE(results.summaryTextBrowser->toPlainText().startsWith("pitcode rel"));
+        emit view("summaryTextBrowser")->anchorClicked(ttLink);
+        EXPECT_TRUE(view("summaryTextBrowser")->toPlainText().startsWith("pitcode rel"));
 
         // The tracker finds the tag in the capture histories and in the input files.
-        results.tabWidget->setCurrentIndex(5);
-        results.pitComboBox->setEditText(tag);
-        results.trackerDetailCheckBox->setChecked(true);
-        QTest::mouseClick(results.goButton, Qt::LeftButton);
-        const QString tracked = results.trackerTextEdit->toPlainText();
+        tabs->setCurrentIndex(5);
+        results.findChild<QComboBox*>("pitComboBox")->setEditText(tag);
+        results.findChild<QCheckBox*>("trackerDetailCheckBox")->setChecked(true);
+        QTest::mouseClick(results.findChild<QPushButton*>("goButton"), Qt::LeftButton);
+        const QString tracked = edit("trackerTextEdit")->toPlainText();
         for (const QString& part :
              {c.run + ".ch:", c.run + ".obs:", c.run + ".tag:", QString("RELEASE"), c.run + ":"})
             EXPECT_TRUE(tracked.contains(part)) << part.toStdString() << "\n"
@@ -288,16 +297,16 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
         // The exports propose the output folder and the group's name; the estimates are
         // written where the dialog says.
         prompts.answerFile(outDir + "/" + c.run + "_cjs_data.csv");
-        results.actionCJS_Data->trigger();
+        action("actionCJS_Data")->trigger();
         EXPECT_EQ(prompts.last().file.dir, outDir + "/" + c.run + "_cjs_data.csv");
         QFile csv(outDir + "/" + c.run + "_cjs_data.csv");
         ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
         EXPECT_TRUE(csv.readAll().startsWith("population,s1"));
         prompts.answerFile("");
-        results.actionCovariance_matrix->trigger();
+        action("actionCovariance_matrix")->trigger();
         EXPECT_EQ(prompts.last().file.dir, outDir + "/" + c.run + "_covar.txt");
         prompts.answerFile("");
-        results.actionTravel_Time_data->trigger();
+        action("actionTravel_Time_data")->trigger();
         EXPECT_TRUE(waitFor([&] { return prompts.pending() == 0; }));
         EXPECT_EQ(prompts.last().file.dir, outDir + "/" + c.run + "_tt_data.csv");
         EXPECT_EQ(prompts.messageTexts(), QStringList());
