@@ -14,8 +14,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTextBrowser>
-#include <QTextDocument>
-#include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
 
@@ -23,12 +21,7 @@ DataPage::DataPage(ResultsManagerImpl& frame, const ReportWriter& report, BuildS
     : ResultsPage(frame, report, builds), ui(std::make_unique<Ui::DataPage>()) {
     ui->setupUi(this);
     QTextBrowser* browser = ui->dataTextBrowser;
-    const ZandorSettings& settings = ZandorSettings::instance();
-    browser->setSearchPaths({fileNameOf(settings.getString(ZandorSettings::DataDir)),
-                             fileNameOf(settings.getString(ZandorSettings::OutputDir))});
-    browser->setOpenLinks(false);
-    browser->setOpenExternalLinks(false);
-    browser->document()->rootFrame()->setFrameFormat(report.formats().pageFrame);
+    setUpFileBrowser(browser, report.formats().pageFrame);
     connect(browser, &QTextBrowser::anchorClicked, this, &DataPage::doDataAnchorClicked);
     connect(ui->dataBackButton, &QPushButton::clicked, this, &DataPage::dataSummaryPageHome);
 }

@@ -1,17 +1,29 @@
 #include "app/results/FileLinks.h"
 
+#include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
+#include "config/ZandorSettings.h"
 
 #include <QColor>
 #include <QFile>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QUrl>
 
 namespace {
 // How much of a clicked file is shown: interrogation files run to hundreds of megabytes.
 constexpr qint64 shownFileBytes = 4 * 1024 * 1024;
 } // namespace
+
+void setUpFileBrowser(QTextBrowser* browser, const QTextFrameFormat& pageFrame) {
+    const ZandorSettings& settings = ZandorSettings::instance();
+    browser->setSearchPaths({fileNameOf(settings.getString(ZandorSettings::DataDir)),
+                             fileNameOf(settings.getString(ZandorSettings::OutputDir))});
+    browser->setOpenLinks(false);
+    browser->setOpenExternalLinks(false);
+    browser->document()->rootFrame()->setFrameFormat(pageFrame);
+}
 
 void insertFileLink(QTextCursor cursor, const QString& name, QTextCharFormat format) {
     format.setAnchor(true);

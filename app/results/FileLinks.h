@@ -8,7 +8,12 @@
 #include <QTextCursor>
 
 class QTextBrowser;
+class QTextFrameFormat;
 class QUrl;
+
+// A listing page's view: it resolves against the data and output folders of the run
+// settings and follows no link by itself (the page shows a clicked file).
+void setUpFileBrowser(QTextBrowser* browser, const QTextFrameFormat& pageFrame);
 
 // Inserts the name as text carrying its link, never as markup made from the name. Every
 // character outside the unreserved set is percent-encoded in the link, so that names

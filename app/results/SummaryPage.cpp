@@ -16,8 +16,6 @@
 #include <QDir>
 #include <QSet>
 #include <QTextBrowser>
-#include <QTextDocument>
-#include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
 
@@ -49,11 +47,7 @@ SummaryPage::SummaryPage(ResultsManagerImpl& frame, const ReportWriter& report,
     : ResultsPage(frame, report, builds), ui(std::make_unique<Ui::SummaryPage>()) {
     ui->setupUi(this);
     QTextBrowser* browser = ui->summaryTextBrowser;
-    browser->setSearchPaths(
-        {folderSetting(ZandorSettings::DataDir), folderSetting(ZandorSettings::OutputDir)});
-    browser->setOpenLinks(false);
-    browser->setOpenExternalLinks(false);
-    browser->document()->rootFrame()->setFrameFormat(report.formats().pageFrame);
+    setUpFileBrowser(browser, report.formats().pageFrame);
     connect(browser, &QTextBrowser::anchorClicked, this, &SummaryPage::doSummaryAnchorClicked);
     connect(ui->backButton, &QPushButton::clicked, this, &SummaryPage::summaryPageHome);
 }

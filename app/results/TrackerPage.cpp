@@ -199,8 +199,13 @@ void TrackerPage::layOut(QTextCursor& cursor) {
     pause();
 }
 
-std::size_t TrackerPage::takeRows(long long matched, std::size_t available) {
-    return budget.take(matched, available);
+std::size_t TrackerPage::writeFileLabel(QTextCursor& cursor, const std::string& file,
+                                        const LineMatches& found) {
+    cursor.insertBlock(report.formats().paragraph);
+    cursor.insertText(latin1(file) + ":", report.formats().label);
+    const std::size_t shown = budget.take(found.matched, found.lines.size());
+    writeShownCount(cursor, found.matched, shown);
+    return shown;
 }
 
 void TrackerPage::writeShownCount(QTextCursor& cursor, long long matched, std::size_t shown) {
@@ -249,7 +254,7 @@ void TrackerPage::trackCaptureHistory(QTextCursor& cursor, const RunInfoDocument
         doc.outDir(), group + "." + suffix(ZandorSettings::DravoSuffix), code, budget.keep());
     long long count = history.matched;
     if (history.matched > 0) {
-        const std::size_t shown = takeRows(history.matched, history.lines.size());
+        const std::size_t shown = budget.take(history.matched, history.lines.size());
         writeShownCount(cursor, history.matched, shown);
         // One data row per matching line shown (a short code may match several tags); the
         // columns are those of the widest line.
@@ -290,10 +295,7 @@ void TrackerPage::trackErrorFlags(QTextCursor& cursor, const RunInfoDocument& do
         count += errorLines.matched;
         if (errorLines.matched == 0)
             continue;
-        cursor.insertBlock(f.paragraph);
-        cursor.insertText(latin1(file) + ":", f.label);
-        const std::size_t shown = takeRows(errorLines.matched, errorLines.lines.size());
-        writeShownCount(cursor, errorLines.matched, shown);
+        const std::size_t shown = writeFileLabel(cursor, file, errorLines);
         for (std::size_t r = 0; r < shown; ++r) {
             if (r > 0 && r % rowsPerPause == 0)
                 pause();
@@ -338,7 +340,7 @@ void TrackerPage::trackRunRecordEvents(QTextCursor& cursor, const RunInfoDocumen
         return;
     }
     const std::vector<TrackerEvent> earliest = events.take();
-    const std::size_t shown = takeRows(matched, earliest.size());
+    const std::size_t shown = budget.take(matched, earliest.size());
     writeShownCount(cursor, matched, shown);
     if (shown == 0)
         return;
@@ -427,10 +429,7 @@ void TrackerPage::writeMatchingLines(QTextCursor& cursor, const std::string& dir
         writeNoMatch(cursor, f.normal);
         return;
     }
-    cursor.insertBlock(f.paragraph);
-    cursor.insertText(latin1(file) + ":", f.label);
-    const std::size_t shown = takeRows(found.matched, found.lines.size());
-    writeShownCount(cursor, found.matched, shown);
+    const std::size_t shown = writeFileLabel(cursor, file, found);
     for (std::size_t i = 0; i < shown; ++i) {
         if (i > 0 && i % rowsPerPause == 0)
             pause();

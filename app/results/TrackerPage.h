@@ -82,8 +82,10 @@ private:
     void pause();
     // Lays out the table just written inside a part's edit block, then lets events through.
     void layOut(QTextCursor& cursor);
-    // How many of `matched` rows, `available` of them at hand, the next list shows.
-    std::size_t takeRows(long long matched, std::size_t available);
+    // The file's name as the label of its matching lines; returns how many of them the list
+    // shows, after saying how many matched when that is not all of them.
+    std::size_t writeFileLabel(QTextCursor& cursor, const std::string& file,
+                               const LineMatches& found);
     // "N lines matched, M shown." when a list does not show all of its lines.
     void writeShownCount(QTextCursor& cursor, long long matched, std::size_t shown);
     // "No matching data found." in a paragraph of its own.
