@@ -1,8 +1,16 @@
 #pragma once
-// Numbers as text for the benchmark's output lines, independent of the user's locale (the
-// toolkit sets the C library's locale from the environment at start-up).
+// The benchmark's output lines, and numbers as text for them, independent of the user's
+// locale (the toolkit sets the C library's locale from the environment at start-up).
 #include <charconv>
+#include <cstdio>
 #include <string>
+
+// A line on the standard output, at once.
+inline void printLine(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
 
 // Fixed notation with `decimals` decimals.
 inline std::string fixedText(double value, int decimals) {

@@ -3,6 +3,7 @@
 #include "app/common/Prompts.h"
 #include "app/results/ResultsManagerImpl.h"
 #include "bench/NumberText.h"
+#include "bench/OffscreenApp.h"
 #include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/LineReader.h"
@@ -19,9 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -256,20 +255,11 @@ int ResultsCommand::main(int argc, char** argv) {
                    stderr);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The pages store their check boxes in the system settings: keep the user's own store
     // and application-data folder out of it.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
+    OffscreenApp app(argc, argv);
+    if (!app.isValid())
         return 2;
-    qputenv("ProgramData", QFile::encodeName(scratch.path()));
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, scratch.path());
-
-    QApplication app(argc, argv);
-    Q_INIT_RESOURCE(app);
     return ResultsCommand(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), exportDir,
                           sitesPath, tag)
         .execute();

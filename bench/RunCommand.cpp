@@ -1,6 +1,7 @@
 #include "bench/RunCommand.h"
 
 #include "bench/NumberText.h"
+#include "bench/OffscreenApp.h"
 #include "bench/RunEventPrinter.h"
 #include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
@@ -16,19 +17,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 namespace {
-
-void printLine(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 std::string bytes(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
@@ -40,11 +33,11 @@ std::string bytes(const QString& path) {
 RunCommand::RunCommand(const QString& configPath, const QString& sitesPath)
     : configPath(configPath), sitesPath(sitesPath) {}
 
-int RunCommand::execute() {
+bool RunCommand::loadStudy(const QString& configPath, const QString& sitesPath) {
     const QFileInfo config(configPath);
     if (!config.isFile()) {
         printLine("Unable to open run configuration \"" + bytes(configPath) + "\"");
-        return 2;
+        return false;
     }
     const QString sites = sitesPath.isEmpty()
                               ? config.absoluteDir().filePath(QStringLiteral("sites_config.txt"))
@@ -54,34 +47,42 @@ int RunCommand::execute() {
     // settings rewrite the version on every start.
     QCoreApplication::setOrganizationName(QStringLiteral("WYM"));
     QCoreApplication::setApplicationName(QStringLiteral("Zandor"));
-    ZDSystemSettings& system = ZDSystemSettings::instance();
+    ZDSystemSettings::instance();
 
     // Relative folders of the run configuration then keep their texts in the output files.
     if (!QDir::setCurrent(config.absolutePath())) {
         printLine("Unable to change into \"" + bytes(config.absolutePath()) + "\"");
-        return 2;
+        return false;
     }
     ZandorSettings& settings = ZandorSettings::instance();
     settings.clearUnfixed();
     if (!settings.load(bytes(config.fileName()))) {
         printLine("Unable to load run configuration \"" + bytes(configPath) +
                   "\": " + settings.lastError);
-        return 2;
+        return false;
     }
     settings.setDefaults(false);
     if (!SitesConfig::instance().load(sites)) {
         printLine("Unable to open sites configuration \"" + bytes(sites) + "\"");
-        return 2;
+        return false;
     }
 
     if (settings.runCount() == 0) {
         printLine("No runs defined!");
-        return 2;
+        return false;
     }
     if (!settings.validate()) {
         printLine(settings.lastError);
-        return 2;
+        return false;
     }
+    return true;
+}
+
+int RunCommand::execute() {
+    if (!loadStudy(configPath, sitesPath))
+        return 2;
+    const ZandorSettings& settings = ZandorSettings::instance();
+    ZDSystemSettings& system = ZDSystemSettings::instance();
 
     QElapsedTimer clock;
     RunEventPrinter printer(stdout, clock);
@@ -152,10 +153,4 @@ double RunCommand::wcSeconds(const QStringList& files) {
             best = seconds;
     }
     return best;
-}
-
-double RunCommand::peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }

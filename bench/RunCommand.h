@@ -14,6 +14,12 @@ public:
 
     int execute();
 
+    // Loads the run configuration into the run settings, with the working folder its folder,
+    // and the sites configuration (`sitesPath` empty: "sites_config.txt" beside the run
+    // configuration), as Run would find them. Sets the program's identity first. Prints why
+    // and returns false when the study cannot be run.
+    static bool loadStudy(const QString& configPath, const QString& sitesPath);
+
 private:
     // Lines of the interrogation files of every run, as wc -l counts them; only regular
     // files are read (a device or a FIFO would never end).
@@ -21,7 +27,6 @@ private:
     // Seconds that wc -l takes over the regular files among them: the fastest of a few runs
     // (warm cache); negative when there is none or wc cannot be run.
     static double wcSeconds(const QStringList& files);
-    static double peakResidentMegabytes();
 
     QString configPath;
     QString sitesPath;

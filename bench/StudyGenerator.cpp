@@ -22,6 +22,7 @@ const char* const StudyGenerator::runName = "spring11";
 const char* const StudyGenerator::sitesConfigName = "sites_config.txt";
 const char* const StudyGenerator::runConfigName = "study.zdc";
 const char* const StudyGenerator::truthName = "truth.txt";
+const char* const StudyGenerator::unknownCoil = "99";
 
 namespace {
 
@@ -338,6 +339,8 @@ bool StudyGenerator::writeRunConfig(const QString& path) {
     settings.setBool(ZandorSettings::LengthCovSwitch, true);
     settings.set(ZandorSettings::DataDir, "data");
     settings.set(ZandorSettings::OutputDir, "output");
+    if (unknownCoilRows)
+        settings.setBool(ZandorSettings::Warnings, true);
 
     const QByteArray file = QFile::encodeName(path);
     if (!settings.writeFile(std::string(file.constData(), static_cast<std::size_t>(file.size())))) {
@@ -361,7 +364,9 @@ double StudyGenerator::hitsPerVisit() const {
         sampleRows += sampled * 1.5;
         alive -= sampled;
     }
-    const double hits = (double(targetRows) / double(fishCount) - sampleRows) / visits;
+    // Half the rows are the copies on the unknown coil.
+    const double rows = unknownCoilRows ? double(targetRows) / 2 : double(targetRows);
+    const double hits = (rows / double(fishCount) - sampleRows) / visits;
     return hits < 1 ? 1 : hits > 100 ? 100 : hits;
 }
 
@@ -379,6 +384,8 @@ void StudyGenerator::writeTruthHeader(std::string& t) const {
     }
     if (combined)
         t += " --combine";
+    if (unknownCoilRows)
+        t += " --unknown-coil";
     t += "\n# Each row is a fish's capture-history row as the run writes it: the tag id, the\n"
          "# release occasion 1, one code per site (0 not detected, 1 detected and returned to\n"
          "# the river, 2 detected and removed there), then the length covariate.\n# sites:";
@@ -482,11 +489,19 @@ bool StudyGenerator::writeFishFiles(const QString& dataFolder, const QString& tr
                 for (int h = 0; h < hits + sampleHits; ++h) {
                     const auto& coils = h < hits ? site.returnCoils : site.sampleCoils;
                     std::string& row = obs.buffer();
+                    const std::size_t start = row.size();
                     ((row += tag) += ',') += site.code;
                     row += ',';
                     appendTime(row, hitTime);
-                    (row += ',') += coils[random.below(coils.size())];
+                    row += ',';
+                    const std::size_t coil = row.size();
+                    row += coils[random.below(coils.size())];
                     row += '\n';
+                    if (unknownCoilRows) {
+                        row.append(row, start, coil - start);
+                        (row += unknownCoil) += '\n';
+                        ++rowCount;
+                    }
                     obs.lineDone();
                     ++rowCount;
                     hitTime += random.between(2, 40);

@@ -9,6 +9,11 @@
 // A tagging file is written as tagging stations write theirs, in the order the fish were
 // released, or sorted by tag id; the interrogation file is always sorted by tag id. The
 // two orders give the same fish, rows and truth: only the tagging file's order differs.
+//
+// With unknown-coil rows every interrogation row is followed by a copy of it on a coil that
+// no interrogation site has, and the run configuration turns warnings on: the run then
+// reports one "Unable to find detector" warning for every second row, and ignores those
+// rows, so the truth stays that of the study of half the rows without them.
 #include "bench/SplitMix64.h"
 
 #include <QString>
@@ -47,6 +52,12 @@ public:
     // least two).
     static std::string runNameOf(int index, int runs);
 
+    // The coil of the unknown-coil rows.
+    static const char* const unknownCoil;
+    // Writes every interrogation row twice, the second time on the unknown coil; the rows
+    // asked for include the copies.
+    void setUnknownCoilRows(bool on) { unknownCoilRows = on; }
+
     // Writes the study into the folder (made when missing): sites configuration, run
     // configuration, data/<run>.tag and data/<run>.obs of each run, an empty output folder
     // and the truth. False with errorText() when a file cannot be written.
@@ -76,6 +87,7 @@ private:
     TagOrder tagOrder;
     int runCount;
     bool combined;
+    bool unknownCoilRows = false;
     QString error;
     long long rowCount = 0;
     long long detectedCount = 0;

@@ -1,13 +1,16 @@
 // zandor-bench: development tools for the engine's speed work, not part of the program.
 //   zandor-bench generate --fish N --rows R --seed S --out DIR [--tag-order release|tagid]
-//                         [--runs N] [--combine]
+//                         [--runs N] [--combine] [--unknown-coil]
 //   zandor-bench run CONFIG.zdc [--sites FILE]
 //   zandor-bench cjs FILE.ch
 //   zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE] [--tag CODE]
+//   zandor-bench window CONFIG.zdc [--sites FILE] [--cancel-at F,...]
+//                       [--cancel-by button,menu,close|none]
 #include "bench/CjsCommand.h"
 #include "bench/ResultsCommand.h"
 #include "bench/RunCommand.h"
 #include "bench/StudyGenerator.h"
+#include "bench/WindowCommand.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -21,10 +24,13 @@ namespace {
 int usage() {
     std::fputs("usage: zandor-bench generate --fish N --rows R --seed S --out DIR\n"
                "                           [--tag-order release|tagid] [--runs N] [--combine]\n"
+               "                           [--unknown-coil]\n"
                "       zandor-bench run CONFIG.zdc [--sites FILE]\n"
                "       zandor-bench cjs FILE.ch\n"
                "       zandor-bench results OUTPUT_FOLDER GROUP [--export DIR] [--sites FILE]\n"
-               "                            [--tag CODE]\n",
+               "                            [--tag CODE]\n"
+               "       zandor-bench window CONFIG.zdc [--sites FILE] [--cancel-at F,...]\n"
+               "                           [--cancel-by button,menu,close|none]\n",
                stderr);
     return 2;
 }
@@ -43,11 +49,16 @@ int generate(const QStringList& arguments) {
     StudyGenerator::TagOrder order = StudyGenerator::TagOrder::Release;
     int runs = 1;
     bool combine = false;
+    bool unknownCoil = false;
     QString folder;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         if (option == QLatin1String("--combine")) {
             combine = true;
+            continue;
+        }
+        if (option == QLatin1String("--unknown-coil")) {
+            unknownCoil = true;
             continue;
         }
         if (i + 1 == arguments.size())
@@ -77,6 +88,7 @@ int generate(const QStringList& arguments) {
         return usage();
 
     StudyGenerator generator(fish, rows, seed, order, runs, combine);
+    generator.setUnknownCoilRows(unknownCoil);
     if (!generator.write(folder)) {
         std::fprintf(stderr, "%s\n", generator.errorText().toLatin1().constData());
         return 1;
@@ -103,9 +115,12 @@ int cjs(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The results pages are windows: that command builds an application object of its own.
+    // The results pages and the main window are windows: those commands build an
+    // application object of their own.
     if (argc > 1 && std::string(argv[1]) == "results")
         return ResultsCommand::main(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "window")
+        return WindowCommand::main(argc, argv);
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

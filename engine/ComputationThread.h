@@ -45,10 +45,10 @@ protected:
     void run() override;
     // The thread's work.
     virtual void compute() = 0;
+    // Every post* above ends here: hands an event of that kind to the receiver's queue.
+    virtual void post(int kind, const QString& text = QString(), int maximum = 0, int value = 0);
 
 private:
-    void post(int kind, const QString& text = QString(), int maximum = 0, int value = 0);
-
     QObject* receiverObject;
     QString threadName;
     std::atomic<int> statusValue{StatusOk};

@@ -2,6 +2,7 @@
 
 #include "config/FileNameEncoding.h"
 #include "config/ZandorSettings.h"
+#include "engine/ComputationEvent.h"
 #include "engine/RunProcessor.h"
 #include "engine/ZDDravoOutput.h"
 
@@ -39,6 +40,27 @@ void ZDComputationThread::setStatus(int s) {
         cancelFlag.store(1);
 }
 
+void ZDComputationThread::post(int kind, const QString& text, int maximum, int value) {
+    if (kind == ComputationEvent::Message) {
+        // A null text shows no line in the window.
+        if (!text.isNull() && messages.add(text))
+            postMessages();
+        return;
+    }
+    postMessages();
+    ComputationThread::post(kind, text, maximum, value);
+}
+
+void ZDComputationThread::postMessages() {
+    messages.post(receiver(), name(),
+                  [this] { return cancelFlag.load() != 0 || status() == StatusCanceled; });
+}
+
+void ZDComputationThread::postMessagesWhenDue() {
+    if (messages.due())
+        postMessages();
+}
+
 void ZDComputationThread::startProgress(std::int64_t total) {
     totalBytes = total;
     doneBytes = 0;
@@ -48,6 +70,7 @@ void ZDComputationThread::startProgress(std::int64_t total) {
 
 void ZDComputationThread::addProgress(std::int64_t n) {
     doneBytes += n;
+    postMessagesWhenDue();
     // Called for every line read: the next percent boundary is worked out only when the
     // total or the step changes.
     if (totalBytes != boundaryTotal || percentCounter != boundaryStep) {
@@ -66,6 +89,7 @@ void ZDComputationThread::setProgressRange(int n) {
 }
 
 void ZDComputationThread::setProgress(int n) {
+    postMessagesWhenDue();
     postProgress(n);
 }
 
@@ -181,4 +205,6 @@ void ZDComputationThread::compute() {
         postError("Run canceled");
         postCanceled();
     }
+    // After a cancel reported by its pass, "Done" is the last report.
+    postMessages();
 }

@@ -9,7 +9,11 @@
 //   ... worker.setStatus(ComputationThread::StatusCanceled) to cancel ...
 // The window receives ComputationEvents whose source is the worker's name. A run ends with
 // one Finished or Canceled event; an Error event, when any, comes before its Canceled one.
+// Message lines reported in quick succession arrive together, as one Message event whose
+// text holds them one a line (MessageBatch); every event keeps the order of the reports.
+// While many lines wait for the window, the worker waits for it, until it is cancelled.
 #include "engine/ComputationThread.h"
+#include "engine/MessageBatch.h"
 #include "engine/ZDOutputMaker.h"
 
 #include <atomic>
@@ -47,8 +51,14 @@ public slots:
 
 protected:
     void compute() override;
+    // Message lines are gathered; any other event first posts the lines reported before it.
+    void post(int kind, const QString& text, int maximum, int value) override;
 
 private:
+    void postMessages();
+    // Lines gathered for a while go out when the worker reports nothing else for a time.
+    void postMessagesWhenDue();
+
     std::atomic<char> cancelFlag{0};
     int percentCounter = 0;
     double boundary = 0; // totalBytes / 100 * percentCounter, for the values beside it
@@ -56,4 +66,5 @@ private:
     int boundaryStep = 0;
     std::string versionText;   // Latin-1
     bool showWarnings = false; // run setting "warnings", read once per computation
+    MessageBatch messages;
 };

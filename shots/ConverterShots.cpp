@@ -6,9 +6,11 @@
 #include "config/FileNameEncoding.h"
 #include "config/ZandorSettings.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 ZANDOR_SHOTS(DataConverter) {
@@ -18,7 +20,8 @@ ZANDOR_SHOTS(DataConverter) {
         DataConverterImpl dialog(nullptr);
         dialog.show();
         shots.save(&dialog, "data-converter-observations");
-        dialog.tabWidget->setCurrentWidget(dialog.tagTab);
+        dialog.findChild<QTabWidget*>("tabWidget")
+            ->setCurrentWidget(dialog.findChild<QWidget*>("tagTab"));
         shots.save(&dialog, "data-converter-tagging");
     }
 
@@ -43,7 +46,7 @@ ZANDOR_SHOTS(DataConverter) {
     {
         DataConverterImpl dialog(nullptr);
         dialog.show();
-        dialog.relCombo->setCurrentIndex(1);
+        dialog.findChild<QComboBox*>("relCombo")->setCurrentIndex(1);
         dialog.convert();
         Shots::waitFor([&] { return !dialog.converting(); });
         shots.save(&dialog, "data-converter-done");

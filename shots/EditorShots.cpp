@@ -8,8 +8,9 @@
 ZANDOR_SHOTS(Editor) {
     ConfigWidgetImpl editor(nullptr);
     editor.resize(658, 573);
-    for (int i = 0; i < editor.tabWidget->count(); ++i) {
-        editor.tabWidget->setCurrentIndex(i);
-        shots.save(&editor, "editor-" + editor.tabWidget->widget(i)->objectName());
+    auto* pages = editor.findChild<QTabWidget*>("tabWidget");
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        shots.save(&editor, "editor-" + pages->widget(i)->objectName());
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/ComputationEvent.h"
 #include "engine/ZDComputationThread.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -103,36 +104,36 @@ ZANDOR_SHOTS(MainWindow) {
 
     ZandorWindowImpl window;
     window.loadRunConfiguration(shots.studyPath("study.zdc"));
-    window.configWidget->updateWidget();
+    window.findChild<ConfigWidgetImpl*>("ConfigWidget")->updateWidget();
     window.setWindowTitle("Zandor");
     window.resize(700, 600);
     shots.save(&window, "mainwindow-idle");
-    if (window.manualWindow) {
-        window.manualWindow->resize(640, 560);
-        shots.save(window.manualWindow, "manual");
-        window.manualWindow->hide();
+    if (window.manualWindow()) {
+        window.manualWindow()->resize(640, 560);
+        shots.save(window.manualWindow(), "manual");
+        window.manualWindow()->hide();
     }
-    window.showSitesConfigAction->trigger();
-    window.sitesConfigWindow->resize(640, 560);
-    shots.save(window.sitesConfigWindow, "sites-viewer");
-    window.sitesConfigWindow->hide();
+    window.findChild<QAction*>("showSitesConfigAction")->trigger();
+    window.sitesConfigWindow()->resize(640, 560);
+    shots.save(window.sitesConfigWindow(), "sites-viewer");
+    window.sitesConfigWindow()->hide();
 
     HoldRun hold(&window);
-    window.runAction->trigger();
+    window.findChild<QAction*>("runAction")->trigger();
     Shots::waitFor([&] { return hold.holding; }, 60000);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     shots.save(&window, "mainwindow-running");
-    window.progressDialog->adjustSize();
-    saveComposed(shots, compose(&window, window.progressDialog, true),
-                 "mainwindow-running-progress");
-    shots.save(window.statusWindow, "mainwindow-status-running");
+    auto* progress = window.findChild<QProgressDialog*>();
+    progress->adjustSize();
+    saveComposed(shots, compose(&window, progress, true), "mainwindow-running-progress");
+    shots.save(window.statusWindow(), "mainwindow-status-running");
 
     hold.release();
-    Shots::waitFor([&] { return window.resultsManager->isVisible(); }, 10000);
+    Shots::waitFor([&] { return window.resultsManager()->isVisible(); }, 10000);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    saveComposed(shots, compose(&window, window.resultsManager, false), "mainwindow-after-run");
-    window.statusWindow->hide();
-    window.resultsManager->hide();
+    saveComposed(shots, compose(&window, window.resultsManager(), false), "mainwindow-after-run");
+    window.statusWindow()->hide();
+    window.resultsManager()->hide();
 }

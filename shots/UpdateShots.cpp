@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkProxy>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -82,13 +83,13 @@ ZANDOR_SHOTS(UpdateManager) {
         Shots::waitFor([&] { return !manager.busy(); });
         shots.save(&manager, "update-manager-offer");
         server.cutSites = true;
-        manager.updateButton->click();
+        manager.findChild<QPushButton*>("updateButton")->click();
         Shots::waitFor([&] { return !manager.busy(); });
         shots.save(&manager, "update-manager-download-failed");
         server.cutSites = false;
-        manager.refeshButton->click();
+        manager.findChild<QPushButton*>("refeshButton")->click();
         Shots::waitFor([&] { return !manager.busy(); });
-        manager.updateButton->click();
+        manager.findChild<QPushButton*>("updateButton")->click();
         Shots::waitFor([&] { return !manager.busy(); });
         shots.save(&manager, "update-manager-installed");
     }

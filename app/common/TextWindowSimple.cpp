@@ -1,5 +1,6 @@
 #include "app/common/TextWindowSimple.h"
 
+#include "app/common/LogView.h"
 #include "app/common/Prompts.h"
 #include "ui_TextWindowSimple.h"
 
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <memory>
@@ -33,8 +35,9 @@ SharedPaths& shared() {
 // The plain text as Latin-1, the program's file encoding, unless it holds characters
 // beyond it.
 QByteArray encodePlain(const QString& text) {
-    const QByteArray latin1 = text.toLatin1();
-    return QString::fromLatin1(latin1) == text ? latin1 : text.toUtf8();
+    const bool latin1 =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
+    return latin1 ? text.toLatin1() : text.toUtf8();
 }
 } // namespace
 
@@ -45,6 +48,7 @@ TextWindowSimple::TextWindowSimple(QWidget* parent, const char* name, Qt::Window
     ui->setupUi(this);
     ui->textBrowser->setLineWrapMode(QTextEdit::WidgetWidth);
     ui->textBrowser->setSearchPaths(shared().paths);
+    ui->logView->hide();
     shared().windows.push_back(this);
 
     connect(ui->printAction, &QAction::triggered, this, &TextWindowSimple::doPrintAction);
@@ -87,18 +91,39 @@ QTextBrowser* TextWindowSimple::browser() const {
     return ui->textBrowser;
 }
 
+LogView* TextWindowSimple::logView() const {
+    return ui->logView;
+}
+
 QString TextWindowSimple::text() const {
+    if (logShown)
+        return ui->logView->toPlainText();
     return rich ? ui->textBrowser->toHtml() : ui->textBrowser->toPlainText();
+}
+
+void TextWindowSimple::showLog(bool show) {
+    if (show == logShown)
+        return;
+    logShown = show;
+    if (!show)
+        ui->logView->clear();
+    ui->logView->setVisible(show);
+    ui->textBrowser->setVisible(!show);
 }
 
 void TextWindowSimple::doPrintAction() {
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setFullPage(true);
+    const QTextCursor selection = ui->textBrowser->textCursor();
     PrintRequest request;
     request.printer = &printer;
     request.parent = this;
+    // A few lines of a long status text can be printed alone.
+    request.offerSelection = logShown ? ui->logView->hasSelection() : selection.hasSelection();
     if (!Prompts::current().print(request))
         return;
+    const bool selectionOnly =
+        printer.printRange() == QPrinter::Selection && request.offerSelection;
 
     // One inch on every side, in device pixels.
     const int marginX = printer.logicalDpiX();
@@ -112,11 +137,18 @@ void TextWindowSimple::doPrintAction() {
     // a rich-text document is printed as it is shown.
     const QFont font = ui->textBrowser->font();
     std::unique_ptr<QTextDocument> document;
-    if (rich) {
+    if (rich && !logShown) {
         document.reset(ui->textBrowser->document()->clone(ui->textBrowser));
+        if (selectionOnly) {
+            document->clear();
+            QTextCursor(document.get()).insertFragment(QTextDocumentFragment(selection));
+        }
     } else {
+        const QString plain = !selectionOnly ? text()
+                              : logShown     ? ui->logView->selectedText()
+                                             : QTextDocumentFragment(selection).toPlainText();
         document = std::make_unique<QTextDocument>();
-        document->setHtml("<pre>" + ui->textBrowser->toPlainText().toHtmlEscaped() + "</pre>");
+        document->setHtml("<pre>" + plain.toHtmlEscaped() + "</pre>");
     }
     document->setDefaultFont(font);
     document->setPageSize(QSizeF(area.width(), area.height()));
@@ -145,8 +177,10 @@ void TextWindowSimple::doPrintAction() {
 }
 
 void TextWindowSimple::doSaveAction() {
-    const QString contents = text();
-    const bool richText = Qt::mightBeRichText(contents);
+    // A status text runs to hundreds of megabytes: the log view writes its lines itself, and
+    // only the start of a text tells whether it may be rich text.
+    const QString contents = logShown ? QString() : text();
+    const bool richText = Qt::mightBeRichText(logShown ? ui->logView->leadingText(4096) : contents);
     const QString filter =
         QString(richText ? "Rich Text (*.rtf)" : "Text (*.txt)") + ";;All files (*.*)";
     QString name = Prompts::saveFileName(this, QString(), QString(), filter);
@@ -160,7 +194,10 @@ void TextWindowSimple::doSaveAction() {
 
     QSaveFile file(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write(rich ? (contents + "\n").toUtf8() : encodePlain(contents + "\n"));
+        if (!logShown)
+            file.write(rich ? (contents + "\n").toUtf8() : encodePlain(contents + "\n"));
+        else if (!ui->logView->write(file))
+            file.cancelWriting();
         if (file.commit())
             return;
     }
@@ -191,14 +228,17 @@ void TextWindowSimple::setTextFormat(Qt::TextFormat textFormat) {
 void TextWindowSimple::appendText(const QString& text) {
     if (text.isNull())
         return;
+    if (logShown || ui->textBrowser->document()->isEmpty()) {
+        showLog(true);
+        ui->logView->appendText(text);
+        return;
+    }
     QScrollBar* bar = ui->textBrowser->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
     QTextCursor cursor(ui->textBrowser->document());
     cursor.movePosition(QTextCursor::End);
-    if (appended || !ui->textBrowser->document()->isEmpty())
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     cursor.insertText(text, QTextCharFormat());
-    appended = true;
     if (atBottom)
         bar->setValue(bar->maximum());
 }
@@ -206,6 +246,7 @@ void TextWindowSimple::appendText(const QString& text) {
 void TextWindowSimple::setText(const QString& text) {
     if (text.isNull())
         return;
+    showLog(false);
     switch (format) {
     case Qt::RichText:
         rich = true;
@@ -216,7 +257,6 @@ void TextWindowSimple::setText(const QString& text) {
     case Qt::MarkdownText:
         rich = true;
         ui->textBrowser->setMarkdown(text);
-        appended = false;
         return;
     case Qt::PlainText:
         rich = false;
@@ -226,13 +266,12 @@ void TextWindowSimple::setText(const QString& text) {
         ui->textBrowser->setHtml(text);
     else
         ui->textBrowser->setPlainText(text);
-    appended = false;
 }
 
 void TextWindowSimple::clear() {
+    ui->logView->clear();
     ui->textBrowser->clear();
     rich = false;
-    appended = false;
 }
 
 void TextWindowSimple::setFont(const QFont& font) {
@@ -240,9 +279,9 @@ void TextWindowSimple::setFont(const QFont& font) {
 }
 
 void TextWindowSimple::setSource(const QString& name) {
+    showLog(false);
     ui->textBrowser->setSource(QUrl(name));
     rich = !TextSourceBrowser::isDataFile(QUrl(name).path());
-    appended = false;
 }
 
 bool TextWindowSimple::findText(bool forward) {
@@ -253,22 +292,33 @@ bool TextWindowSimple::findText(bool forward) {
         ui->findLineEdit->setPalette(palette);
         return false;
     }
-    QTextDocument* document = ui->textBrowser->document();
-    const QTextBlock block = document->findBlockByNumber(findParagraph);
-    int from = document->characterCount() - 1;
-    if (block.isValid())
-        from = block.position() + std::clamp(findIndex, 0, block.length() - 1);
-    QTextDocument::FindFlags flags;
-    if (!forward)
-        flags |= QTextDocument::FindBackward;
-    const QTextCursor match = document->find(findString, from, flags);
-    const bool found = !match.isNull();
-    if (found) {
-        ui->textBrowser->setTextCursor(match);
-        ui->textBrowser->ensureCursorVisible();
-        const QTextBlock matchBlock = document->findBlock(match.selectionStart());
-        findParagraph = matchBlock.blockNumber();
-        findIndex = match.selectionStart() - matchBlock.position();
+    bool found = false;
+    if (logShown) {
+        LogView::Position match;
+        found = ui->logView->find(findString, {findParagraph, findIndex}, !forward, &match);
+        if (found) {
+            ui->logView->select(match, {match.line, match.index + int(findString.size())});
+            findParagraph = match.line;
+            findIndex = match.index;
+        }
+    } else {
+        QTextDocument* document = ui->textBrowser->document();
+        const QTextBlock block = document->findBlockByNumber(findParagraph);
+        int from = document->characterCount() - 1;
+        if (block.isValid())
+            from = block.position() + std::clamp(findIndex, 0, block.length() - 1);
+        QTextDocument::FindFlags flags;
+        if (!forward)
+            flags |= QTextDocument::FindBackward;
+        const QTextCursor match = document->find(findString, from, flags);
+        found = !match.isNull();
+        if (found) {
+            ui->textBrowser->setTextCursor(match);
+            ui->textBrowser->ensureCursorVisible();
+            const QTextBlock matchBlock = document->findBlock(match.selectionStart());
+            findParagraph = matchBlock.blockNumber();
+            findIndex = match.selectionStart() - matchBlock.position();
+        }
     }
     palette.setColor(QPalette::Base, found ? QColor(255, 255, 255) : QColor(255, 0, 0, 50));
     ui->findLineEdit->setPalette(palette);

@@ -6,6 +6,11 @@
 // and find position survive. GUI thread only. Built without a parent by its owner, which
 // keeps it for as long as it lives.
 //
+// Appended text (the status window's) is shown in a plain-text log view that lays out only
+// the lines on screen, so that hundreds of thousands of lines append, scroll and search
+// quickly; the browser shows the texts of setText and setSource. The window shows one of
+// the two at a time; Find, Save as..., Print and Clear all work on the one shown.
+//
 // Search paths: a document named without a folder (setSource, links) is looked for in the
 // window's search paths. Every window follows the shared paths set by
 // setSharedSearchPaths (the configuration editor sets them to the output and data folders)
@@ -18,13 +23,14 @@
 
 #include <memory>
 
+class LogView;
 class QTextBrowser;
 
 namespace Ui {
 class TextWindowSimple;
 }
 
-// The form's widgets carry the object names textBrowser, findLabel, findLineEdit,
+// The form's widgets carry the object names textBrowser, logView, findLabel, findLineEdit,
 // findNextButton, findPrevButton, menubar, filePopup and the actions exitAction,
 // printAction, clearAllAction, saveAction.
 class TextWindowSimple : public QMainWindow {
@@ -42,11 +48,14 @@ public:
     void setSearchPaths(const QStringList& paths);
     QStringList searchPaths() const;
 
-    // The browser's text as Save writes it: the markup of a rich-text document, else the
-    // plain text.
+    // The text shown as Save writes it: the markup of a rich-text document, else the plain
+    // text.
     QString text() const;
     Qt::TextFormat textFormat() const { return format; }
     QTextBrowser* browser() const;
+    // The view of appended text.
+    LogView* logView() const;
+    bool isLogShown() const { return logShown; }
 
 signals:
     // False when the window closes.
@@ -60,8 +69,9 @@ public slots:
     // How setText reads its text; plain text unless the owner says otherwise (AutoText
     // guesses from the text, which outside text must never be left to).
     void setTextFormat(Qt::TextFormat format);
-    // A new paragraph of plain text at the end; a null text adds nothing, an empty one an
-    // empty line.
+    // A new paragraph of plain text at the end (each '\n' of the text starts another); a
+    // null text adds nothing, an empty one an empty line. It goes to the log view, unless
+    // the browser shows a text of setText or setSource, which it then continues.
     void appendText(const QString& text);
     // Replaces the whole contents, read by the text format; a null text changes nothing.
     void setText(const QString& text);
@@ -80,6 +90,8 @@ protected:
 private:
     // Searches findString from the find position; selects and remembers a match.
     bool findText(bool forward);
+    // Shows the log view, or the browser (emptying the log view).
+    void showLog(bool show);
 
     std::unique_ptr<Ui::TextWindowSimple> ui;
     int findParagraph = 0;
@@ -90,6 +102,6 @@ private:
     bool ownSearchPaths = false;
     // The browser holds a rich-text document (its markup is what Save writes).
     bool rich = false;
-    // An append on an empty browser opens the first paragraph only once.
-    bool appended = false;
+    // The log view is shown instead of the browser.
+    bool logShown = false;
 };

@@ -5,6 +5,7 @@
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
 #include "engine/DataConverterCT.h"
+#include "ui_DataConverter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,16 +37,16 @@ void fillFileList(QComboBox* combo, const QString& folder, const QString& extens
 } // namespace
 
 DataConverterImpl::DataConverterImpl(QWidget* parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
-    setupUi(this);
-    connect(buttonConvert, &QPushButton::clicked, this, &DataConverterImpl::convert);
-    connect(buttonDone, &QPushButton::clicked, this, &DataConverterImpl::reject);
-    connect(tagCheckBox, &QCheckBox::toggled, tagSourceGroupBox, &QWidget::setEnabled);
-    connect(tagCheckBox, &QCheckBox::toggled, tagTargetGroupBox, &QWidget::setEnabled);
-    connect(obsCheckBox, &QCheckBox::toggled, obsSourceGroupBox, &QWidget::setEnabled);
-    connect(obsCheckBox, &QCheckBox::toggled, obsTargetGroupBox, &QWidget::setEnabled);
-    connect(obsCombo, &QComboBox::activated, this, &DataConverterImpl::obsFileChanged);
-    connect(tagCombo, &QComboBox::activated, this, &DataConverterImpl::tagFileChanged);
+    : QDialog(parent, flags), ui(std::make_unique<Ui::DataConverter>()) {
+    ui->setupUi(this);
+    connect(ui->buttonConvert, &QPushButton::clicked, this, &DataConverterImpl::convert);
+    connect(ui->buttonDone, &QPushButton::clicked, this, &DataConverterImpl::reject);
+    connect(ui->tagCheckBox, &QCheckBox::toggled, ui->tagSourceGroupBox, &QWidget::setEnabled);
+    connect(ui->tagCheckBox, &QCheckBox::toggled, ui->tagTargetGroupBox, &QWidget::setEnabled);
+    connect(ui->obsCheckBox, &QCheckBox::toggled, ui->obsSourceGroupBox, &QWidget::setEnabled);
+    connect(ui->obsCheckBox, &QCheckBox::toggled, ui->obsTargetGroupBox, &QWidget::setEnabled);
+    connect(ui->obsCombo, &QComboBox::activated, this, &DataConverterImpl::obsFileChanged);
+    connect(ui->tagCombo, &QComboBox::activated, this, &DataConverterImpl::tagFileChanged);
 }
 
 DataConverterImpl::~DataConverterImpl() {
@@ -59,30 +60,30 @@ void DataConverterImpl::cancelAndWait() {
     converter->wait();
     for (int kind = ComputationEvent::Finished; kind <= ComputationEvent::Canceled; ++kind)
         QCoreApplication::removePostedEvents(this, kind);
-    buttonConvert->setText(convertText);
-    progressBar->reset();
+    ui->buttonConvert->setText(convertText);
+    ui->progressBar->reset();
 }
 
 bool DataConverterImpl::converting() const {
-    return buttonConvert->text() == cancelText;
+    return ui->buttonConvert->text() == cancelText;
 }
 
 void DataConverterImpl::refresh() {
     const QString folder = dataFolder();
-    fillFileList(obsCombo, folder, QStringLiteral("obs"), false);
-    fillFileList(tagCombo, folder, QStringLiteral("tag"), false);
-    fillFileList(relCombo, folder, QStringLiteral("rel"), true);
+    fillFileList(ui->obsCombo, folder, QStringLiteral("obs"), false);
+    fillFileList(ui->tagCombo, folder, QStringLiteral("tag"), false);
+    fillFileList(ui->relCombo, folder, QStringLiteral("rel"), true);
     obsFileChanged();
     tagFileChanged();
 }
 
 void DataConverterImpl::obsFileChanged() {
-    obsInput->setText(obsCombo->currentText().replace(
+    ui->obsInput->setText(ui->obsCombo->currentText().replace(
         QStringLiteral(".obs"), "_v4." + runSetting(ZandorSettings::ObsSuffix)));
 }
 
 void DataConverterImpl::tagFileChanged() {
-    tagInput->setText(tagCombo->currentText().replace(
+    ui->tagInput->setText(ui->tagCombo->currentText().replace(
         QStringLiteral(".tag"), "_v4." + runSetting(ZandorSettings::TagSuffix)));
 }
 
@@ -97,11 +98,11 @@ void DataConverterImpl::convert() {
         converter->setStatus(ComputationThread::StatusCanceled);
         return;
     }
-    const QString obsName = obsCombo->currentText();
-    const QString tagName = tagCombo->currentText();
-    const QString relName = relCombo->currentText();
-    const QString obsTarget = obsInput->text();
-    const QString tagTarget = tagInput->text();
+    const QString obsName = ui->obsCombo->currentText();
+    const QString tagName = ui->tagCombo->currentText();
+    const QString relName = ui->relCombo->currentText();
+    const QString obsTarget = ui->obsInput->text();
+    const QString tagTarget = ui->tagInput->text();
     if (obsName.isEmpty() || tagName.isEmpty() || relName.isEmpty() || obsTarget.isEmpty() ||
         tagTarget.isEmpty() || dataFolder().isEmpty())
         return;
@@ -110,8 +111,8 @@ void DataConverterImpl::convert() {
     converter->setFiles(folder + obsName, folder + tagName,
                         relName == QLatin1String("none") ? QString() : folder + relName,
                         folder + obsTarget, folder + tagTarget);
-    const bool tags = tagCheckBox->isChecked();
-    const bool observations = obsCheckBox->isChecked();
+    const bool tags = ui->tagCheckBox->isChecked();
+    const bool observations = ui->obsCheckBox->isChecked();
     converter->mode = tags && observations ? DataConverterCT::ConvertBoth
                       : tags               ? DataConverterCT::ConvertTags
                       : observations       ? DataConverterCT::ConvertObservations
@@ -124,7 +125,7 @@ void DataConverterImpl::convert() {
     }
     converter->setStatus(ComputationThread::StatusOk);
     converter->startComputation(QThread::InheritPriority);
-    buttonConvert->setText(cancelText);
+    ui->buttonConvert->setText(cancelText);
 }
 
 void DataConverterImpl::reject() {
@@ -142,27 +143,27 @@ void DataConverterImpl::customEvent(QEvent* event) {
         showStatus(QStringLiteral("Done."), 2000);
         Prompts::information(this, QStringLiteral("Zandor"),
                              QStringLiteral("Data conversion complete."));
-        buttonConvert->setText(convertText);
-        progressBar->reset();
+        ui->buttonConvert->setText(convertText);
+        ui->progressBar->reset();
         emit dataConverted();
         break;
     case ComputationEvent::Error:
         Prompts::critical(this, QStringLiteral("Zandor"), e->text);
         break;
     case ComputationEvent::Message:
-        statusText->setText(e->text);
-        statusText->repaint();
+        ui->statusText->setText(e->text);
+        ui->statusText->repaint();
         break;
     case ComputationEvent::ProgressRange:
-        progressBar->setRange(0, e->progressMaximum);
+        ui->progressBar->setRange(0, e->progressMaximum);
         break;
     case ComputationEvent::Progress:
-        progressBar->setValue(e->progressValue);
+        ui->progressBar->setValue(e->progressValue);
         break;
     case ComputationEvent::Canceled:
         showStatus(QStringLiteral("Canceled."), 2000);
-        progressBar->reset();
-        buttonConvert->setText(convertText);
+        ui->progressBar->reset();
+        ui->buttonConvert->setText(convertText);
         break;
     default:
         break;
@@ -175,14 +176,14 @@ void DataConverterImpl::showEvent(QShowEvent* event) {
 }
 
 void DataConverterImpl::showStatus(const QString& text, int msec) {
-    statusText->setText(text);
-    statusText->repaint();
+    ui->statusText->setText(text);
+    ui->statusText->repaint();
     if (msec <= 0)
         return;
     if (!statusTimer) {
         statusTimer = new QTimer(this);
         statusTimer->setSingleShot(true);
-        connect(statusTimer, &QTimer::timeout, statusText, &QLabel::clear);
+        connect(statusTimer, &QTimer::timeout, ui->statusText, &QLabel::clear);
     }
     statusTimer->start(msec);
 }

@@ -6,8 +6,6 @@
 // GUI thread. The main window creates it on first use as its child; the dialog owns its
 // conversion thread, which reaches it only through posted events, and cancels and waits
 // for it when it goes.
-#include "ui_DataConverter.h"
-
 #include <QDialog>
 
 #include <memory>
@@ -15,7 +13,11 @@
 class DataConverterCT;
 class QTimer;
 
-class DataConverterImpl : public QDialog, public Ui::DataConverter {
+namespace Ui {
+class DataConverter;
+}
+
+class DataConverterImpl : public QDialog {
     Q_OBJECT
 
 public:
@@ -51,6 +53,7 @@ private:
     // Shows the text; a positive msec clears the line that much later.
     void showStatus(const QString& text, int msec);
 
+    std::unique_ptr<Ui::DataConverter> ui;
     std::unique_ptr<DataConverterCT> converter; // made on the first Convert
     QTimer* statusTimer = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
 #include "engine/ZDComputationThread.h"
+#include "ui_ZandorWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -92,10 +93,10 @@ void ZandorWindowImpl::setWorkerFactory(WorkerFactory factory) {
 }
 
 ZandorWindowImpl::ZandorWindowImpl(QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags) {
+    : QMainWindow(parent, flags), ui(std::make_unique<Ui::ZandorWindow>()) {
     if (name)
         setObjectName(QString::fromLatin1(name));
-    setupUi(this);
+    ui->setupUi(this);
 
     ZDSystemSettings& system = ZDSystemSettings::instance();
     // A stored file that no longer loads is said once: the defaults stay, and the next
@@ -111,11 +112,11 @@ ZandorWindowImpl::ZandorWindowImpl(QWidget* parent, const char* name, Qt::Window
     setCentralWidget(configWidget);
     configWidget->show();
 
-    statusWindow = new TextWindowSimple(nullptr, nullptr, {});
-    statusWindow->setWindowTitle("Zandor Status");
-    statusWindow->appendText("Zandor - PIT tag data processor");
-    statusWindow->appendText("-------------------------------");
-    statusWindow->appendText("");
+    statusWindow_ = new TextWindowSimple(nullptr, nullptr, {});
+    statusWindow_->setWindowTitle("Zandor Status");
+    statusWindow_->appendText("Zandor - PIT tag data processor");
+    statusWindow_->appendText("-------------------------------");
+    statusWindow_->appendText("");
 
     progressDialog = new QProgressDialog(this);
     progressDialog->setWindowModality(Qt::NonModal);
@@ -127,64 +128,66 @@ ZandorWindowImpl::ZandorWindowImpl(QWidget* parent, const char* name, Qt::Window
     connect(progressDialog, &QProgressDialog::canceled, this, &ZandorWindowImpl::cancelRun);
 
     if (QFile::exists("doc/index.html")) {
-        showManualAction->setEnabled(true);
-        manualWindow = new TextWindowSimple(nullptr, nullptr, {});
-        manualWindow->setWindowTitle("Tarvex Manual");
+        ui->showManualAction->setEnabled(true);
+        manualWindow_ = new TextWindowSimple(nullptr, nullptr, {});
+        manualWindow_->setWindowTitle("Tarvex Manual");
         // Search paths of its own: the editor points the shared ones at the study's folders.
-        manualWindow->setSearchPaths(QStringList(QFileInfo("doc").absoluteFilePath()));
-        manualWindow->setSource("index.html");
+        manualWindow_->setSearchPaths(QStringList(QFileInfo("doc").absoluteFilePath()));
+        manualWindow_->setSource("index.html");
     } else {
-        showManualAction->setVisible(false);
+        ui->showManualAction->setVisible(false);
     }
 
-    actionUpdate_available->setVisible(false);
+    ui->actionUpdate_available->setVisible(false);
 
     updateManager = new UpdateManagerImpl(this, "UpdateManager", false, {}, updateServer());
 
-    computationThread = workerFactory() ? workerFactory()(this, "CaptHist")
-                                        : new ZDComputationThread(this, "CaptHist");
+    computationThread_ = workerFactory() ? workerFactory()(this, "CaptHist")
+                                         : new ZDComputationThread(this, "CaptHist");
 
-    resultsManager = new ResultsManagerImpl(nullptr, nullptr, {});
+    resultsManager_ = new ResultsManagerImpl(nullptr, nullptr, {});
     QStringList pits;
     for (const QVariant& pit : system.arrayValues(ZDSystemSettings::TrackedPits))
         pits << pit.toString();
-    resultsManager->addPitCodes(pits);
+    resultsManager_->addPitCodes(pits);
     const QString prefix = system.value(ZDSystemSettings::Prefix).toString();
     if (!prefix.isEmpty())
-        resultsManager->selectGroup(prefix);
+        resultsManager_->selectGroup(prefix);
 
-    toolbar->addAction(QWhatsThis::createAction(this));
+    ui->toolbar->addAction(QWhatsThis::createAction(this));
 
-    connect(configWidget, &ConfigWidgetImpl::outputDirChanged, resultsManager,
+    connect(configWidget, &ConfigWidgetImpl::outputDirChanged, resultsManager_,
             &ResultsManagerImpl::outputDirChanged);
     connect(updateManager, &UpdateManagerImpl::updateStatus, this,
             &ZandorWindowImpl::updateStatusSlot);
     connect(updateManager, &UpdateManagerImpl::sitesConfigUpdated, this,
             &ZandorWindowImpl::refreshSitesConfig);
-    connect(cancelRunAction, &QAction::triggered, this, &ZandorWindowImpl::doCancelRunAction);
-    connect(exitAction, &QAction::triggered, this, &ZandorWindowImpl::doExitAction);
-    connect(loadConfigAction, &QAction::triggered, this,
+    connect(ui->cancelRunAction, &QAction::triggered, this, &ZandorWindowImpl::doCancelRunAction);
+    connect(ui->exitAction, &QAction::triggered, this, &ZandorWindowImpl::doExitAction);
+    connect(ui->loadConfigAction, &QAction::triggered, this,
             &ZandorWindowImpl::doLoadConfigurationAction);
-    connect(restoreDefaultsAction, &QAction::triggered, this,
+    connect(ui->restoreDefaultsAction, &QAction::triggered, this,
             &ZandorWindowImpl::doRestoreDefaultsAction);
-    connect(runAction, &QAction::triggered, this, &ZandorWindowImpl::doRunAction);
-    connect(saveConfigAction, &QAction::triggered, this,
+    connect(ui->runAction, &QAction::triggered, this, &ZandorWindowImpl::doRunAction);
+    connect(ui->saveConfigAction, &QAction::triggered, this,
             &ZandorWindowImpl::doSaveConfigurationAction);
-    connect(fileSave_run_configuration_asAction, &QAction::triggered, this,
+    connect(ui->fileSave_run_configuration_asAction, &QAction::triggered, this,
             &ZandorWindowImpl::doSaveRunConfigurationAs);
-    connect(editSitesConfigAction, &QAction::triggered, this, &ZandorWindowImpl::onEditSitesConfig);
-    connect(showSitesConfigAction, &QAction::triggered, this,
+    connect(ui->editSitesConfigAction, &QAction::triggered, this,
+            &ZandorWindowImpl::onEditSitesConfig);
+    connect(ui->showSitesConfigAction, &QAction::triggered, this,
             &ZandorWindowImpl::doShowConfigWindowAction);
-    connect(showInfoAction, &QAction::triggered, this, &ZandorWindowImpl::doShowInfoAction);
-    connect(showManualAction, &QAction::triggered, this, &ZandorWindowImpl::doShowManualAction);
-    connect(showOutputWindowAction, &QAction::triggered, this,
+    connect(ui->showInfoAction, &QAction::triggered, this, &ZandorWindowImpl::doShowInfoAction);
+    connect(ui->showManualAction, &QAction::triggered, this, &ZandorWindowImpl::doShowManualAction);
+    connect(ui->showOutputWindowAction, &QAction::triggered, this,
             &ZandorWindowImpl::doShowOutputWindowAction);
-    connect(showSummariesAction, &QAction::triggered, this, &ZandorWindowImpl::doShowSummaryAction);
-    connect(showUpdateManagerAction, &QAction::triggered, this,
+    connect(ui->showSummariesAction, &QAction::triggered, this,
+            &ZandorWindowImpl::doShowSummaryAction);
+    connect(ui->showUpdateManagerAction, &QAction::triggered, this,
             &ZandorWindowImpl::doShowUpdateManagerAction);
-    connect(actionUpdate_available, &QAction::triggered, this,
+    connect(ui->actionUpdate_available, &QAction::triggered, this,
             &ZandorWindowImpl::doShowUpdateManagerAction);
-    connect(actionData_converter, &QAction::triggered, this,
+    connect(ui->actionData_converter, &QAction::triggered, this,
             &ZandorWindowImpl::doDataConverterAction);
     connect(sitesDialog, &SitesConfigDialog::siteConfigChanged, configWidget,
             &ConfigWidgetImpl::refreshSitesTab);
@@ -193,42 +196,42 @@ ZandorWindowImpl::ZandorWindowImpl(QWidget* parent, const char* name, Qt::Window
 
     const QFileInfo updater(defaultUpdaterProgram());
     if (updater.isFile() && updater.isExecutable()) {
-        updaterProgram = updater.absoluteFilePath();
-        connect(checkForUpdatesAction, &QAction::triggered, this,
+        updaterProgram_ = updater.absoluteFilePath();
+        connect(ui->checkForUpdatesAction, &QAction::triggered, this,
                 &ZandorWindowImpl::onCheckForUpdates);
         startUpdater(QStringList("/silent"));
     } else {
-        checkForUpdatesAction->setEnabled(false);
+        ui->checkForUpdatesAction->setEnabled(false);
     }
 }
 
 ZandorWindowImpl::~ZandorWindowImpl() {
     ZDSystemSettings& system = ZDSystemSettings::instance();
-    if (resultsManager) {
+    if (resultsManager_) {
         QVariantList pits;
-        for (const QString& pit : resultsManager->trackedPits())
+        for (const QString& pit : resultsManager_->trackedPits())
             pits << pit;
         system.setArrayValues(ZDSystemSettings::TrackedPits, pits);
-        system.setValue(ZDSystemSettings::Prefix, resultsManager->currentGroup());
+        system.setValue(ZDSystemSettings::Prefix, resultsManager_->currentGroup());
     }
-    delete statusWindow;
-    statusWindow = nullptr;
-    delete sitesConfigWindow;
-    sitesConfigWindow = nullptr;
+    delete statusWindow_;
+    statusWindow_ = nullptr;
+    delete sitesConfigWindow_;
+    sitesConfigWindow_ = nullptr;
     // Its destructor cancels a run still under way and waits for the thread; what it
     // posted meanwhile must not reach a window half gone.
-    delete computationThread;
-    computationThread = nullptr;
+    delete computationThread_;
+    computationThread_ = nullptr;
     dropWorkerEvents();
-    delete resultsManager;
-    resultsManager = nullptr;
+    delete resultsManager_;
+    resultsManager_ = nullptr;
     delete sitesDialog;
     sitesDialog = nullptr;
     // The converter dialog stops its own thread; it goes before the editor it signals.
     delete dataConverter;
     dataConverter = nullptr;
-    delete manualWindow;
-    manualWindow = nullptr;
+    delete manualWindow_;
+    manualWindow_ = nullptr;
 }
 
 void ZandorWindowImpl::setTitleFor(const QString& path) {
@@ -261,20 +264,20 @@ bool ZandorWindowImpl::loadRunConfiguration(const QString& path) {
 }
 
 void ZandorWindowImpl::startUpdater(const QStringList& arguments) {
-    if (updaterProgram.isEmpty())
+    if (updaterProgram_.isEmpty())
         return;
     if (!updaterProcess)
         updaterProcess = new QProcess(this);
     if (updaterProcess->state() != QProcess::NotRunning)
         return;
-    updaterProcess->start(updaterProgram, arguments, QIODevice::ReadWrite);
+    updaterProcess->start(updaterProgram_, arguments, QIODevice::ReadWrite);
 }
 
 void ZandorWindowImpl::setRunActive(bool active) {
     runActive = active;
-    runAction->setEnabled(!active);
-    for (QAction* action : {loadConfigAction, saveConfigAction, fileSave_run_configuration_asAction,
-                            restoreDefaultsAction})
+    ui->runAction->setEnabled(!active);
+    for (QAction* action : {ui->loadConfigAction, ui->saveConfigAction,
+                            ui->fileSave_run_configuration_asAction, ui->restoreDefaultsAction})
         action->setEnabled(!active);
     configWidget->setEnabled(!active);
     sitesDialog->setApplyBlocked(active);
@@ -305,31 +308,31 @@ void ZandorWindowImpl::doRunAction() {
         settings.set(ZandorSettings::OutPrefix, std::string());
 
     setRunActive(true);
-    statusWindow->show();
-    statusWindow->raise();
+    statusWindow_->show();
+    statusWindow_->raise();
     progressDialog->reset();
     progressDialog->show();
     progressDialog->raise();
-    computationThread->setVersion(
+    computationThread_->setVersion(
         ZDSystemSettings::instance().value(ZDSystemSettings::Version).toString());
-    computationThread->setStatus(ComputationThread::StatusOk);
-    computationThread->startComputation(QThread::InheritPriority);
+    computationThread_->setStatus(ComputationThread::StatusOk);
+    computationThread_->startComputation(QThread::InheritPriority);
 }
 
 void ZandorWindowImpl::doCancelRunAction() {
-    if (!computationThread || !computationThread->isRunning()) {
+    if (!computationThread_ || !computationThread_->isRunning()) {
         Prompts::critical(this, title, "No run to cancel!");
         return;
     }
     if (Prompts::information(this, title, "Cancel run?", QMessageBox::Yes | QMessageBox::No) ==
             QMessageBox::Yes &&
-        computationThread->isRunning())
-        computationThread->setStatus(ComputationThread::StatusCanceled);
+        computationThread_->isRunning())
+        computationThread_->setStatus(ComputationThread::StatusCanceled);
 }
 
 void ZandorWindowImpl::cancelRun() {
-    if (computationThread && computationThread->isRunning())
-        computationThread->setStatus(ComputationThread::StatusCanceled);
+    if (computationThread_ && computationThread_->isRunning())
+        computationThread_->setStatus(ComputationThread::StatusCanceled);
 }
 
 void ZandorWindowImpl::onCheckForUpdates() {
@@ -341,14 +344,14 @@ void ZandorWindowImpl::doExitAction() {
 }
 
 void ZandorWindowImpl::closeEvent(QCloseEvent* event) {
-    if (computationThread && computationThread->isRunning()) {
+    if (computationThread_ && computationThread_->isRunning()) {
         if (Prompts::information(this, title, "Currently processing run. Cancel anyway?",
                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
             event->ignore();
             return;
         }
-        computationThread->setStatus(ComputationThread::StatusCanceled);
-        computationThread->wait();
+        computationThread_->setStatus(ComputationThread::StatusCanceled);
+        computationThread_->wait();
     }
     // The program is ending: the last events of the run and of a conversion would only open
     // boxes on the way out.
@@ -377,15 +380,15 @@ void ZandorWindowImpl::customEvent(QEvent* event) {
             setRunActive(false);
             progressDialog->reset();
             progressDialog->close();
-            if (event->type() == QEvent::Type(ComputationEvent::Finished) && resultsManager) {
+            if (event->type() == QEvent::Type(ComputationEvent::Finished) && resultsManager_) {
                 const ZandorSettings& settings = ZandorSettings::instance();
                 const std::string group = settings.getBool(ZandorSettings::GroupRuns)
                                               ? settings.getString(ZandorSettings::OutPrefix)
                                               : settings.runName(0);
-                resultsManager->setGroup(latin1(group));
-                resultsManager->setStale(true);
-                resultsManager->show();
-                resultsManager->raise();
+                resultsManager_->setGroup(latin1(group));
+                resultsManager_->setStale(true);
+                resultsManager_->show();
+                resultsManager_->raise();
             }
         }
         // Reloading the editor writes its folder fields back into the run settings, which
@@ -396,7 +399,7 @@ void ZandorWindowImpl::customEvent(QEvent* event) {
     }
     case ComputationEvent::Error: {
         if (!computation->text.isNull())
-            statusWindow->appendText(statusLine(computation->text));
+            statusWindow_->appendText(statusLine(computation->text));
         MessageRequest request;
         request.icon = QMessageBox::Critical;
         request.text = errorBoxText(computation->text);
@@ -406,7 +409,7 @@ void ZandorWindowImpl::customEvent(QEvent* event) {
     }
     case ComputationEvent::Message:
         if (!computation->text.isNull())
-            statusWindow->appendText(computation->text);
+            statusWindow_->appendText(computation->text);
         break;
     case ComputationEvent::Label:
         progressDialog->setLabelText(computation->text);
@@ -443,8 +446,8 @@ void ZandorWindowImpl::doLoadConfigurationAction() {
         return;
     configWidget->updateWidget();
     configWidget->updateMimeFactory();
-    if (resultsManager)
-        resultsManager->setStale(true);
+    if (resultsManager_)
+        resultsManager_->setStale(true);
 }
 
 void ZandorWindowImpl::doSaveConfigurationAction() {
@@ -485,35 +488,35 @@ void ZandorWindowImpl::doRestoreDefaultsAction() {
 }
 
 void ZandorWindowImpl::doShowOutputWindowAction() {
-    statusWindow->show();
-    statusWindow->raise();
+    statusWindow_->show();
+    statusWindow_->raise();
 }
 
 void ZandorWindowImpl::doShowConfigWindowAction() {
-    if (!sitesConfigWindow) {
-        sitesConfigWindow = new TextWindowSimple(nullptr, nullptr, {});
-        sitesConfigWindow->setWindowTitle("Zandor Sites Configuration");
+    if (!sitesConfigWindow_) {
+        sitesConfigWindow_ = new TextWindowSimple(nullptr, nullptr, {});
+        sitesConfigWindow_->setWindowTitle("Zandor Sites Configuration");
         refreshConfigWindow();
     }
-    sitesConfigWindow->show();
-    sitesConfigWindow->raise();
+    sitesConfigWindow_->show();
+    sitesConfigWindow_->raise();
 }
 
 void ZandorWindowImpl::doShowSummaryAction() {
     // During a run the editor is not applied: the worker is reading the run settings.
     if (!runActive)
         configWidget->apply();
-    if (resultsManager) {
-        resultsManager->setStale(true);
-        resultsManager->show();
-        resultsManager->raise();
+    if (resultsManager_) {
+        resultsManager_->setStale(true);
+        resultsManager_->show();
+        resultsManager_->raise();
     }
 }
 
 void ZandorWindowImpl::doShowManualAction() {
-    if (manualWindow) {
-        manualWindow->show();
-        manualWindow->raise();
+    if (manualWindow_) {
+        manualWindow_->show();
+        manualWindow_->raise();
     }
 }
 
@@ -525,23 +528,23 @@ void ZandorWindowImpl::doShowInfoAction() {
 }
 
 void ZandorWindowImpl::refreshConfigWindow() {
-    if (sitesConfigWindow) {
+    if (sitesConfigWindow_) {
         const QDateTime now = Clock::now();
         DateTime reportDate(now.date().year(), now.date().month(), now.date().day());
         reportDate.fraction =
             dayFraction(now.time().hour(), now.time().minute(), now.time().second());
         std::ostringstream text;
         text << "#\n# report date: " << reportDate << "\n" << SitesConfig::instance();
-        sitesConfigWindow->setText(latin1(text.str()));
-        if (!sitesConfigWindow->isHidden())
-            sitesConfigWindow->raise();
+        sitesConfigWindow_->setText(latin1(text.str()));
+        if (!sitesConfigWindow_->isHidden())
+            sitesConfigWindow_->raise();
     }
     if (updateManager)
         updateManager->refresh();
 }
 
 void ZandorWindowImpl::updateStatusSlot(UpdateManagerImpl::Status status) {
-    actionUpdate_available->setVisible(status == UpdateManagerImpl::UpdateAvailable);
+    ui->actionUpdate_available->setVisible(status == UpdateManagerImpl::UpdateAvailable);
 }
 
 void ZandorWindowImpl::doShowUpdateManagerAction() {

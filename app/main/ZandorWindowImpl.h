@@ -13,13 +13,13 @@
 // the editor, loading, saving and restoring run configurations and the sites dialog's
 // Apply are held off, and the update manager may check but not install (setRunActive).
 #include "app/update/UpdateManagerImpl.h"
-#include "ui_ZandorWindow.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ConfigWidgetImpl;
@@ -31,7 +31,16 @@ class SitesConfigDialog;
 class TextWindowSimple;
 class ZDComputationThread;
 
-class ZandorWindowImpl : public QMainWindow, public Ui::ZandorWindow {
+namespace Ui {
+class ZandorWindow;
+}
+
+// Its form's actions, menus and toolbar, and the windows it parents (the editor
+// "ConfigWidget", "SitesConfigDialog", the progress dialog, "UpdateManager", the data
+// converter "DataConverter" and the updater process), are found among its children by
+// class and object name. The top-level windows and the worker are no children of it: they
+// have accessors.
+class ZandorWindowImpl : public QMainWindow {
     Q_OBJECT
 public:
     ZandorWindowImpl(QWidget* parent = nullptr, const char* name = nullptr,
@@ -67,18 +76,15 @@ public:
         std::function<ZDComputationThread*(QObject* receiver, const QString& name)>;
     static void setWorkerFactory(WorkerFactory factory);
 
-    ConfigWidgetImpl* configWidget = nullptr;
-    SitesConfigDialog* sitesDialog = nullptr;
-    TextWindowSimple* statusWindow = nullptr;
-    TextWindowSimple* sitesConfigWindow = nullptr;
-    QProgressDialog* progressDialog = nullptr;
-    ResultsManagerImpl* resultsManager = nullptr;
-    ZDComputationThread* computationThread = nullptr;
-    TextWindowSimple* manualWindow = nullptr;
-    DataConverterImpl* dataConverter = nullptr;
-    UpdateManagerImpl* updateManager = nullptr;
-    QString updaterProgram; // absolute path of the updater; empty when there is none
-    QProcess* updaterProcess = nullptr;
+    TextWindowSimple* statusWindow() const { return statusWindow_; }
+    // Null until "Show current sites configuration..." first opens it.
+    TextWindowSimple* sitesConfigWindow() const { return sitesConfigWindow_; }
+    // Null when there is no "doc/index.html".
+    TextWindowSimple* manualWindow() const { return manualWindow_; }
+    ResultsManagerImpl* resultsManager() const { return resultsManager_; }
+    ZDComputationThread* computationThread() const { return computationThread_; }
+    // Absolute path of the updater; empty when there is none.
+    const QString& updaterProgram() const { return updaterProgram_; }
 
 signals:
     // A close of the window was accepted: main() ends the program on it, whatever other
@@ -122,5 +128,18 @@ private:
     // Drops the worker's events that are still queued for the window.
     void dropWorkerEvents();
 
+    std::unique_ptr<Ui::ZandorWindow> ui;
+    ConfigWidgetImpl* configWidget = nullptr;
+    SitesConfigDialog* sitesDialog = nullptr;
+    TextWindowSimple* statusWindow_ = nullptr;
+    TextWindowSimple* sitesConfigWindow_ = nullptr;
+    QProgressDialog* progressDialog = nullptr;
+    ResultsManagerImpl* resultsManager_ = nullptr;
+    ZDComputationThread* computationThread_ = nullptr;
+    TextWindowSimple* manualWindow_ = nullptr;
+    DataConverterImpl* dataConverter = nullptr;
+    UpdateManagerImpl* updateManager = nullptr;
+    QString updaterProgram_;
+    QProcess* updaterProcess = nullptr;
     bool runActive = false;
 };

@@ -6,6 +6,7 @@
 #include "config/DateTime.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
+#include "ui_UpdateManager.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -149,13 +150,14 @@ bool isOwnFolder(const QString& path) {
 
 UpdateManagerImpl::UpdateManagerImpl(QWidget* parent, const char* name, bool modal,
                                      Qt::WindowFlags flags, const UpdateServer& server)
-    : QDialog(parent, flags), server(server), baseUrl(QStringLiteral("http://") + server.host),
-      remoteDir(server.folder), versionFileName(QStringLiteral("zandor_version.xml")),
+    : QDialog(parent, flags), ui(std::make_unique<Ui::UpdateManager>()), server(server),
+      baseUrl(QStringLiteral("http://") + server.host), remoteDir(server.folder),
+      versionFileName(QStringLiteral("zandor_version.xml")),
       sitesFileName(QStringLiteral("sites_config.txt")) {
     if (name)
         setObjectName(QString::fromLatin1(name));
     setModal(modal);
-    setupUi(this);
+    ui->setupUi(this);
 
     http = new QNetworkAccessManager(this);
     // Redirections count as failures; a stalled server must not hold the queue forever.
@@ -163,29 +165,29 @@ UpdateManagerImpl::UpdateManagerImpl(QWidget* parent, const char* name, bool mod
     http->setTransferTimeout(server.transferTimeoutMs);
 
     // The columns share the width, but the item's name is always read in full.
-    updateTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    updateTable->horizontalHeader()->setSectionResizeMode(ItemColumn,
-                                                          QHeaderView::ResizeToContents);
+    ui->updateTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    ui->updateTable->horizontalHeader()->setSectionResizeMode(ItemColumn,
+                                                              QHeaderView::ResizeToContents);
     auto* itemCell = new QTableWidgetItem(QStringLiteral("Site configuration"));
     itemCell->setFlags(Qt::ItemIsEnabled);
-    updateTable->setItem(0, ItemColumn, itemCell);
+    ui->updateTable->setItem(0, ItemColumn, itemCell);
     for (int column : {CurrentColumn, AvailableColumn}) {
         auto* cell = new VQRightAlignTableItem(unknownDate);
         cell->setFlags(Qt::ItemIsEnabled);
-        updateTable->setItem(0, column, cell);
+        ui->updateTable->setItem(0, column, cell);
     }
     auto* check = new QTableWidgetItem(QStringLiteral("Update"));
     // Editable until a version check decides whether an update is offered.
     check->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     check->setCheckState(Qt::Unchecked);
-    updateTable->setItem(0, UpdateColumn, check);
+    ui->updateTable->setItem(0, UpdateColumn, check);
     // No cell shows a focus frame until the user moves into the table.
-    updateTable->setCurrentItem(nullptr);
-    updateButton->setEnabled(false);
+    ui->updateTable->setCurrentItem(nullptr);
+    ui->updateButton->setEnabled(false);
 
-    connect(updateButton, &QPushButton::clicked, this, &UpdateManagerImpl::doUpdateButton);
-    connect(doneButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(refeshButton, &QPushButton::clicked, this, &UpdateManagerImpl::refresh);
+    connect(ui->updateButton, &QPushButton::clicked, this, &UpdateManagerImpl::doUpdateButton);
+    connect(ui->doneButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->refeshButton, &QPushButton::clicked, this, &UpdateManagerImpl::refresh);
 
     refresh();
 }
@@ -200,7 +202,7 @@ UpdateManagerImpl::~UpdateManagerImpl() {
 
 void UpdateManagerImpl::setInstallBlocked(bool block) {
     blocked = block;
-    updateButton->setEnabled(offered && !blocked && downloads.empty());
+    ui->updateButton->setEnabled(offered && !blocked && downloads.empty());
     if (!blocked && pendingInstall) {
         const DownloadItem item = *pendingInstall;
         pendingInstall.reset();
@@ -216,17 +218,17 @@ QString UpdateManagerImpl::localConfigDate() {
 }
 
 void UpdateManagerImpl::refresh() {
-    updateTable->item(0, ItemColumn)
+    ui->updateTable->item(0, ItemColumn)
         ->setText(alternateFileOn() ? QStringLiteral("Alternate Site configuration")
                                     : QStringLiteral("Site configuration"));
     if (!downloads.empty())
         return;
     const QString current = localConfigDate();
-    updateTable->item(0, CurrentColumn)->setText(current.isNull() ? unknownDate : current);
-    updateTable->item(0, AvailableColumn)->setText(QStringLiteral("Checking..."));
+    ui->updateTable->item(0, CurrentColumn)->setText(current.isNull() ? unknownDate : current);
+    ui->updateTable->item(0, AvailableColumn)->setText(QStringLiteral("Checking..."));
     // Back from a note's lines.
-    updateTable->verticalHeader()->resizeSection(
-        0, updateTable->verticalHeader()->defaultSectionSize());
+    ui->updateTable->verticalHeader()->resizeSection(
+        0, ui->updateTable->verticalHeader()->defaultSectionSize());
     downloads.push_back(
         makeDownloadItem(baseUrl + remoteDir + versionFileName, DownloadItem::VersionFile));
     startNextDownload();
@@ -297,7 +299,7 @@ void UpdateManagerImpl::startNextDownload() {
     expected = -1;
     cap = item.kind == DownloadItem::VersionFile ? versionFileCap : sitesFileCap;
     offered = false;
-    updateButton->setEnabled(false);
+    ui->updateButton->setEnabled(false);
 
     reply = http->get(request);
     connect(reply, &QNetworkReply::metaDataChanged, this, &UpdateManagerImpl::readResponseHeader);
@@ -359,8 +361,8 @@ void UpdateManagerImpl::updateDataReadProgress(qint64 done, qint64 total) {
     if (requestAborted || !reply || sender() != reply)
         return;
     // The caps keep both far below the bar's int range.
-    progressBar->setRange(0, static_cast<int>(qBound<qint64>(0, total, sitesFileCap)));
-    progressBar->setValue(static_cast<int>(qBound<qint64>(0, done, sitesFileCap)));
+    ui->progressBar->setRange(0, static_cast<int>(qBound<qint64>(0, total, sitesFileCap)));
+    ui->progressBar->setValue(static_cast<int>(qBound<qint64>(0, done, sitesFileCap)));
 }
 
 void UpdateManagerImpl::discardDownload() {
@@ -413,7 +415,7 @@ void UpdateManagerImpl::httpRequestFinished() {
 }
 
 void UpdateManagerImpl::processVersionFile(const DownloadItem& item) {
-    QTableWidgetItem* available = updateTable->item(0, AvailableColumn);
+    QTableWidgetItem* available = ui->updateTable->item(0, AvailableColumn);
     available->setText(unknownDate);
     QFile file(item.localPath);
     QDomDocument document;
@@ -426,7 +428,7 @@ void UpdateManagerImpl::processVersionFile(const DownloadItem& item) {
             available->setText(text.nodeValue());
     }
 
-    const QString current = updateTable->item(0, CurrentColumn)->text();
+    const QString current = ui->updateTable->item(0, CurrentColumn)->text();
     if (current == unknownDate)
         offerUpdate(true);
     else if (alternateFileOn())
@@ -442,25 +444,25 @@ void UpdateManagerImpl::offerUpdate(bool offer) {
 
 void UpdateManagerImpl::showOffer(bool offer) {
     offered = offer;
-    QTableWidgetItem* check = updateTable->item(0, UpdateColumn);
+    QTableWidgetItem* check = ui->updateTable->item(0, UpdateColumn);
     check->setCheckState(offer ? Qt::Checked : Qt::Unchecked);
     check->setFlags(offer ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled : Qt::ItemIsUserCheckable);
-    updateButton->setEnabled(offer && !blocked);
+    ui->updateButton->setEnabled(offer && !blocked);
 }
 
 void UpdateManagerImpl::idleProgress() {
     // An unknown length made the bar busy: its range goes back as well.
-    progressBar->setRange(0, 100);
-    progressBar->reset();
+    ui->progressBar->setRange(0, 100);
+    ui->progressBar->reset();
 }
 
 void UpdateManagerImpl::showFailure(int kind, const QString& why) {
     idleProgress();
-    updateTable->item(0, AvailableColumn)
+    ui->updateTable->item(0, AvailableColumn)
         ->setText(kind == DownloadItem::VersionFile ? QStringLiteral("Update check failed")
                                                     : QStringLiteral("Download failed: ") + why);
     // The note is read in full: the row grows to its wrapped lines.
-    updateTable->resizeRowToContents(0);
+    ui->updateTable->resizeRowToContents(0);
     // Nothing is offered until a new check: whether the server has an update is not known.
     showOffer(false);
 }
@@ -468,7 +470,7 @@ void UpdateManagerImpl::showFailure(int kind, const QString& why) {
 void UpdateManagerImpl::doUpdateButton() {
     if (!downloads.empty() || blocked)
         return;
-    if (updateTable->item(0, UpdateColumn)->checkState() == Qt::Checked)
+    if (ui->updateTable->item(0, UpdateColumn)->checkState() == Qt::Checked)
         downloads.push_back(
             makeDownloadItem(baseUrl + remoteDir + sitesFileName, DownloadItem::SitesConfigFile));
     startNextDownload();
@@ -506,9 +508,9 @@ void UpdateManagerImpl::installSitesConfig(const DownloadItem& item) {
                                  out.errorString());
         return;
     }
-    updateTable->item(0, AvailableColumn)->setText(QStringLiteral("Done."));
+    ui->updateTable->item(0, AvailableColumn)->setText(QStringLiteral("Done."));
     const QString current = localConfigDate();
-    updateTable->item(0, CurrentColumn)->setText(current.isNull() ? unknownDate : current);
+    ui->updateTable->item(0, CurrentColumn)->setText(current.isNull() ? unknownDate : current);
     offerUpdate(false);
     emit sitesConfigUpdated();
 }

@@ -8,7 +8,6 @@
 // GUI thread only; the HTTP exchange is asynchronous. The main window creates it as its
 // child at start-up; the HTTP client and the replies are children of the dialog.
 #include "app/update/UpdateServer.h"
-#include "ui_UpdateManager.h"
 
 #include <QDialog>
 #include <QString>
@@ -22,7 +21,11 @@ class QNetworkReply;
 class QTemporaryDir;
 class QTemporaryFile;
 
-class UpdateManagerImpl : public QDialog, public Ui::UpdateManager {
+namespace Ui {
+class UpdateManager;
+}
+
+class UpdateManagerImpl : public QDialog {
     Q_OBJECT
 
 public:
@@ -87,6 +90,7 @@ private:
     void idleProgress();
     QString downloadFolder();
 
+    std::unique_ptr<Ui::UpdateManager> ui;
     std::list<DownloadItem> downloads; // the front item is the request in progress
     QNetworkAccessManager* http = nullptr;
     QNetworkReply* reply = nullptr;

@@ -63,7 +63,7 @@ class CjsPageTest : public ResultsPageTest {
 protected:
     void showCjs(ResultsManagerImpl& window, const QString& group) {
         window.setGroup(group);
-        child<QTabWidget>(window, "tabWidget")->setCurrentWidget(&page<CjsPage>(window));
+        child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<CjsPage>(window));
     }
     QString cjsFixture() const { return fixture("results/two_populations.ch"); }
 };
@@ -88,7 +88,7 @@ TEST_F(CjsPageTest, SeparateTablesNameTheReachesAndHoldEveryEstimate) {
     EXPECT_TRUE(report.contains("\nFinal Product (lambda)\n"));
 
     const std::vector<QTextTable*> tables =
-        ::tables(child<QTextEdit>(window, "cjsTextEdit")->document());
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
     ASSERT_EQ(tables.size(), 3u);
     const Expected north(cjsFixture(), 0), south(cjsFixture(), 1);
 
@@ -162,11 +162,11 @@ TEST_F(CjsPageTest, ExportsHoldTheCsvAndTheCovarianceText) {
 
     // The Data menu saves both through the save dialog, proposed in the output folder.
     prompts.answerFile(workPath("saved.csv"));
-    child<QAction>(window, "actionCJS_Data")->trigger();
+    child<QAction>(&window, "actionCJS_Data")->trigger();
     EXPECT_EQ(prompts.last().file.dir, workPath("out") + "/two_populations_cjs_data.csv");
     EXPECT_EQ(prompts.last().file.filter, "CSV (*.csv)");
     prompts.answerFile(workPath("saved.txt"));
-    child<QAction>(window, "actionCovariance_matrix")->trigger();
+    child<QAction>(&window, "actionCovariance_matrix")->trigger();
     EXPECT_EQ(prompts.last().file.dir, workPath("out") + "/two_populations_covar.txt");
     EXPECT_EQ(prompts.last().file.filter, "Text (*.txt)");
 
@@ -215,7 +215,7 @@ TEST_F(CjsPageTest, ExportsHoldTheFiguresWorkedByHand) {
     EXPECT_EQ(covariance[5], "-0.00355478,0.02236058,-0.01385281,0.00271586,-0.01167493");
     EXPECT_EQ(covariance[8], "0.00000000,-0.01167493,0.00921411,0.00000000,0.02626926");
     const std::vector<QTextTable*> tables =
-        ::tables(child<QTextEdit>(window, "cjsTextEdit")->document());
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
     ASSERT_EQ(tables.size(), 3u);
     EXPECT_EQ(rowTexts(tables[0], 1),
               QStringList({"north", "0.9519 (0.0834)", "0.9859 (0.1495)", "0.9385 (0.1426)"}));
@@ -229,10 +229,11 @@ TEST_F(CjsPageTest, OneTableWithAndWithoutTheFinalProduct) {
     showCjs(window, "two_populations");
     const Expected north(cjsFixture(), 0);
 
-    QTest::mouseClick(child<QCheckBox>(window, "oneTableCjsCB"), Qt::LeftButton);
+    QTest::mouseClick(child<QCheckBox>(&window, "oneTableCjsCB"), Qt::LeftButton);
     EXPECT_TRUE(ZDSystemSettings::instance().value(ZDSystemSettings::OneTableCjs).toBool());
     EXPECT_TRUE(page<CjsPage>(window).text().contains("\nParameter Estimates\n"));
-    std::vector<QTextTable*> tables = ::tables(child<QTextEdit>(window, "cjsTextEdit")->document());
+    std::vector<QTextTable*> tables =
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
     ASSERT_EQ(tables.size(), 1u);
     QTextTable* table = tables[0];
     ASSERT_EQ(table->rows(), 4);
@@ -250,9 +251,9 @@ TEST_F(CjsPageTest, OneTableWithAndWithoutTheFinalProduct) {
               QStringList({"north", north.phi(1), north.phi(2), north.productCell(), north.p(2),
                            north.p(3), north.phi(3)}));
 
-    QTest::mouseClick(child<QCheckBox>(window, "showLambdaCB"), Qt::LeftButton);
+    QTest::mouseClick(child<QCheckBox>(&window, "showLambdaCB"), Qt::LeftButton);
     EXPECT_FALSE(ZDSystemSettings::instance().value(ZDSystemSettings::ShowLambda).toBool());
-    tables = ::tables(child<QTextEdit>(window, "cjsTextEdit")->document());
+    tables = ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
     ASSERT_EQ(tables.size(), 1u);
     table = tables[0];
     ASSERT_EQ(table->columns(), 6);
@@ -260,8 +261,8 @@ TEST_F(CjsPageTest, OneTableWithAndWithoutTheFinalProduct) {
     EXPECT_EQ(cellText(table, 2, 5), north.p(3));
 
     // Back to separate tables without the final product: two tables.
-    QTest::mouseClick(child<QCheckBox>(window, "oneTableCjsCB"), Qt::LeftButton);
-    EXPECT_EQ(::tables(child<QTextEdit>(window, "cjsTextEdit")->document()).size(), 2u);
+    QTest::mouseClick(child<QCheckBox>(&window, "oneTableCjsCB"), Qt::LeftButton);
+    EXPECT_EQ(::tables(child<QTextEdit>(&window, "cjsTextEdit")->document()).size(), 2u);
 }
 
 TEST_F(CjsPageTest, HeadsUseTheSitesShortNamesAndTheCodeOfAnUnknownSite) {
@@ -271,7 +272,7 @@ TEST_F(CjsPageTest, HeadsUseTheSitesShortNamesAndTheCodeOfAnUnknownSite) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "two_populations");
     const std::vector<QTextTable*> tables =
-        ::tables(child<QTextEdit>(window, "cjsTextEdit")->document());
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
     ASSERT_EQ(tables.size(), 3u);
     EXPECT_EQ(rowTexts(tables[0], 0), QStringList({"Population", "Rel-Alder", "Alder-B", "Rel-B"}));
     EXPECT_EQ(rowTexts(tables[1], 0), QStringList({"Population", "Alder", "B"}));
@@ -285,7 +286,7 @@ TEST_F(CjsPageTest, HeadsFollowTheColumnsWhateverTheNumberOfMainSites) {
     ASSERT_TRUE(info.open(QIODevice::ReadOnly));
     const QByteArray text = info.readAll();
     ResultsManagerImpl window(nullptr, nullptr, {});
-    child<QTabWidget>(window, "tabWidget")->setCurrentWidget(&page<CjsPage>(window));
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<CjsPage>(window));
     const struct {
         const char* from;
         const char* to;
@@ -313,7 +314,7 @@ TEST_F(CjsPageTest, HeadsFollowTheColumnsWhateverTheNumberOfMainSites) {
         writeFile("out/two_populations.cfg", changed.replace(c.from, c.to));
         window.setGroup("two_populations");
         const std::vector<QTextTable*> tables =
-            ::tables(child<QTextEdit>(window, "cjsTextEdit")->document());
+            ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
         ASSERT_EQ(tables.size(), 3u);
         EXPECT_EQ(rowTexts(tables[0], 0), c.reaches);
         EXPECT_EQ(rowTexts(tables[1], 0), c.captures);
@@ -322,9 +323,9 @@ TEST_F(CjsPageTest, HeadsFollowTheColumnsWhateverTheNumberOfMainSites) {
     // No main site: "Capture Probability" spans no further cell.
     QByteArray none = text;
     writeFile("out/two_populations.cfg", none.replace("<numMainSites>2<", "<numMainSites>0<"));
-    QTest::mouseClick(child<QCheckBox>(window, "oneTableCjsCB"), Qt::LeftButton);
+    QTest::mouseClick(child<QCheckBox>(&window, "oneTableCjsCB"), Qt::LeftButton);
     const std::vector<QTextTable*> tables =
-        ::tables(child<QTextEdit>(window, "cjsTextEdit")->document());
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(cellText(tables[0], 0, 4), "Capture Probability");
     EXPECT_EQ(tables[0]->cellAt(0, 4).columnSpan(), 1);
@@ -376,7 +377,7 @@ TEST_F(CjsPageTest, FilesWithoutEstimatesSayWhyOnThePageAndInBothExports) {
         {"missing", "No capture history data found.", true},
     };
     ResultsManagerImpl window(nullptr, nullptr, {});
-    child<QTabWidget>(window, "tabWidget")->setCurrentWidget(&page<CjsPage>(window));
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<CjsPage>(window));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.group);
         window.setGroup(c.group);
@@ -411,7 +412,7 @@ TEST_F(CjsPageTest, APopulationNeverSeenAgainShowsNanOnThePageAndNaNInTheExports
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "unseen");
     const std::vector<QTextTable*> tables =
-        ::tables(child<QTextEdit>(window, "cjsTextEdit")->document());
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
     ASSERT_EQ(tables.size(), 3u);
     EXPECT_EQ(cellText(tables[0], 1, 1), "nan (nan)");
     EXPECT_EQ(page<CjsPage>(window).csvText().split('\n')[1], "1,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN");
@@ -420,7 +421,7 @@ TEST_F(CjsPageTest, APopulationNeverSeenAgainShowsNanOnThePageAndNaNInTheExports
 
 TEST_F(CjsPageTest, NoGroupSelected) {
     ResultsManagerImpl window(nullptr, nullptr, {});
-    child<QTabWidget>(window, "tabWidget")->setCurrentWidget(&page<CjsPage>(window));
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<CjsPage>(window));
     const CjsPage& cjs = page<CjsPage>(window);
     for (const QString& text : {cjs.text(), cjs.csvText(), cjs.covarianceText()})
         EXPECT_EQ(text, "No group selected.");
@@ -428,7 +429,7 @@ TEST_F(CjsPageTest, NoGroupSelected) {
 
     // The exports then save that sentence.
     prompts.answerFile(workPath("none.csv"));
-    child<QAction>(window, "actionCJS_Data")->trigger();
+    child<QAction>(&window, "actionCJS_Data")->trigger();
     QFile saved(workPath("none.csv"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(saved.readAll(), "No group selected.");
@@ -447,7 +448,7 @@ TEST_F(CjsPageTest, ACombinedGroupOfAThousandReleaseGroupsIsEstimated) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "combined");
     const std::vector<QTextTable*> tables =
-        ::tables(child<QTextEdit>(window, "cjsTextEdit")->document());
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
     ASSERT_GE(tables.size(), 2u);
     EXPECT_EQ(tables[0]->rows(), 1001); // survivals
     EXPECT_EQ(tables[1]->rows(), 1001); // capture probabilities

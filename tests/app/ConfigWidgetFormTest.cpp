@@ -6,10 +6,14 @@
 #include "app/common/TextWindowSimple.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <vector>
 
@@ -19,33 +23,40 @@ class ConfigWidgetFormTest : public ConfigWidgetTest {};
 
 TEST_F(ConfigWidgetFormTest, PagesChoicesAndLabelsAsTheUserSeesThem) {
     ConfigWidgetImpl& w = open();
+    auto* tabWidget = child<QTabWidget>(&w, "tabWidget");
     const QStringList titles = {"Run Setup",      "Files",          "Sites",   "Tag Screening",
                                 "Adult Settings", "Transportation", "Advanced"};
     const QStringList pages = {"runSetup",      "files", "sites",   "tagScreening",
                                "adultCriteria", "trans", "advanced"};
-    ASSERT_EQ(w.tabWidget->count(), 7);
+    ASSERT_EQ(tabWidget->count(), 7);
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(w.tabWidget->tabText(i), titles[i]);
-        EXPECT_EQ(w.tabWidget->widget(i)->objectName(), pages[i]);
+        EXPECT_EQ(tabWidget->tabText(i), titles[i]);
+        EXPECT_EQ(tabWidget->widget(i)->objectName(), pages[i]);
     }
-    EXPECT_EQ(w.tabWidget->currentIndex(), 0);
-    EXPECT_EQ(items(w.dravoVersionCombo), QStringList({"DRAVO1", "DRAVO2", "TALLEN"}));
-    EXPECT_EQ(items(w.speciesCombo), QStringList({"All", "1", "2", "3", "4", "5", "9"}));
-    EXPECT_EQ(items(w.runCombo), QStringList({"All", "1", "2", "3"}));
-    EXPECT_EQ(items(w.rearTypeCombo), QStringList({"All", "U", "W", "H"}));
-    EXPECT_EQ(w.lengthCovCheckBox->text(), "Include covariate(s)  in DRAVO file output");
-    EXPECT_EQ(w.groupBox_16->title(), "Tranportation sites");
+    EXPECT_EQ(tabWidget->currentIndex(), 0);
+    EXPECT_EQ(items(child<QComboBox>(&w, "dravoVersionCombo")),
+              QStringList({"DRAVO1", "DRAVO2", "TALLEN"}));
+    EXPECT_EQ(items(child<QComboBox>(&w, "speciesCombo")),
+              QStringList({"All", "1", "2", "3", "4", "5", "9"}));
+    EXPECT_EQ(items(child<QComboBox>(&w, "runCombo")), QStringList({"All", "1", "2", "3"}));
+    EXPECT_EQ(items(child<QComboBox>(&w, "rearTypeCombo")), QStringList({"All", "U", "W", "H"}));
+    EXPECT_EQ(child<QCheckBox>(&w, "lengthCovCheckBox")->text(),
+              "Include covariate(s)  in DRAVO file output");
+    EXPECT_EQ(child<QGroupBox>(&w, "groupBox_16")->title(), "Tranportation sites");
     QStringList heads;
     for (int c = 0; c < 5; ++c)
-        heads << w.runsTable->horizontalHeaderItem(c)->text();
+        heads << child<QTableWidget>(&w, "runsTable")->horizontalHeaderItem(c)->text();
     EXPECT_EQ(heads, QStringList({"Population Name", "Tag File", "Interrogation File",
                                   "Recapture File", "Mortality File"}));
     // Labels name their fields, for screen readers and for the keyboard.
-    EXPECT_EQ(w.dataFolderTextLabel_2->buddy(), w.dataDirEdit);
-    EXPECT_EQ(w.outputFolderTextLabel->buddy(), w.outDirEdit);
-    EXPECT_EQ(w.popNameTextLabel->buddy(), w.runNameEdit);
-    EXPECT_EQ(w.lastFieldTextLabel->buddy(), w.lastFieldCombo);
-    EXPECT_EQ(w.label->buddy(), w.resCutoffEdit);
+    EXPECT_EQ(child<QLabel>(&w, "dataFolderTextLabel_2")->buddy(),
+              child<QLineEdit>(&w, "dataDirEdit"));
+    EXPECT_EQ(child<QLabel>(&w, "outputFolderTextLabel")->buddy(),
+              child<QLineEdit>(&w, "outDirEdit"));
+    EXPECT_EQ(child<QLabel>(&w, "popNameTextLabel")->buddy(), child<QLineEdit>(&w, "runNameEdit"));
+    EXPECT_EQ(child<QLabel>(&w, "lastFieldTextLabel")->buddy(),
+              child<QComboBox>(&w, "lastFieldCombo"));
+    EXPECT_EQ(child<QLabel>(&w, "label")->buddy(), child<QLineEdit>(&w, "resCutoffEdit"));
     EXPECT_TRUE(w.toolTip().isEmpty());
 }
 
@@ -85,16 +96,17 @@ TEST_F(ConfigWidgetFormTest, KeyboardFocusChain) {
                                "singleCoilCheckBox",
                                "tagCheckBox"};
     QStringList seen;
-    QWidget* widget = w.fileFilterSwitch;
+    QWidget* widget = child<QCheckBox>(&w, "fileFilterSwitch");
     do {
         if (chain.contains(widget->objectName()) && !seen.contains(widget->objectName()))
             seen << widget->objectName();
         widget = widget->nextInFocusChain();
-    } while (widget != w.fileFilterSwitch);
+    } while (widget != child<QCheckBox>(&w, "fileFilterSwitch"));
     EXPECT_EQ(seen, chain);
-    for (QWidget* noFocus :
-         {static_cast<QWidget*>(w.tabWidget), static_cast<QWidget*>(w.runsTable),
-          static_cast<QWidget*>(w.deleteRunButton), static_cast<QWidget*>(w.groupRunsCheckBox)})
+    for (QWidget* noFocus : {static_cast<QWidget*>(child<QTabWidget>(&w, "tabWidget")),
+                             static_cast<QWidget*>(child<QTableWidget>(&w, "runsTable")),
+                             static_cast<QWidget*>(child<QPushButton>(&w, "deleteRunButton")),
+                             static_cast<QWidget*>(child<QCheckBox>(&w, "groupRunsCheckBox"))})
         EXPECT_EQ(noFocus->focusPolicy(), Qt::NoFocus) << noFocus->objectName().toStdString();
 }
 
@@ -152,29 +164,34 @@ TEST_F(ConfigWidgetFormTest, EnablingRules) {
         EXPECT_EQ(widget->isEnabled(), rule.enabled)
             << (rule.click ? rule.click : "(no click)") << " -> " << rule.widget;
     }
-    EXPECT_TRUE(w.migrationYearRadio->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(&w, "migrationYearRadio")->isChecked());
 }
 
 TEST_F(ConfigWidgetFormTest, FormatChoiceEnablesCovariatesAndCombining) {
     ConfigWidgetImpl& w = open();
-    ASSERT_EQ(w.dravoVersionCombo->currentText(), "DRAVO2");
-    EXPECT_TRUE(w.groupRunsCheckBox->isEnabled());
-    EXPECT_FALSE(w.groupRunsCheckBox->isChecked());
-    w.dravoVersionCombo->setCurrentText("TALLEN");
+    auto* dravoVersionCombo = child<QComboBox>(&w, "dravoVersionCombo");
+    auto* groupRunsCheckBox = child<QCheckBox>(&w, "groupRunsCheckBox");
+    auto* lengthCovCheckBox = child<QCheckBox>(&w, "lengthCovCheckBox");
+    auto* zeroCovariateCheckBox = child<QCheckBox>(&w, "zeroCovariateCheckBox");
+    auto* nullCovariateCheckBox = child<QCheckBox>(&w, "nullCovariateCheckBox");
+    ASSERT_EQ(dravoVersionCombo->currentText(), "DRAVO2");
+    EXPECT_TRUE(groupRunsCheckBox->isEnabled());
+    EXPECT_FALSE(groupRunsCheckBox->isChecked());
+    dravoVersionCombo->setCurrentText("TALLEN");
     for (QWidget* box :
-         {static_cast<QWidget*>(w.groupRunsCheckBox), static_cast<QWidget*>(w.lengthCovCheckBox),
-          static_cast<QWidget*>(w.zeroCovariateCheckBox),
-          static_cast<QWidget*>(w.nullCovariateCheckBox)})
+         {static_cast<QWidget*>(groupRunsCheckBox), static_cast<QWidget*>(lengthCovCheckBox),
+          static_cast<QWidget*>(zeroCovariateCheckBox),
+          static_cast<QWidget*>(nullCovariateCheckBox)})
         EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
-    w.dravoVersionCombo->setCurrentText("DRAVO1");
-    EXPECT_TRUE(w.groupRunsCheckBox->isEnabled());
-    EXPECT_TRUE(w.lengthCovCheckBox->isEnabled());
-    EXPECT_FALSE(w.zeroCovariateCheckBox->isEnabled());
-    w.lengthCovCheckBox->click();
-    w.dravoVersionCombo->setCurrentText("TALLEN");
-    w.dravoVersionCombo->setCurrentText("DRAVO2");
-    EXPECT_TRUE(w.zeroCovariateCheckBox->isEnabled());
-    EXPECT_TRUE(w.nullCovariateCheckBox->isEnabled());
+    dravoVersionCombo->setCurrentText("DRAVO1");
+    EXPECT_TRUE(groupRunsCheckBox->isEnabled());
+    EXPECT_TRUE(lengthCovCheckBox->isEnabled());
+    EXPECT_FALSE(zeroCovariateCheckBox->isEnabled());
+    lengthCovCheckBox->click();
+    dravoVersionCombo->setCurrentText("TALLEN");
+    dravoVersionCombo->setCurrentText("DRAVO2");
+    EXPECT_TRUE(zeroCovariateCheckBox->isEnabled());
+    EXPECT_TRUE(nullCovariateCheckBox->isEnabled());
 
     // A load under TALLEN that switches the length box on leaves the removal boxes off.
     settings().set(Key::OutputFormat, "TALLEN");
@@ -182,8 +199,8 @@ TEST_F(ConfigWidgetFormTest, FormatChoiceEnablesCovariatesAndCombining) {
     w.updateWidget();
     settings().set(Key::LengthCovSwitch, "1");
     w.updateWidget();
-    EXPECT_TRUE(w.lengthCovCheckBox->isChecked());
-    EXPECT_FALSE(w.zeroCovariateCheckBox->isEnabled());
+    EXPECT_TRUE(lengthCovCheckBox->isChecked());
+    EXPECT_FALSE(zeroCovariateCheckBox->isEnabled());
 }
 
 TEST_F(ConfigWidgetFormTest, LoadThenStoreNormalisesAndKeepsTheKeyOrder) {
@@ -191,8 +208,8 @@ TEST_F(ConfigWidgetFormTest, LoadThenStoreNormalisesAndKeepsTheKeyOrder) {
     ConfigWidgetImpl& w = open();
     loadRunConfiguration(fixture("editor/normalising.zdc"));
     EXPECT_EQ(w.numRuns(), 2); // the incomplete third run is not shown
-    EXPECT_EQ(w.speciesCombo->currentText(), "7");
-    EXPECT_TRUE(w.migrationYearRadio->isChecked());
+    EXPECT_EQ(child<QComboBox>(&w, "speciesCombo")->currentText(), "7");
+    EXPECT_TRUE(child<QRadioButton>(&w, "migrationYearRadio")->isChecked());
     w.updateSettings();
 
     const std::vector<std::pair<int, QStringList>> expected = {
@@ -256,11 +273,42 @@ TEST_F(ConfigWidgetFormTest, LoadThenStoreNormalisesAndKeepsTheKeyOrder) {
         EXPECT_FALSE(settings().isDefined(key)) << settings().keyName(key);
 }
 
+// A file with both keys of a radio pair on shows one button of the pair, as it always has:
+// the later one, but "Last route" for the route pair.
+TEST_F(ConfigWidgetFormTest, RadioPairsWithBothKeysOn) {
+    struct Pair {
+        int first, second;
+        const char* shown;
+    };
+    const Pair pairs[] = {
+        {Key::JuvenileCutoffSwitch, Key::MigrationYearSwitch, "migrationYearRadio"},
+        {Key::RemoveJacks, Key::CombineJacks, "combineJacksCheckBox"},
+        {Key::LastRouteSwitch, Key::AnyRouteSwitch, "lastRouteRadio"},
+        {Key::RemovalTrumpsSwitch, Key::LastOutcomeSwitch, "lastDetectionRadio"},
+    };
+    for (const Pair& pair : pairs) {
+        settings().set(pair.first, "1");
+        settings().set(pair.second, "1");
+    }
+    ConfigWidgetImpl& w = open();
+    // The other button of each pair is selected beforehand, so that a skipped load shows.
+    child<QRadioButton>(&w, "anyRouteRadio")->setChecked(true);
+    child<QRadioButton>(&w, "removalTrumpsRadio")->setChecked(true);
+    w.updateWidget();
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.shown);
+        EXPECT_TRUE(child<QRadioButton>(&w, pair.shown)->isChecked());
+    }
+    w.updateSettings();
+    EXPECT_EQ(storedText(Key::LastRouteSwitch), "1");
+    EXPECT_EQ(storedText(Key::AnyRouteSwitch), "0");
+}
+
 TEST_F(ConfigWidgetFormTest, StoringPointsTheTextWindowsAtTheOutputThenTheDataFolder) {
     const QStringList before = TextWindowSimple::sharedSearchPaths();
     ConfigWidgetImpl& w = open();
-    w.dataDirEdit->setText("in");
-    w.outDirEdit->setText("out");
+    child<QLineEdit>(&w, "dataDirEdit")->setText("in");
+    child<QLineEdit>(&w, "outDirEdit")->setText("out");
     w.updateSettings();
     EXPECT_EQ(TextWindowSimple::sharedSearchPaths(), QStringList({"out", "in"}));
     TextWindowSimple::setSharedSearchPaths(before);
@@ -268,25 +316,28 @@ TEST_F(ConfigWidgetFormTest, StoringPointsTheTextWindowsAtTheOutputThenTheDataFo
 
 TEST_F(ConfigWidgetFormTest, RestoreDefaultsShowsTheDefaults) {
     ConfigWidgetImpl& w = open();
-    w.travelTimeFileCheckBox->click();
-    w.dravoVersionCombo->setCurrentText("TALLEN");
+    auto* travelTimeFileCheckBox = child<QCheckBox>(&w, "travelTimeFileCheckBox");
+    auto* dravoVersionCombo = child<QComboBox>(&w, "dravoVersionCombo");
+    travelTimeFileCheckBox->click();
+    dravoVersionCombo->setCurrentText("TALLEN");
     w.updateSettings();
     w.restoreDefaults();
-    EXPECT_FALSE(w.travelTimeFileCheckBox->isChecked());
-    EXPECT_EQ(w.dravoVersionCombo->currentText(), "DRAVO2");
+    EXPECT_FALSE(travelTimeFileCheckBox->isChecked());
+    EXPECT_EQ(dravoVersionCombo->currentText(), "DRAVO2");
     EXPECT_EQ(storedText(Key::OutputFormat), "DRAVO2");
 }
 
 // The main window disables the whole editor during a run; nothing in it may undo that.
 TEST_F(ConfigWidgetFormTest, ADisabledEditorStaysDisabled) {
     ConfigWidgetImpl& w = open();
+    auto* dravoVersionCombo = child<QComboBox>(&w, "dravoVersionCombo");
     w.setEnabled(false);
     w.updateWidget();
     w.restoreDefaults();
-    w.dravoVersionCombo->setCurrentText("TALLEN");
-    w.dravoVersionCombo->setCurrentText("DRAVO2");
+    dravoVersionCombo->setCurrentText("TALLEN");
+    dravoVersionCombo->setCurrentText("DRAVO2");
     w.refreshSitesTab();
     EXPECT_FALSE(w.isEnabled());
-    EXPECT_FALSE(w.groupRunsCheckBox->isEnabled());
-    EXPECT_FALSE(w.dataDirEdit->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(&w, "groupRunsCheckBox")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(&w, "dataDirEdit")->isEnabled());
 }

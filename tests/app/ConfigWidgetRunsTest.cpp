@@ -6,10 +6,12 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <functional>
@@ -20,23 +22,25 @@ using Key = ZandorSettings::Key;
 class ConfigWidgetRunsTest : public ConfigWidgetTest {
 protected:
     void addRun(const QString& name, const QString& tag, const QString& obs) {
-        editor->runNameEdit->clear();
-        QTest::keyClicks(editor->runNameEdit, name);
-        editor->tagCombo->setCurrentText(tag);
-        editor->obsCombo->setCurrentText(obs);
-        QTest::mouseClick(editor->addRunButton, Qt::LeftButton);
+        auto* nameEdit = child<QLineEdit>(editor.get(), "runNameEdit");
+        nameEdit->clear();
+        QTest::keyClicks(nameEdit, name);
+        child<QComboBox>(editor.get(), "tagCombo")->setCurrentText(tag);
+        child<QComboBox>(editor.get(), "obsCombo")->setCurrentText(obs);
+        QTest::mouseClick(child<QPushButton>(editor.get(), "addRunButton"), Qt::LeftButton);
     }
     // Types text that QTest's key clicks cannot spell (beyond ASCII), one key at a time.
     static void typeText(QWidget* field, const QString& text) {
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+    QTableWidget* runsTable() const { return child<QTableWidget>(editor.get(), "runsTable"); }
     void clickRow(int r, Qt::KeyboardModifiers modifiers = {}) {
-        const QRect cell = editor->runsTable->visualItemRect(editor->runsTable->item(r, 1));
-        QTest::mouseClick(editor->runsTable->viewport(), Qt::LeftButton, modifiers, cell.center());
+        const QRect cell = runsTable()->visualItemRect(runsTable()->item(r, 1));
+        QTest::mouseClick(runsTable()->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
     QPoint cellCentre(int r, int c) {
-        return editor->runsTable->visualItemRect(editor->runsTable->item(r, c)).center();
+        return runsTable()->visualItemRect(runsTable()->item(r, c)).center();
     }
 };
 
@@ -44,6 +48,7 @@ TEST_F(ConfigWidgetRunsTest, AddRunChecksInTheirOrder) {
     for (const char* name : {"data/a.tag", "data/b.tag", "data/a.obs", "data/b.obs"})
         writeFile(name, "");
     ConfigWidgetImpl& w = open();
+    auto* runNameEdit = child<QLineEdit>(&w, "runNameEdit");
     struct Step {
         const char* name;
         const char* tag;
@@ -55,8 +60,8 @@ TEST_F(ConfigWidgetRunsTest, AddRunChecksInTheirOrder) {
         {"Run1", "a.tag", "a.obs", "", nullptr},
         // The same files win over an empty name.
         {"", "a.tag", "a.obs", "Duplicate run defined at row 1.", nullptr},
-        {"", "b.tag", "a.obs", "No population name given.", w.runNameEdit},
-        {"Run1", "b.tag", "a.obs", "Duplicate population name found.", w.runNameEdit},
+        {"", "b.tag", "a.obs", "No population name given.", runNameEdit},
+        {"Run1", "b.tag", "a.obs", "Duplicate population name found.", runNameEdit},
         // Names that differ in case are different names.
         {"run1", "b.tag", "a.obs", "", nullptr},
         {"Run3", "b.tag", "a.obs", "Duplicate run defined at row 2.", nullptr},
@@ -81,9 +86,9 @@ TEST_F(ConfigWidgetRunsTest, AddRunChecksInTheirOrder) {
             }
         } else {
             ++runs;
-            EXPECT_EQ(row(w.runsTable, runs - 1),
+            EXPECT_EQ(row(child<QTableWidget>(&w, "runsTable"), runs - 1),
                       QStringList({step.name, step.tag, step.obs, "none", "none"}));
-            EXPECT_EQ(w.runNameEdit->text(), step.name); // kept for the next run
+            EXPECT_EQ(runNameEdit->text(), step.name); // kept for the next run
         }
         EXPECT_EQ(w.numRuns(), runs);
     }
@@ -99,19 +104,20 @@ TEST_F(ConfigWidgetRunsTest, AddRunRefusesAMissingTagOrInterrogationFile) {
     writeFile("tagonly/a.tag", "");
     settings().set(Key::DataDir, "obsonly");
     ConfigWidgetImpl& w = open();
-    ASSERT_TRUE(w.tagCombo->currentText().isEmpty());
+    auto* tagCombo = child<QComboBox>(&w, "tagCombo");
+    ASSERT_TRUE(tagCombo->currentText().isEmpty());
     prompts.answerMessage();
     addRun("Run1", "", "a.obs");
     EXPECT_EQ(prompts.last().message.text, "No tag file selected.");
-    EXPECT_EQ(w.focusWidget(), w.tagCombo);
+    EXPECT_EQ(w.focusWidget(), tagCombo);
 
-    w.dataDirEdit->setText("tagonly");
+    child<QLineEdit>(&w, "dataDirEdit")->setText("tagonly");
     prompts.answerMessage();
     addRun("Run1", "a.tag", "");
     EXPECT_EQ(prompts.last().message.text, "No interrogation file selected.");
-    EXPECT_EQ(w.focusWidget(), w.obsCombo);
+    EXPECT_EQ(w.focusWidget(), child<QComboBox>(&w, "obsCombo"));
     EXPECT_EQ(w.numRuns(), 0);
-    EXPECT_EQ(w.runsTable->rowCount(), 0);
+    EXPECT_EQ(child<QTableWidget>(&w, "runsTable")->rowCount(), 0);
 }
 
 TEST_F(ConfigWidgetRunsTest, CombineBoxFollowsTheRunCountAndDeleteTakesEverySelectedRow) {
@@ -119,28 +125,31 @@ TEST_F(ConfigWidgetRunsTest, CombineBoxFollowsTheRunCountAndDeleteTakesEverySele
         writeFile(name, "");
     settings().set(Key::GroupRuns, "1");
     ConfigWidgetImpl& w = open();
-    EXPECT_FALSE(w.groupRunsCheckBox->isChecked());
+    auto* groupRunsCheckBox = child<QCheckBox>(&w, "groupRunsCheckBox");
+    auto* deleteRunButton = child<QPushButton>(&w, "deleteRunButton");
+    auto* runsTable = child<QTableWidget>(&w, "runsTable");
+    EXPECT_FALSE(groupRunsCheckBox->isChecked());
     addRun("R1", "a.tag", "a.obs");
-    EXPECT_FALSE(w.groupRunsCheckBox->isChecked());
+    EXPECT_FALSE(groupRunsCheckBox->isChecked());
     addRun("R2", "a.tag", "b.obs");
-    EXPECT_TRUE(w.groupRunsCheckBox->isEnabled());
-    EXPECT_TRUE(w.groupRunsCheckBox->isChecked()); // the stored choice
+    EXPECT_TRUE(groupRunsCheckBox->isEnabled());
+    EXPECT_TRUE(groupRunsCheckBox->isChecked()); // the stored choice
     addRun("R3", "b.tag", "a.obs");
     addRun("R4", "b.tag", "b.obs");
     ASSERT_EQ(w.numRuns(), 4);
 
     clickRow(0);
     clickRow(2, Qt::ShiftModifier);
-    QTest::mouseClick(w.deleteRunButton, Qt::LeftButton);
+    QTest::mouseClick(deleteRunButton, Qt::LeftButton);
     EXPECT_EQ(w.numRuns(), 1);
-    ASSERT_EQ(w.runsTable->rowCount(), 1);
-    EXPECT_EQ(row(w.runsTable, 0)[0], "R4");
-    EXPECT_FALSE(w.groupRunsCheckBox->isChecked());
-    EXPECT_FALSE(w.groupRunsCheckBox->isEnabled());
+    ASSERT_EQ(runsTable->rowCount(), 1);
+    EXPECT_EQ(row(runsTable, 0)[0], "R4");
+    EXPECT_FALSE(groupRunsCheckBox->isChecked());
+    EXPECT_FALSE(groupRunsCheckBox->isEnabled());
 
     // Nothing selected: nothing goes.
-    w.runsTable->clearSelection();
-    QTest::mouseClick(w.deleteRunButton, Qt::LeftButton);
+    runsTable->clearSelection();
+    QTest::mouseClick(deleteRunButton, Qt::LeftButton);
     EXPECT_EQ(w.numRuns(), 1);
 }
 
@@ -150,14 +159,16 @@ TEST_F(ConfigWidgetRunsTest, UnderTallenAddingRunsLeavesTheCombineBoxDisabled) {
         writeFile(name, "");
     settings().set(Key::GroupRuns, "1");
     ConfigWidgetImpl& w = open();
-    w.dravoVersionCombo->setCurrentIndex(w.dravoVersionCombo->findText("TALLEN"));
+    auto* dravoVersionCombo = child<QComboBox>(&w, "dravoVersionCombo");
+    auto* groupRunsCheckBox = child<QCheckBox>(&w, "groupRunsCheckBox");
+    dravoVersionCombo->setCurrentIndex(dravoVersionCombo->findText("TALLEN"));
     addRun("R1", "a.tag", "a.obs");
     addRun("R2", "a.tag", "b.obs");
     ASSERT_EQ(w.numRuns(), 2);
-    EXPECT_FALSE(w.groupRunsCheckBox->isEnabled());
-    EXPECT_TRUE(w.groupRunsCheckBox->isChecked()); // the stored choice, kept for other formats
-    w.dravoVersionCombo->setCurrentIndex(w.dravoVersionCombo->findText("DRAVO2"));
-    EXPECT_TRUE(w.groupRunsCheckBox->isEnabled());
+    EXPECT_FALSE(groupRunsCheckBox->isEnabled());
+    EXPECT_TRUE(groupRunsCheckBox->isChecked()); // the stored choice, kept for other formats
+    dravoVersionCombo->setCurrentIndex(dravoVersionCombo->findText("DRAVO2"));
+    EXPECT_TRUE(groupRunsCheckBox->isEnabled());
 }
 
 TEST_F(ConfigWidgetRunsTest, FileListsWithAndWithoutTheTypeFilter) {
@@ -165,65 +176,73 @@ TEST_F(ConfigWidgetRunsTest, FileListsWithAndWithoutTheTypeFilter) {
         writeFile(name, "");
     QDir().mkpath(workPath("data/folder.tag"));
     ConfigWidgetImpl& w = open();
-    ASSERT_TRUE(w.fileFilterSwitch->isChecked());
+    auto* fileFilterSwitch = child<QCheckBox>(&w, "fileFilterSwitch");
+    auto* runsTable = child<QTableWidget>(&w, "runsTable");
+    auto* tagCombo = child<QComboBox>(&w, "tagCombo");
+    auto* obsCombo = child<QComboBox>(&w, "obsCombo");
+    auto* recapCombo = child<QComboBox>(&w, "recapCombo");
+    auto* mortCombo = child<QComboBox>(&w, "mortCombo");
+    auto* tabWidget = child<QTabWidget>(&w, "tabWidget");
+    ASSERT_TRUE(fileFilterSwitch->isChecked());
     const auto lists = [&](QComboBox* combo, QMenu* menu) {
         EXPECT_EQ(items(menu), items(combo));
         return items(combo);
     };
-    QMenu* tagMenu = w.runsTable->findChildren<QMenu*>()[0];
-    QMenu* obsMenu = w.runsTable->findChildren<QMenu*>()[1];
-    QMenu* recapMenu = w.runsTable->findChildren<QMenu*>()[2];
-    QMenu* mortMenu = w.runsTable->findChildren<QMenu*>()[3];
-    EXPECT_EQ(lists(w.tagCombo, tagMenu), QStringList({"a.tag"}));
-    EXPECT_EQ(lists(w.obsCombo, obsMenu), QStringList({"b.obs"}));
-    EXPECT_EQ(lists(w.recapCombo, recapMenu), QStringList({"none"}));
-    EXPECT_EQ(lists(w.mortCombo, mortMenu), QStringList({"none"}));
+    QMenu* tagMenu = runsTable->findChildren<QMenu*>()[0];
+    QMenu* obsMenu = runsTable->findChildren<QMenu*>()[1];
+    QMenu* recapMenu = runsTable->findChildren<QMenu*>()[2];
+    QMenu* mortMenu = runsTable->findChildren<QMenu*>()[3];
+    EXPECT_EQ(lists(tagCombo, tagMenu), QStringList({"a.tag"}));
+    EXPECT_EQ(lists(obsCombo, obsMenu), QStringList({"b.obs"}));
+    EXPECT_EQ(lists(recapCombo, recapMenu), QStringList({"none"}));
+    EXPECT_EQ(lists(mortCombo, mortMenu), QStringList({"none"}));
 
-    w.fileFilterSwitch->click();
-    ASSERT_FALSE(w.fileFilterSwitch->isChecked());
-    EXPECT_EQ(lists(w.tagCombo, tagMenu), QStringList({"a.tag", "b.obs"}));
-    EXPECT_EQ(lists(w.obsCombo, obsMenu), QStringList({"a.tag", "b.obs"}));
-    EXPECT_EQ(lists(w.recapCombo, recapMenu), QStringList({"none", "a.tag", "b.obs"}));
-    EXPECT_EQ(lists(w.mortCombo, mortMenu), QStringList({"none", "a.tag", "b.obs"}));
+    fileFilterSwitch->click();
+    ASSERT_FALSE(fileFilterSwitch->isChecked());
+    EXPECT_EQ(lists(tagCombo, tagMenu), QStringList({"a.tag", "b.obs"}));
+    EXPECT_EQ(lists(obsCombo, obsMenu), QStringList({"a.tag", "b.obs"}));
+    EXPECT_EQ(lists(recapCombo, recapMenu), QStringList({"none", "a.tag", "b.obs"}));
+    EXPECT_EQ(lists(mortCombo, mortMenu), QStringList({"none", "a.tag", "b.obs"}));
 
     // A converted file appears when the lists are refilled.
     writeFile("data/c.tag", "");
     w.updateAllDataLists();
-    EXPECT_EQ(items(w.tagCombo), QStringList({"a.tag", "b.obs", "c.tag"}));
-    EXPECT_EQ(w.tagCombo->currentIndex(), 0);
+    EXPECT_EQ(items(tagCombo), QStringList({"a.tag", "b.obs", "c.tag"}));
+    EXPECT_EQ(tagCombo->currentIndex(), 0);
     // So does one that turns up while another page is shown.
     writeFile("data/d.tag", "");
-    w.tabWidget->setCurrentWidget(w.files);
-    w.tabWidget->setCurrentWidget(w.runSetup);
-    EXPECT_EQ(items(w.tagCombo).last(), "d.tag");
+    tabWidget->setCurrentWidget(child<QWidget>(&w, "files"));
+    tabWidget->setCurrentWidget(child<QWidget>(&w, "runSetup"));
+    EXPECT_EQ(items(tagCombo).last(), "d.tag");
 
-    w.dataDirEdit->setText("missing");
-    EXPECT_TRUE(items(w.tagCombo).isEmpty());
-    EXPECT_EQ(items(w.mortCombo), QStringList({"none"}));
+    child<QLineEdit>(&w, "dataDirEdit")->setText("missing");
+    EXPECT_TRUE(items(tagCombo).isEmpty());
+    EXPECT_EQ(items(mortCombo), QStringList({"none"}));
 }
 
 TEST_F(ConfigWidgetRunsTest, RightClickOffersTheColumnsFiles) {
     for (const char* name : {"data/a.tag", "data/b&c.tag", "data/a.obs"})
         writeFile(name, "");
     ConfigWidgetImpl& w = open();
+    auto* runsTable = child<QTableWidget>(&w, "runsTable");
     addRun("R1", "a.tag", "a.obs");
 
     // Name cells and the space below the last run open no menu (the prompts would fail).
-    rightClick(w.runsTable, cellCentre(0, 0));
-    const QRect last = w.runsTable->visualItemRect(w.runsTable->item(0, 1));
-    rightClick(w.runsTable, QPoint(last.center().x(), last.bottom() + last.height()));
+    rightClick(runsTable, cellCentre(0, 0));
+    const QRect last = runsTable->visualItemRect(runsTable->item(0, 1));
+    rightClick(runsTable, QPoint(last.center().x(), last.bottom() + last.height()));
     EXPECT_TRUE(prompts.seen().empty());
 
     prompts.answerMenu("b&&c.tag");
-    rightClick(w.runsTable, cellCentre(0, 1));
+    rightClick(runsTable, cellCentre(0, 1));
     ASSERT_EQ(prompts.seen().size(), 1u);
     EXPECT_EQ(prompts.last().menuItems, QStringList({"a.tag", "b&&c.tag"}));
-    EXPECT_EQ(w.runsTable->item(0, 1)->text(), "b&c.tag");
+    EXPECT_EQ(runsTable->item(0, 1)->text(), "b&c.tag");
 
     prompts.answerMenu("");
-    rightClick(w.runsTable, cellCentre(0, 3));
+    rightClick(runsTable, cellCentre(0, 3));
     EXPECT_EQ(prompts.last().menuItems, QStringList({"none"}));
-    EXPECT_EQ(row(w.runsTable, 0), QStringList({"R1", "b&c.tag", "a.obs", "none", "none"}));
+    EXPECT_EQ(row(runsTable, 0), QStringList({"R1", "b&c.tag", "a.obs", "none", "none"}));
 }
 
 TEST_F(ConfigWidgetRunsTest, EmptyingOrDuplicatingAPopulationNameInTheTableIsRefused) {
@@ -231,10 +250,11 @@ TEST_F(ConfigWidgetRunsTest, EmptyingOrDuplicatingAPopulationNameInTheTableIsRef
     writeFile("data/a.obs", "");
     writeFile("data/b.obs", "");
     ConfigWidgetImpl& w = open();
+    auto* runsTable = child<QTableWidget>(&w, "runsTable");
     addRun("early", "a.tag", "a.obs");
     const auto editName = [&](int r, const QString& name) {
-        w.runsTable->editItem(w.runsTable->item(r, 0));
-        auto* field = w.runsTable->viewport()->findChild<QLineEdit*>();
+        runsTable->editItem(runsTable->item(r, 0));
+        auto* field = runsTable->viewport()->findChild<QLineEdit*>();
         ASSERT_TRUE(field);
         field->selectAll();
         QTest::keyClicks(field, name);
@@ -246,10 +266,10 @@ TEST_F(ConfigWidgetRunsTest, EmptyingOrDuplicatingAPopulationNameInTheTableIsRef
     editName(0, "");
     ASSERT_TRUE(waitFor([&] { return !prompts.seen().empty(); }));
     EXPECT_EQ(prompts.last().message.text, "No population name given.");
-    EXPECT_EQ(w.runsTable->item(0, 0)->text(), "early");
+    EXPECT_EQ(runsTable->item(0, 0)->text(), "early");
 
     editName(0, "late");
-    ASSERT_TRUE(waitFor([&] { return w.runsTable->item(0, 0)->text() == "late"; }));
+    ASSERT_TRUE(waitFor([&] { return runsTable->item(0, 0)->text() == "late"; }));
     w.updateSettings();
     EXPECT_EQ(stored(Key::RunsTable)[0], "late");
     EXPECT_EQ(prompts.seen().size(), 1u);
@@ -261,11 +281,11 @@ TEST_F(ConfigWidgetRunsTest, EmptyingOrDuplicatingAPopulationNameInTheTableIsRef
     editName(1, "late");
     ASSERT_TRUE(waitFor([&] { return prompts.seen().size() == 2u; }));
     EXPECT_EQ(prompts.last().message.text, "Duplicate population name found.");
-    EXPECT_EQ(w.runsTable->item(1, 0)->text(), "second");
+    EXPECT_EQ(runsTable->item(1, 0)->text(), "second");
     // Its own name again, or one differing in case, is no duplicate.
     editName(1, "second");
     editName(1, "Late");
-    ASSERT_TRUE(waitFor([&] { return w.runsTable->item(1, 0)->text() == "Late"; }));
+    ASSERT_TRUE(waitFor([&] { return runsTable->item(1, 0)->text() == "Late"; }));
     QTest::qWait(10);
     EXPECT_EQ(prompts.seen().size(), 2u);
 }
@@ -274,22 +294,24 @@ TEST_F(ConfigWidgetRunsTest, TypingAFolderStoresEveryIntermediateText) {
     writeFile("d/one.tag", "");
     writeFile("da/two.tag", "");
     ConfigWidgetImpl& w = open();
-    w.dataDirEdit->clear(); // an empty text stores nothing
+    auto* dataDirEdit = child<QLineEdit>(&w, "dataDirEdit");
+    auto* outDirEdit = child<QLineEdit>(&w, "outDirEdit");
+    dataDirEdit->clear(); // an empty text stores nothing
     EXPECT_EQ(storedText(Key::DataDir), "data");
 
     std::vector<std::pair<QString, QStringList>> seen;
     QObject::connect(&w, &ConfigWidgetImpl::dataDirChanged, [&](const QString& folder) {
         EXPECT_EQ(folder, storedText(Key::DataDir));
-        seen.emplace_back(storedText(Key::DataDir), items(w.tagCombo));
+        seen.emplace_back(storedText(Key::DataDir), items(child<QComboBox>(&w, "tagCombo")));
     });
-    QTest::keyClicks(w.dataDirEdit, "da");
+    QTest::keyClicks(dataDirEdit, "da");
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(QString("d"), QStringList({"one.tag"})));
     EXPECT_EQ(seen[1], std::make_pair(QString("da"), QStringList({"two.tag"})));
 
     QSignalSpy output(&w, &ConfigWidgetImpl::outputDirChanged);
-    w.outDirEdit->clear();
-    QTest::keyClicks(w.outDirEdit, "ou");
+    outDirEdit->clear();
+    QTest::keyClicks(outDirEdit, "ou");
     EXPECT_EQ(storedText(Key::OutputDir), "ou");
     ASSERT_EQ(output.count(), 2);
     EXPECT_EQ(output[1][0].toString(), "ou");
@@ -298,33 +320,37 @@ TEST_F(ConfigWidgetRunsTest, TypingAFolderStoresEveryIntermediateText) {
 TEST_F(ConfigWidgetRunsTest, FolderChoosersStartInTheFieldsFolderOrTheLastChosen) {
     writeFile("chosen/a.tag", "");
     ConfigWidgetImpl& w = open();
-    w.dataDirEdit->setText(workDir);
+    auto* dataDirEdit = child<QLineEdit>(&w, "dataDirEdit");
+    auto* dataDirButton = child<QPushButton>(&w, "dataDirButton");
+    auto* tagCombo = child<QComboBox>(&w, "tagCombo");
+    auto* outDirEdit = child<QLineEdit>(&w, "outDirEdit");
+    dataDirEdit->setText(workDir);
     prompts.answerFile(workPath("chosen"));
-    QTest::mouseClick(w.dataDirButton, Qt::LeftButton);
+    QTest::mouseClick(dataDirButton, Qt::LeftButton);
     const FileRequest& request = prompts.last().file;
     EXPECT_EQ(request.kind, FileRequest::Folder);
     EXPECT_EQ(request.dir, workDir);
     EXPECT_EQ(request.parent, nullptr);
     EXPECT_TRUE(request.caption.isEmpty());
-    EXPECT_EQ(w.dataDirEdit->text(), workPath("chosen"));
+    EXPECT_EQ(dataDirEdit->text(), workPath("chosen"));
     EXPECT_EQ(storedText(Key::DataDir), workPath("chosen"));
-    EXPECT_EQ(items(w.tagCombo), QStringList({"a.tag"}));
+    EXPECT_EQ(items(tagCombo), QStringList({"a.tag"}));
 
     // No such folder: the chooser starts where the last one ended; cancel changes nothing.
-    w.outDirEdit->setText("nowhere");
+    outDirEdit->setText("nowhere");
     prompts.answerFile("");
-    QTest::mouseClick(w.outDirButton, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w, "outDirButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.last().file.dir, workPath("chosen"));
-    EXPECT_EQ(w.outDirEdit->text(), "nowhere");
+    EXPECT_EQ(outDirEdit->text(), "nowhere");
 
     // A folder name outside ASCII is kept as its Latin-1 text, as every run setting is.
     writeFile("M\u00fcller/b.tag", "");
     prompts.answerFile(workPath("M\u00fcller"));
-    QTest::mouseClick(w.dataDirButton, Qt::LeftButton);
+    QTest::mouseClick(dataDirButton, Qt::LeftButton);
     EXPECT_EQ(settings().getString(Key::DataDir), workPath("M\u00fcller").toLatin1().toStdString());
-    EXPECT_EQ(items(w.tagCombo), QStringList({"b.tag"}));
+    EXPECT_EQ(items(tagCombo), QStringList({"b.tag"}));
     w.updateWidget();
-    EXPECT_EQ(w.dataDirEdit->text(), workPath("M\u00fcller"));
+    EXPECT_EQ(dataDirEdit->text(), workPath("M\u00fcller"));
 }
 
 // Folders and file names are Latin-1 text in the settings: a run configuration written on
@@ -345,13 +371,15 @@ TEST_F(ConfigWidgetRunsTest, ALatin1RunConfigurationLoadsAndStoresBackByteForByt
     ConfigWidgetImpl& w = open();
     loadRunConfiguration(workPath("windows.zdc"));
 
-    EXPECT_EQ(w.dataDirEdit->text(), workPath("") + QString::fromUtf8("donn\xc3\xa9"
-                                                                      "es"));
-    EXPECT_EQ(w.outDirEdit->text(), QString::fromUtf8("M\xc3\xbcller"));
-    EXPECT_EQ(row(w.runsTable, 0),
+    EXPECT_EQ(child<QLineEdit>(&w, "dataDirEdit")->text(),
+              workPath("") + QString::fromUtf8("donn\xc3\xa9"
+                                               "es"));
+    EXPECT_EQ(child<QLineEdit>(&w, "outDirEdit")->text(), QString::fromUtf8("M\xc3\xbcller"));
+    EXPECT_EQ(row(child<QTableWidget>(&w, "runsTable"), 0),
               QStringList({QString::fromUtf8("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9.tag"),
                            QString::fromUtf8("caf\xc3\xa9.obs"), "none", "none"}));
-    EXPECT_EQ(items(w.tagCombo), QStringList({QString::fromUtf8("caf\xc3\xa9.tag")}));
+    EXPECT_EQ(items(child<QComboBox>(&w, "tagCombo")),
+              QStringList({QString::fromUtf8("caf\xc3\xa9.tag")}));
 
     w.updateSettings();
     ASSERT_TRUE(settings().save(QFile::encodeName(workPath("stored.zdc")).toStdString()));
@@ -373,10 +401,14 @@ TEST_F(ConfigWidgetRunsTest, ANameLatin1CannotHoldIsRefusedWithABoxAndNothingSto
     writeFile("data/" + omega + "mega.tag", "");
     writeFile(omega + "mega/b.tag", "");
     ConfigWidgetImpl& w = open();
+    auto* outPrefixEdit = child<QLineEdit>(&w, "outPrefixEdit");
+    auto* dataDirEdit = child<QLineEdit>(&w, "dataDirEdit");
+    auto* runNameEdit = child<QLineEdit>(&w, "runNameEdit");
+    auto* runsTable = child<QTableWidget>(&w, "runsTable");
     addRun("R1", "a.tag", "a.obs");
     addRun("R2", "a.tag", "b.obs");
-    w.groupRunsCheckBox->setChecked(true); // which lets the prefix be typed
-    w.outPrefixEdit->setText("pre");
+    child<QCheckBox>(&w, "groupRunsCheckBox")->setChecked(true); // which lets the prefix be typed
+    outPrefixEdit->setText("pre");
     const QString tagMenuEntry = omega + "mega.tag";
 
     struct Case {
@@ -389,50 +421,50 @@ TEST_F(ConfigWidgetRunsTest, ANameLatin1CannotHoldIsRefusedWithABoxAndNothingSto
          [&] {
              prompts.answerFile(workPath(omega + "mega"));
              prompts.answerMessage();
-             QTest::mouseClick(w.dataDirButton, Qt::LeftButton);
+             QTest::mouseClick(child<QPushButton>(&w, "dataDirButton"), Qt::LeftButton);
          }},
         {"Output folder",
          [&] {
              prompts.answerFile(workPath(omega + "mega"));
              prompts.answerMessage();
-             QTest::mouseClick(w.outDirButton, Qt::LeftButton);
+             QTest::mouseClick(child<QPushButton>(&w, "outDirButton"), Qt::LeftButton);
          }},
         {"Input folder",
          [&] {
              prompts.answerMessage();
-             typeText(w.dataDirEdit, omega);
+             typeText(dataDirEdit, omega);
          }},
         {"Output prefix",
          [&] {
              // Pasted.
              prompts.answerMessage();
              QApplication::clipboard()->setText(omega + "mega");
-             w.outPrefixEdit->setFocus();
-             QTest::keyClick(w.outPrefixEdit, Qt::Key_V, Qt::ControlModifier);
+             outPrefixEdit->setFocus();
+             QTest::keyClick(outPrefixEdit, Qt::Key_V, Qt::ControlModifier);
          }},
         {"Population name",
          [&] {
              prompts.answerMessage();
-             w.runNameEdit->clear();
-             typeText(w.runNameEdit, omega);
+             runNameEdit->clear();
+             typeText(runNameEdit, omega);
          }},
         {"Tag file",
          [&] {
              prompts.answerMenu(tagMenuEntry);
              prompts.answerMessage();
-             rightClick(w.runsTable, cellCentre(0, 1));
+             rightClick(runsTable, cellCentre(0, 1));
          }},
         {"Tag file",
          [&] {
              prompts.answerMessage();
-             w.runNameEdit->setText("R3");
-             w.tagCombo->setCurrentText(tagMenuEntry);
-             QTest::mouseClick(w.addRunButton, Qt::LeftButton);
+             runNameEdit->setText("R3");
+             child<QComboBox>(&w, "tagCombo")->setCurrentText(tagMenuEntry);
+             QTest::mouseClick(child<QPushButton>(&w, "addRunButton"), Qt::LeftButton);
          }},
         {"Population name",
          [&] {
              prompts.answerMessage();
-             w.runsTable->item(0, 0)->setText(omega);
+             runsTable->item(0, 0)->setText(omega);
          }},
     };
     for (const Case& c : cases) {
@@ -445,11 +477,11 @@ TEST_F(ConfigWidgetRunsTest, ANameLatin1CannotHoldIsRefusedWithABoxAndNothingSto
         EXPECT_TRUE(text.contains("the character \"" + omega + "\" (U+03A9)"))
             << text.toStdString();
         EXPECT_EQ(prompts.last().message.title, "Zandor");
-        EXPECT_EQ(w.dataDirEdit->text(), "data");
-        EXPECT_EQ(w.outDirEdit->text(), "output");
-        EXPECT_EQ(w.outPrefixEdit->text(), "pre");
+        EXPECT_EQ(dataDirEdit->text(), "data");
+        EXPECT_EQ(child<QLineEdit>(&w, "outDirEdit")->text(), "output");
+        EXPECT_EQ(outPrefixEdit->text(), "pre");
         EXPECT_EQ(w.numRuns(), 2);
-        EXPECT_EQ(row(w.runsTable, 0), QStringList({"R1", "a.tag", "a.obs", "none", "none"}));
+        EXPECT_EQ(row(runsTable, 0), QStringList({"R1", "a.tag", "a.obs", "none", "none"}));
         EXPECT_EQ(storedText(Key::DataDir), "data");
         EXPECT_EQ(storedText(Key::OutputDir), "output");
     }

@@ -6,6 +6,8 @@
 #include "app/editor/SiteLists.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -42,24 +44,29 @@ TEST(SiteListsLabel, LongNamesAreCutAtTheirFirstBlankFromPosition30) {
 TEST_F(ConfigWidgetSitesTest, CombosOfferLabelsAndTheListsHoldFullNamesStoredAsCodes) {
     setList(Key::HistField, {});
     ConfigWidgetImpl& w = open();
-    w.tabWidget->setCurrentWidget(w.sites);
+    auto* histFieldCombo = child<QComboBox>(&w, "histFieldCombo");
+    auto* adultSiteCombo = child<QComboBox>(&w, "adultSiteCombo");
+    auto* addHistFieldButton = child<QPushButton>(&w, "addHistFieldButton");
+    child<QTabWidget>(&w, "tabWidget")->setCurrentWidget(child<QWidget>(&w, "sites"));
     // Sorted by character codes; a site with both stages is in both combos.
-    EXPECT_EQ(items(w.histFieldCombo),
+    EXPECT_EQ(items(histFieldCombo),
               QStringList({"Alpha Beta Gamma Delta Epsilon...", "Estuary Towed Array", "Goose Dam",
                            "Lower Granite Dam Juvenile Bypass-Facility-Channel-North", "Marrow Dam",
                            "Pine Falls Dam", "Upper Kettle Dam"}));
-    EXPECT_EQ(items(w.adultSiteCombo),
+    EXPECT_EQ(items(adultSiteCombo),
               QStringList({"Bonnet Ladder", "Marrow Dam", "Pine Falls Dam", "Upper Kettle Dam"}));
 
-    w.histFieldCombo->setCurrentIndex(0);
-    QTest::mouseClick(w.addHistFieldButton, Qt::LeftButton);
-    QTest::mouseClick(w.addHistFieldButton, Qt::LeftButton); // twice is allowed
-    w.adultSiteCombo->setCurrentText("Bonnet Ladder");
-    QTest::mouseClick(w.addAdultSiteButton, Qt::LeftButton);
-    EXPECT_EQ(items(w.histFieldList), QStringList({"Alpha Beta Gamma Delta Epsilon Zeta",
-                                                   "Alpha Beta Gamma Delta Epsilon Zeta"}));
-    EXPECT_EQ(items(w.lastFieldCombo), QStringList({"Alpha Beta Gamma Delta Epsilon Zeta (J)",
-                                                    "Alpha Beta Gamma Delta Epsilon Zeta (J)"}));
+    histFieldCombo->setCurrentIndex(0);
+    QTest::mouseClick(addHistFieldButton, Qt::LeftButton);
+    QTest::mouseClick(addHistFieldButton, Qt::LeftButton); // twice is allowed
+    adultSiteCombo->setCurrentText("Bonnet Ladder");
+    QTest::mouseClick(child<QPushButton>(&w, "addAdultSiteButton"), Qt::LeftButton);
+    EXPECT_EQ(items(child<QListWidget>(&w, "histFieldList")),
+              QStringList(
+                  {"Alpha Beta Gamma Delta Epsilon Zeta", "Alpha Beta Gamma Delta Epsilon Zeta"}));
+    EXPECT_EQ(items(child<QComboBox>(&w, "lastFieldCombo")),
+              QStringList({"Alpha Beta Gamma Delta Epsilon Zeta (J)",
+                           "Alpha Beta Gamma Delta Epsilon Zeta (J)"}));
     w.updateSettings();
     EXPECT_EQ(stored(Key::HistField), QStringList({"ab", "ab"}));
     EXPECT_EQ(stored(Key::AdultField), QStringList({"bo"}));
@@ -69,7 +76,7 @@ TEST_F(ConfigWidgetSitesTest, CombosOfferLabelsAndTheListsHoldFullNamesStoredAsC
     // A new sites configuration reaches the combos through the slot the sites dialog calls.
     SitesConfig::instance().clear();
     w.refreshSitesTab();
-    EXPECT_TRUE(items(w.histFieldCombo).isEmpty());
+    EXPECT_TRUE(items(histFieldCombo).isEmpty());
 }
 
 TEST_F(ConfigWidgetSitesTest, LastSurvivalSiteEntries) {
@@ -119,8 +126,9 @@ TEST_F(ConfigWidgetSitesTest, LastSurvivalSiteEntries) {
         settings().setBool(Key::SiteRel, c.siteRelease);
         settings().set(Key::NumMainSites, c.numMainSites);
         ConfigWidgetImpl& w = open();
-        EXPECT_EQ(items(w.lastFieldCombo), c.offered);
-        EXPECT_EQ(w.lastFieldCombo->currentText(), c.current);
+        auto* lastFieldCombo = child<QComboBox>(&w, "lastFieldCombo");
+        EXPECT_EQ(items(lastFieldCombo), c.offered);
+        EXPECT_EQ(lastFieldCombo->currentText(), c.current);
         w.updateSettings();
         EXPECT_EQ(storedText(Key::NumMainSites), c.stored);
     }
@@ -130,46 +138,51 @@ TEST_F(ConfigWidgetSitesTest, SiteReleaseClickRebuildsTheLastSiteKeepingTheChoic
     setList(Key::HistField, {"uk", "pf", "mr", "es"});
     settings().set(Key::NumMainSites, "2");
     ConfigWidgetImpl& w = open();
-    w.siteRelCheckBox->click();
-    EXPECT_EQ(items(w.lastFieldCombo), QStringList({"Pine Falls Dam (J)", "Marrow Dam (J)"}));
-    EXPECT_EQ(w.lastFieldCombo->currentText(), "Pine Falls Dam (J)");
-    w.siteRelCheckBox->click();
-    EXPECT_EQ(w.lastFieldCombo->currentText(), "Pine Falls Dam (J)");
-    w.lastFieldCombo->setCurrentIndex(0);
-    w.siteRelCheckBox->click(); // the choice is gone: the last entry is taken
-    EXPECT_EQ(w.lastFieldCombo->currentText(), "Marrow Dam (J)");
+    auto* siteRelCheckBox = child<QCheckBox>(&w, "siteRelCheckBox");
+    auto* lastFieldCombo = child<QComboBox>(&w, "lastFieldCombo");
+    siteRelCheckBox->click();
+    EXPECT_EQ(items(lastFieldCombo), QStringList({"Pine Falls Dam (J)", "Marrow Dam (J)"}));
+    EXPECT_EQ(lastFieldCombo->currentText(), "Pine Falls Dam (J)");
+    siteRelCheckBox->click();
+    EXPECT_EQ(lastFieldCombo->currentText(), "Pine Falls Dam (J)");
+    lastFieldCombo->setCurrentIndex(0);
+    siteRelCheckBox->click(); // the choice is gone: the last entry is taken
+    EXPECT_EQ(lastFieldCombo->currentText(), "Marrow Dam (J)");
 }
 
 TEST_F(ConfigWidgetSitesTest, SortByRiverKmDropsEntriesThatNameNoSite) {
     setList(Key::HistField, {"mr", "uk", "es", "ab", "pf"});
     setList(Key::AdultField, {"uk", "bo", "pf"});
     ConfigWidgetImpl& w = open();
-    w.histFieldList->addItem("Nowhere Dam");
-    QTest::mouseClick(w.sortJuvenileSitesButton, Qt::LeftButton);
+    auto* histFieldList = child<QListWidget>(&w, "histFieldList");
+    auto* sortJuvenileSitesButton = child<QPushButton>(&w, "sortJuvenileSitesButton");
+    histFieldList->addItem("Nowhere Dam");
+    QTest::mouseClick(sortJuvenileSitesButton, Qt::LeftButton);
     // Upstream first; the tributary site at 610.20 lies above 598.
-    EXPECT_EQ(items(w.histFieldList),
+    EXPECT_EQ(items(histFieldList),
               QStringList({"Alpha Beta Gamma Delta Epsilon Zeta", "Upper Kettle Dam",
                            "Pine Falls Dam", "Marrow Dam", "Estuary Towed Array"}));
-    EXPECT_EQ(w.lastFieldCombo->count(), 5 + 3 - 1);
-    QTest::mouseClick(w.sortAdultSitesButton, Qt::LeftButton);
-    EXPECT_EQ(items(w.adultSiteList),
+    EXPECT_EQ(child<QComboBox>(&w, "lastFieldCombo")->count(), 5 + 3 - 1);
+    QTest::mouseClick(child<QPushButton>(&w, "sortAdultSitesButton"), Qt::LeftButton);
+    EXPECT_EQ(items(child<QListWidget>(&w, "adultSiteList")),
               QStringList({"Bonnet Ladder", "Pine Falls Dam", "Upper Kettle Dam"}));
 
     // The tributary site (610.20) compares with neither main-river site above its mouth;
     // those two still come out upstream first.
     const QString granite = "Lower Granite Dam Juvenile Bypass-Facility-Channel-North";
-    w.histFieldList->clear();
-    w.histFieldList->addItems({"Goose Dam", "Alpha Beta Gamma Delta Epsilon Zeta", granite});
-    QTest::mouseClick(w.sortJuvenileSitesButton, Qt::LeftButton);
-    EXPECT_EQ(items(w.histFieldList),
+    histFieldList->clear();
+    histFieldList->addItems({"Goose Dam", "Alpha Beta Gamma Delta Epsilon Zeta", granite});
+    QTest::mouseClick(sortJuvenileSitesButton, Qt::LeftButton);
+    EXPECT_EQ(items(histFieldList),
               QStringList({"Alpha Beta Gamma Delta Epsilon Zeta", granite, "Goose Dam"}));
 }
 
 TEST_F(ConfigWidgetSitesTest, ListMenusRemoveAndMove) {
     setList(Key::HistField, {"uk", "pf", "mr"});
     ConfigWidgetImpl& w = open();
-    w.tabWidget->setCurrentWidget(w.sites);
-    QListWidget* list = w.histFieldList;
+    auto* lastFieldCombo = child<QComboBox>(&w, "lastFieldCombo");
+    child<QTabWidget>(&w, "tabWidget")->setCurrentWidget(child<QWidget>(&w, "sites"));
+    QListWidget* list = child<QListWidget>(&w, "histFieldList");
 
     prompts.answerMenu("Move Up");
     rightClick(list, entryCentre(list, 0)); // the first entry stays
@@ -182,7 +195,7 @@ TEST_F(ConfigWidgetSitesTest, ListMenusRemoveAndMove) {
     rightClick(list, entryCentre(list, 2));
     EXPECT_EQ(items(list), QStringList({"Upper Kettle Dam", "Marrow Dam", "Pine Falls Dam"}));
     EXPECT_EQ(list->currentRow(), 1);
-    EXPECT_EQ(w.lastFieldCombo->itemText(1), "Marrow Dam (J)");
+    EXPECT_EQ(lastFieldCombo->itemText(1), "Marrow Dam (J)");
 
     prompts.answerMenu("Move Down");
     rightClick(list, entryCentre(list, 0));
@@ -198,49 +211,53 @@ TEST_F(ConfigWidgetSitesTest, ListMenusRemoveAndMove) {
     prompts.answerMenu("Remove");
     rightClick(list, entryCentre(list, 1));
     EXPECT_EQ(items(list), QStringList({"Marrow Dam", "Pine Falls Dam"}));
-    EXPECT_EQ(items(w.lastFieldCombo), QStringList({"Marrow Dam (J)"}));
+    EXPECT_EQ(items(lastFieldCombo), QStringList({"Marrow Dam (J)"}));
 }
 
 TEST_F(ConfigWidgetSitesTest, TransportationSites) {
     setList(Key::TransSite, {"none"});
     ConfigWidgetImpl& w = open();
-    EXPECT_EQ(w.transSiteList->count(), 0);
+    auto* transSiteList = child<QListWidget>(&w, "transSiteList");
+    auto* transComboBox = child<QComboBox>(&w, "transComboBox");
+    auto* addTransSiteButton = child<QPushButton>(&w, "addTransSiteButton");
+    EXPECT_EQ(transSiteList->count(), 0);
     w.updateSettings();
     EXPECT_EQ(stored(Key::TransSite), QStringList({"none"}));
 
-    w.tabWidget->setCurrentWidget(w.trans);
+    child<QTabWidget>(&w, "tabWidget")->setCurrentWidget(child<QWidget>(&w, "trans"));
     // Only gr, go, lm and mc are offered, and only those the configuration knows.
     EXPECT_EQ(
-        items(w.transComboBox),
+        items(transComboBox),
         QStringList({"Goose Dam", "Lower Granite Dam Juvenile Bypass-Facility-Channel-North"}));
-    w.transComboBox->setCurrentIndex(0);
-    QTest::mouseClick(w.addTransSiteButton, Qt::LeftButton);
-    QTest::mouseClick(w.addTransSiteButton, Qt::LeftButton); // listed already: refused
-    w.transComboBox->setCurrentIndex(1);
-    QTest::mouseClick(w.addTransSiteButton, Qt::LeftButton);
+    transComboBox->setCurrentIndex(0);
+    QTest::mouseClick(addTransSiteButton, Qt::LeftButton);
+    QTest::mouseClick(addTransSiteButton, Qt::LeftButton); // listed already: refused
+    transComboBox->setCurrentIndex(1);
+    QTest::mouseClick(addTransSiteButton, Qt::LeftButton);
     EXPECT_EQ(
-        items(w.transSiteList),
+        items(transSiteList),
         QStringList({"Goose Dam", "Lower Granite Dam Juvenile Bypass-Facility-Channel-North"}));
-    QTest::mouseClick(w.sortTransSitesButton, Qt::LeftButton); // upstream first
-    EXPECT_EQ(items(w.transSiteList).first(),
+    QTest::mouseClick(child<QPushButton>(&w, "sortTransSitesButton"),
+                      Qt::LeftButton); // upstream first
+    EXPECT_EQ(items(transSiteList).first(),
               "Lower Granite Dam Juvenile Bypass-Facility-Channel-North");
     w.updateSettings();
     EXPECT_EQ(stored(Key::TransSite), QStringList({"gr", "go"}));
 
     prompts.answerMenu("Remove");
-    rightClick(w.transSiteList, entryCentre(w.transSiteList, 0));
+    rightClick(transSiteList, entryCentre(transSiteList, 0));
     EXPECT_EQ(prompts.last().menuItems, QStringList({"Remove"}));
-    EXPECT_EQ(items(w.transSiteList), QStringList({"Goose Dam"}));
+    EXPECT_EQ(items(transSiteList), QStringList({"Goose Dam"}));
 
     // Stored codes the configuration does not know are dropped at loading.
     setList(Key::TransSite, {"go", "lm"});
     w.updateWidget();
-    EXPECT_EQ(items(w.transSiteList), QStringList({"Goose Dam"}));
+    EXPECT_EQ(items(transSiteList), QStringList({"Goose Dam"}));
 
     // Entries that name no site (a site of another configuration) leave no transport site:
     // stored as "none", so that the next load does not bring back the defaults.
-    w.transSiteList->clear();
-    w.transSiteList->addItem("Nowhere Dam");
+    transSiteList->clear();
+    transSiteList->addItem("Nowhere Dam");
     w.updateSettings();
     EXPECT_EQ(stored(Key::TransSite), QStringList({"none"}));
 }

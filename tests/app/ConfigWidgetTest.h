@@ -2,11 +2,13 @@
 // Shared by the configuration editor's tests: an editor on the test's working folder and
 // small readers of what it shows and stores.
 #include "common/AppTest.h"
+#include "common/FindChild.h"
 
 #include "app/editor/ConfigWidgetImpl.h"
 #include "config/SitesConfig.h"
 #include "config/ZandorSettings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QListWidget>

@@ -3,10 +3,17 @@
 #include "app/convert/DataConverterImpl.h"
 #include "app/editor/ConfigWidgetImpl.h"
 #include "common/AppTest.h"
+#include "common/FindChild.h"
 #include "config/ZandorSettings.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,10 +59,13 @@ protected:
     void clickBox(QCheckBox* box) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
-    void pressConvert() { QTest::mouseClick(dialog->buttonConvert, Qt::LeftButton); }
+    void pressConvert() { QTest::mouseClick(widget<QPushButton>("buttonConvert"), Qt::LeftButton); }
     bool waitIdle() {
         return waitFor([this] { return !dialog->converting(); });
     }
+
+    // A widget of the open dialog, by its object name.
+    template <class T> T* widget(const char* name) const { return child<T>(dialog.get(), name); }
 
     std::unique_ptr<DataConverterImpl> dialog;
     std::unique_ptr<QSignalSpy> convertedSpy;
@@ -66,33 +76,34 @@ TEST_F(DataConverterTest, ListsTheDataFolderAndProposesTargetNames) {
     writeFile("data/DATA.OBS", "");
     writeFile("data/notes.txt", "");
     open();
-    EXPECT_EQ(itemsOf(dialog->obsCombo), (QStringList{"Autumn.obs", "DATA.OBS", "old_layout.obs"}));
-    EXPECT_EQ(itemsOf(dialog->tagCombo), QStringList{"old_layout.tag"});
-    EXPECT_EQ(itemsOf(dialog->relCombo), (QStringList{"none", "old_layout.rel"}));
-    EXPECT_EQ(dialog->obsInput->text(), "Autumn_v4.obs");
-    EXPECT_EQ(dialog->tagInput->text(), "old_layout_v4.tag");
-    QTest::keyClick(dialog->obsCombo, Qt::Key_End);
-    EXPECT_EQ(dialog->obsInput->text(), "old_layout_v4.obs");
+    EXPECT_EQ(itemsOf(widget<QComboBox>("obsCombo")),
+              (QStringList{"Autumn.obs", "DATA.OBS", "old_layout.obs"}));
+    EXPECT_EQ(itemsOf(widget<QComboBox>("tagCombo")), QStringList{"old_layout.tag"});
+    EXPECT_EQ(itemsOf(widget<QComboBox>("relCombo")), (QStringList{"none", "old_layout.rel"}));
+    EXPECT_EQ(widget<QLineEdit>("obsInput")->text(), "Autumn_v4.obs");
+    EXPECT_EQ(widget<QLineEdit>("tagInput")->text(), "old_layout_v4.tag");
+    QTest::keyClick(widget<QComboBox>("obsCombo"), Qt::Key_End);
+    EXPECT_EQ(widget<QLineEdit>("obsInput")->text(), "old_layout_v4.obs");
 
     // A box cleared disables its page's groups.
-    clickBox(dialog->obsCheckBox);
-    EXPECT_FALSE(dialog->obsSourceGroupBox->isEnabled());
-    EXPECT_FALSE(dialog->obsTargetGroupBox->isEnabled());
-    clickBox(dialog->obsCheckBox);
-    EXPECT_TRUE(dialog->obsSourceGroupBox->isEnabled());
-    EXPECT_TRUE(dialog->obsTargetGroupBox->isEnabled());
+    clickBox(widget<QCheckBox>("obsCheckBox"));
+    EXPECT_FALSE(widget<QGroupBox>("obsSourceGroupBox")->isEnabled());
+    EXPECT_FALSE(widget<QGroupBox>("obsTargetGroupBox")->isEnabled());
+    clickBox(widget<QCheckBox>("obsCheckBox"));
+    EXPECT_TRUE(widget<QGroupBox>("obsSourceGroupBox")->isEnabled());
+    EXPECT_TRUE(widget<QGroupBox>("obsTargetGroupBox")->isEnabled());
 
     // Without tagging files, Convert does nothing, even for observations only.
     QFile::remove(data("old_layout.tag"));
     dialog->dataDirChanged(QString());
-    EXPECT_TRUE(dialog->tagInput->text().isEmpty());
-    clickBox(dialog->tagCheckBox);
-    ASSERT_FALSE(dialog->tagCheckBox->isChecked());
+    EXPECT_TRUE(widget<QLineEdit>("tagInput")->text().isEmpty());
+    clickBox(widget<QCheckBox>("tagCheckBox"));
+    ASSERT_FALSE(widget<QCheckBox>("tagCheckBox")->isChecked());
     pressConvert();
     EXPECT_FALSE(dialog->converting());
     QTest::qWait(50);
     EXPECT_FALSE(QFile::exists(data("old_layout_v4.obs")));
-    EXPECT_TRUE(dialog->statusText->text().isEmpty());
+    EXPECT_TRUE(widget<QLabel>("statusText")->text().isEmpty());
 }
 
 // No data folder named: nothing is listed, not the working folder's files, and Convert
@@ -102,18 +113,18 @@ TEST_F(DataConverterTest, NoDataFolderListsNothingAndConvertsNothing) {
     writeFile("old_layout.tag", bytesOf(fixture("convert/old_layout.tag")));
     ZandorSettings::instance().set(ZandorSettings::DataDir, "");
     open();
-    EXPECT_TRUE(itemsOf(dialog->obsCombo).isEmpty());
-    EXPECT_TRUE(itemsOf(dialog->tagCombo).isEmpty());
-    EXPECT_EQ(itemsOf(dialog->relCombo), QStringList{"none"});
-    EXPECT_TRUE(dialog->obsInput->text().isEmpty());
-    EXPECT_TRUE(dialog->tagInput->text().isEmpty());
+    EXPECT_TRUE(itemsOf(widget<QComboBox>("obsCombo")).isEmpty());
+    EXPECT_TRUE(itemsOf(widget<QComboBox>("tagCombo")).isEmpty());
+    EXPECT_EQ(itemsOf(widget<QComboBox>("relCombo")), QStringList{"none"});
+    EXPECT_TRUE(widget<QLineEdit>("obsInput")->text().isEmpty());
+    EXPECT_TRUE(widget<QLineEdit>("tagInput")->text().isEmpty());
     // Names typed by hand change nothing.
-    QTest::keyClicks(dialog->obsInput, "a.obs");
-    QTest::keyClicks(dialog->tagInput, "a.tag");
+    QTest::keyClicks(widget<QLineEdit>("obsInput"), "a.obs");
+    QTest::keyClicks(widget<QLineEdit>("tagInput"), "a.tag");
     pressConvert();
     EXPECT_FALSE(dialog->converting());
     QTest::qWait(50);
-    EXPECT_TRUE(dialog->statusText->text().isEmpty());
+    EXPECT_TRUE(widget<QLabel>("statusText")->text().isEmpty());
     EXPECT_FALSE(QFile::exists("/a.obs"));
     EXPECT_EQ(QDir(workDir).entryList(QDir::Files),
               (QStringList{"old_layout.obs", "old_layout.tag"}));
@@ -135,18 +146,19 @@ TEST_F(DataConverterTest, EachModeConvertsItsFiles) {
         QFile::remove(data("old_layout_v4.obs"));
         QFile::remove(data("old_layout_v4.tag"));
         open();
-        dialog->relCombo->setCurrentIndex(dialog->relCombo->findText("old_layout.rel"));
-        dialog->obsCheckBox->setChecked(c.obs);
-        dialog->tagCheckBox->setChecked(c.tags);
+        widget<QComboBox>("relCombo")
+            ->setCurrentIndex(widget<QComboBox>("relCombo")->findText("old_layout.rel"));
+        widget<QCheckBox>("obsCheckBox")->setChecked(c.obs);
+        widget<QCheckBox>("tagCheckBox")->setChecked(c.tags);
         if (c.finished)
             prompts.answerMessage();
         pressConvert();
-        EXPECT_EQ(dialog->buttonConvert->text(), "Cancel");
+        EXPECT_EQ(widget<QPushButton>("buttonConvert")->text(), "Cancel");
         ASSERT_TRUE(waitIdle());
-        EXPECT_EQ(dialog->buttonConvert->text(), "Convert");
+        EXPECT_EQ(widget<QPushButton>("buttonConvert")->text(), "Convert");
         EXPECT_EQ(bytesOf(data("old_layout_v4.obs")), c.obs ? convertedObs : QByteArray());
         EXPECT_EQ(bytesOf(data("old_layout_v4.tag")), c.tags ? convertedTags : QByteArray());
-        EXPECT_EQ(dialog->statusText->text(), c.finished ? "Done." : "Canceled.");
+        EXPECT_EQ(widget<QLabel>("statusText")->text(), c.finished ? "Done." : "Canceled.");
         EXPECT_EQ(convertedSpy->count(), c.finished ? 1 : 0);
         if (c.finished) {
             EXPECT_EQ(prompts.last().message.title, "Zandor");
@@ -160,16 +172,16 @@ TEST_F(DataConverterTest, TargetThatIsASourceIsRefused) {
     writeFile("data/DATA.OBS", bytesOf(fixture("convert/old_layout.obs")));
     open();
     // "DATA.OBS" has no lower-case ".obs" to replace: its own name is proposed.
-    ASSERT_EQ(dialog->obsCombo->currentText(), "DATA.OBS");
-    ASSERT_EQ(dialog->obsInput->text(), "DATA.OBS");
+    ASSERT_EQ(widget<QComboBox>("obsCombo")->currentText(), "DATA.OBS");
+    ASSERT_EQ(widget<QLineEdit>("obsInput")->text(), "DATA.OBS");
     prompts.answerMessage();
     pressConvert();
     EXPECT_EQ(prompts.messageTexts(), QStringList{"Target file is the same as a source file."});
     EXPECT_FALSE(dialog->converting());
 
     // The two targets one file.
-    QTest::keyClick(dialog->obsCombo, Qt::Key_End);
-    dialog->tagInput->setText(dialog->obsInput->text());
+    QTest::keyClick(widget<QComboBox>("obsCombo"), Qt::Key_End);
+    widget<QLineEdit>("tagInput")->setText(widget<QLineEdit>("obsInput")->text());
     prompts.answerMessage();
     pressConvert();
     EXPECT_EQ(prompts.seen().size(), 2u);
@@ -188,28 +200,29 @@ TEST_F(DataConverterTest, CancelDuringBothLeavesTheTagTargetUntouched) {
     open();
     pressConvert();
     pressConvert(); // now reading "Cancel"
-    EXPECT_EQ(dialog->buttonConvert->text(), "Cancel");
+    EXPECT_EQ(widget<QPushButton>("buttonConvert")->text(), "Cancel");
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(dialog->statusText->text(), "Canceled.");
+    EXPECT_EQ(widget<QLabel>("statusText")->text(), "Canceled.");
     EXPECT_EQ(bytesOf(data("old_layout_v4.tag")), "earlier contents\n");
     EXPECT_FALSE(QFile::exists(data("old_layout_v4.obs")));
     EXPECT_EQ(convertedSpy->count(), 0);
     // The status line clears itself two seconds later.
-    EXPECT_TRUE(waitFor([this] { return dialog->statusText->text().isEmpty(); }, 4000));
+    EXPECT_TRUE(waitFor([this] { return widget<QLabel>("statusText")->text().isEmpty(); }, 4000));
 
     // Done cancels a running conversion and hides the dialog; closing the program
     // meanwhile waits for the thread, which posts nothing more.
     pressConvert();
-    QTest::mouseClick(dialog->buttonDone, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>("buttonDone"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_TRUE(waitIdle());
     dialog->show();
-    dialog->statusText->clear();
+    widget<QLabel>("statusText")->clear();
     pressConvert();
     dialog->cancelAndWait();
     EXPECT_FALSE(dialog->converting());
     QTest::qWait(50);
-    EXPECT_NE(dialog->statusText->text(), "Canceled."); // its events were dropped
+    EXPECT_NE(widget<QLabel>("statusText")->text(),
+              "Canceled."); // its events were dropped
     pressConvert();
     dialog.reset();
     QTest::qWait(50);
@@ -220,13 +233,14 @@ TEST_F(DataConverterTest, StatusLineShowsFileNamesAsTheyAre) {
     // A file name that reads like markup is shown as typed in the status line's messages.
     writeFile("data/<b>spring.tag", bytesOf(fixture("convert/old_layout.tag")));
     open();
-    dialog->obsCheckBox->setChecked(false);
-    dialog->tagCombo->setCurrentIndex(dialog->tagCombo->findText("<b>spring.tag"));
+    widget<QCheckBox>("obsCheckBox")->setChecked(false);
+    widget<QComboBox>("tagCombo")
+        ->setCurrentIndex(widget<QComboBox>("tagCombo")->findText("<b>spring.tag"));
     dialog->tagFileChanged();
     prompts.answerMessage();
     pressConvert();
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(dialog->statusText->textFormat(), Qt::PlainText);
+    EXPECT_EQ(widget<QLabel>("statusText")->textFormat(), Qt::PlainText);
     EXPECT_TRUE(QFile::exists(data("<b>spring_v4.tag")));
 }
 
@@ -240,7 +254,7 @@ TEST_F(DataConverterTest, SourceThatCannotBeOpenedIsAnError) {
     EXPECT_EQ(prompts.last().message.icon, QMessageBox::Critical);
     EXPECT_EQ(prompts.last().message.text,
               "Error. Unable to open file \"" + data("old_layout.obs") + "\"...");
-    EXPECT_EQ(dialog->statusText->text(), "Canceled.");
+    EXPECT_EQ(widget<QLabel>("statusText")->text(), "Canceled.");
     EXPECT_EQ(convertedSpy->count(), 0);
 }
 
@@ -253,18 +267,18 @@ TEST_F(DataConverterTest, ConvertedFilesReachTheEditorsLists) {
                      &ConfigWidgetImpl::updateAllDataLists);
     QObject::connect(&editor, &ConfigWidgetImpl::dataDirChanged, dialog.get(),
                      &DataConverterImpl::dataDirChanged);
-    ASSERT_EQ(editor.dataDirEdit->text(), workPath("data"));
-    ASSERT_EQ(editor.obsCombo->findText("old_layout_v4.obs"), -1);
+    ASSERT_EQ(child<QLineEdit>(&editor, "dataDirEdit")->text(), workPath("data"));
+    ASSERT_EQ(child<QComboBox>(&editor, "obsCombo")->findText("old_layout_v4.obs"), -1);
     prompts.answerMessage();
     pressConvert();
     ASSERT_TRUE(waitIdle());
-    EXPECT_NE(editor.obsCombo->findText("old_layout_v4.obs"), -1);
-    EXPECT_NE(editor.tagCombo->findText("old_layout_v4.tag"), -1);
+    EXPECT_NE(child<QComboBox>(&editor, "obsCombo")->findText("old_layout_v4.obs"), -1);
+    EXPECT_NE(child<QComboBox>(&editor, "tagCombo")->findText("old_layout_v4.tag"), -1);
 
     // A new data folder in the editor refills the dialog's lists.
     writeFile("other/autumn.obs", "");
-    editor.dataDirEdit->clear();
-    QTest::keyClicks(editor.dataDirEdit, workPath("other"));
-    EXPECT_EQ(itemsOf(dialog->obsCombo), QStringList{"autumn.obs"});
-    EXPECT_TRUE(dialog->tagCombo->currentText().isEmpty());
+    child<QLineEdit>(&editor, "dataDirEdit")->clear();
+    QTest::keyClicks(child<QLineEdit>(&editor, "dataDirEdit"), workPath("other"));
+    EXPECT_EQ(itemsOf(widget<QComboBox>("obsCombo")), QStringList{"autumn.obs"});
+    EXPECT_TRUE(widget<QComboBox>("tagCombo")->currentText().isEmpty());
 }

@@ -17,7 +17,7 @@ protected:
     // The count column of the error table, rows 1 to 15 (the last is the total).
     static QStringList countColumn(ResultsManagerImpl& window) {
         const std::vector<QTextTable*> found =
-            tables(child<QTextEdit>(window, "errorsTextEdit")->document());
+            tables(child<QTextEdit>(&window, "errorsTextEdit")->document());
         if (found.size() != 1)
             return {};
         QStringList counts;
@@ -47,12 +47,12 @@ TEST_F(ErrorsPageTest, CountsFishAndEachFlagAndSkipsHeaderLines) {
     const QStringList expected = {"1", "0", "2", "0", "0", "1", "0", "0",
                                   "0", "0", "0", "0", "0", "1", "3"};
     EXPECT_EQ(countColumn(window), expected);
-    QTextTable* table = tables(child<QTextEdit>(window, "errorsTextEdit")->document()).front();
+    QTextTable* table = tables(child<QTextEdit>(&window, "errorsTextEdit")->document()).front();
     EXPECT_EQ(rows(table).front(), QStringList({"Error", "Description", "Count"}));
     EXPECT_EQ(rows(table)[3], QStringList({"3", "No release data found", "2"}));
     EXPECT_EQ(rows(table)[15], QStringList({"", "Total", "3"}));
-    EXPECT_FALSE(child<QComboBox>(window, "errorRunCombo")->isEnabled());
-    EXPECT_EQ(child<QComboBox>(window, "errorRunCombo")->count(), 1);
+    EXPECT_FALSE(child<QComboBox>(&window, "errorRunCombo")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(&window, "errorRunCombo")->count(), 1);
 }
 
 TEST_F(ErrorsPageTest, HeaderOnlyFileGivesFourteenZerosAndMissingFileSaysNoResults) {
@@ -76,22 +76,22 @@ TEST_F(ErrorsPageTest, ThreeRunsFillAnEnabledListAndChoosingOneRebuildsWithoutRe
     window.resize(600, 400);
     window.show();
     showTab(window, "errors");
-    EXPECT_TRUE(child<QComboBox>(window, "errorRunCombo")->isEnabled());
-    EXPECT_EQ(child<QComboBox>(window, "errorRunCombo")->count(), 3);
+    EXPECT_TRUE(child<QComboBox>(&window, "errorRunCombo")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(&window, "errorRunCombo")->count(), 3);
     EXPECT_TRUE(page<ErrorsPage>(window).text().startsWith("Error Report for \"r1\""));
 
     // The user picks r2 from the list.
-    child<QComboBox>(window, "errorRunCombo")->setFocus();
-    QTest::keyClick(child<QComboBox>(window, "errorRunCombo"), Qt::Key_Down);
+    child<QComboBox>(&window, "errorRunCombo")->setFocus();
+    QTest::keyClick(child<QComboBox>(&window, "errorRunCombo"), Qt::Key_Down);
     EXPECT_TRUE(page<ErrorsPage>(window).text().startsWith("Error Report for \"r2\""));
     EXPECT_EQ(countColumn(window).back(), "2");
     EXPECT_EQ(countColumn(window)[13], "2");
-    EXPECT_EQ(child<QComboBox>(window, "errorRunCombo")->count(), 3);
-    EXPECT_EQ(child<QComboBox>(window, "errorRunCombo")->currentText(), "r2");
+    EXPECT_EQ(child<QComboBox>(&window, "errorRunCombo")->count(), 3);
+    EXPECT_EQ(child<QComboBox>(&window, "errorRunCombo")->currentText(), "r2");
 
     // Marking the pages stale refills the list and shows the first run again.
     window.setStale(true);
-    EXPECT_EQ(child<QComboBox>(window, "errorRunCombo")->currentText(), "r1");
+    EXPECT_EQ(child<QComboBox>(&window, "errorRunCombo")->currentText(), "r1");
     EXPECT_TRUE(page<ErrorsPage>(window).text().startsWith("Error Report for \"r1\""));
 }
 

@@ -39,7 +39,7 @@ protected:
         setOutputDir(workPath("out"));
     }
     QStringList groups(const ResultsManagerImpl& window) const {
-        const QComboBox* list = child<QComboBox>(window, "groupCombo");
+        const QComboBox* list = child<QComboBox>(&window, "groupCombo");
         QStringList names;
         for (int i = 0; i < list->count(); ++i)
             names.append(list->itemText(i));
@@ -58,7 +58,7 @@ TEST_F(ResultsManagerTest, GroupListHoldsNamesWithAnOutputFileSortedByCharacterC
     EXPECT_EQ(groups(window), QStringList({"B", "E", "a", "b"}));
     EXPECT_EQ(window.currentGroup(), "B");
     EXPECT_EQ(window.windowTitle(), "Results Manager");
-    EXPECT_EQ(child<QTabWidget>(window, "tabWidget")->currentWidget()->objectName(), "summary");
+    EXPECT_EQ(child<QTabWidget>(&window, "tabWidget")->currentWidget()->objectName(), "summary");
 }
 
 TEST_F(ResultsManagerTest, AMissingOutputFolderGivesNoGroupAndNoGroupSelected) {
@@ -99,8 +99,8 @@ TEST_F(ResultsManagerTest, GroupChosenByTheUserRebuildsThePage) {
     window.resize(600, 400);
     window.show();
     window.setStale(true);
-    child<QComboBox>(window, "groupCombo")->setFocus();
-    QTest::keyClick(child<QComboBox>(window, "groupCombo"), Qt::Key_Down);
+    child<QComboBox>(&window, "groupCombo")->setFocus();
+    QTest::keyClick(child<QComboBox>(&window, "groupCombo"), Qt::Key_Down);
     EXPECT_EQ(window.currentGroup(), "beta");
     EXPECT_EQ(groups(window), QStringList({"alpha", "beta"}));
     EXPECT_TRUE(page<SummaryPage>(window).text().startsWith("Summary Report for \"beta\""));
@@ -121,7 +121,7 @@ TEST_F(ResultsManagerTest, OnlyTheCurrentPageIsRebuiltAndATabSwitchBuildsTheStal
     EXPECT_FALSE(page<ErrorsPage>(window).isStale());
     EXPECT_TRUE(page<ErrorsPage>(window).text().startsWith("Error Report for \"g\""));
     // A page that is not stale is left as it is.
-    child<QTextEdit>(window, "errorsTextEdit")->setPlainText("kept");
+    child<QTextEdit>(&window, "errorsTextEdit")->setPlainText("kept");
     showTab(window, "summary");
     showTab(window, "errors");
     EXPECT_EQ(page<ErrorsPage>(window).text(), "kept");
@@ -143,23 +143,23 @@ TEST_F(ResultsManagerTest, SummaryTabScrollsToTheTopEvenWhenNotRebuilt) {
     window.resize(400, 300);
     window.show();
     window.setStale(true);
-    QTextCursor end = child<QTextBrowser>(window, "summaryTextBrowser")->textCursor();
+    QTextCursor end = child<QTextBrowser>(&window, "summaryTextBrowser")->textCursor();
     end.movePosition(QTextCursor::End);
-    child<QTextBrowser>(window, "summaryTextBrowser")->setTextCursor(end);
+    child<QTextBrowser>(&window, "summaryTextBrowser")->setTextCursor(end);
     showTab(window, "data");
     showTab(window, "summary");
-    EXPECT_EQ(child<QTextBrowser>(window, "summaryTextBrowser")->textCursor().position(), 0);
+    EXPECT_EQ(child<QTextBrowser>(&window, "summaryTextBrowser")->textCursor().position(), 0);
 }
 
 TEST_F(ResultsManagerTest, SaveIsEnabledOnlyOnTheTravelTimeAndCjsPages) {
     ResultsManagerImpl window(nullptr, nullptr, {});
-    EXPECT_FALSE(child<QAction>(window, "actionSave")->isEnabled());
+    EXPECT_FALSE(child<QAction>(&window, "actionSave")->isEnabled());
     const std::pair<const char*, bool> cases[] = {{"travelTime", true}, {"errors", false},
                                                   {"cjs", true},        {"data", false},
                                                   {"tracker", false},   {"summary", false}};
     for (const auto& [page, enabled] : cases) {
         showTab(window, page);
-        EXPECT_EQ(child<QAction>(window, "actionSave")->isEnabled(), enabled) << page;
+        EXPECT_EQ(child<QAction>(&window, "actionSave")->isEnabled(), enabled) << page;
     }
 }
 
@@ -167,10 +167,10 @@ TEST_F(ResultsManagerTest, SaveProposesGroupAndPageNameAndWritesThePlainText) {
     writeFile("out/grp.ch", "x\n");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showTab(window, "travelTime");
-    child<QTextEdit>(window, "ttTextEdit")->setPlainText("line one\nline two");
+    child<QTextEdit>(&window, "ttTextEdit")->setPlainText("line one\nline two");
     const QString target = workPath("saved.csv");
     prompts.answerFile(target);
-    child<QAction>(window, "actionSave")->trigger();
+    child<QAction>(&window, "actionSave")->trigger();
     const FileRequest& request = prompts.last().file;
     EXPECT_EQ(request.kind, FileRequest::Save);
     EXPECT_EQ(request.caption, "Save File");
@@ -202,23 +202,23 @@ TEST_F(ResultsManagerTest, PrintWritesTheCurrentPageAndOffersTheSelection) {
     writeFile("out/grp.err", "x\n");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showTab(window, "tracker");
-    child<QTextEdit>(window, "trackerTextEdit")->setPlainText("some tracked text");
+    child<QTextEdit>(&window, "trackerTextEdit")->setPlainText("some tracked text");
     prompts.rejectPrint();
-    child<QAction>(window, "actionPrint")->trigger();
+    child<QAction>(&window, "actionPrint")->trigger();
     EXPECT_EQ(prompts.last().printTitle, "Print Document");
     EXPECT_FALSE(prompts.last().printOfferedSelection);
 
-    child<QTextEdit>(window, "trackerTextEdit")->selectAll();
+    child<QTextEdit>(&window, "trackerTextEdit")->selectAll();
     const QString pdf = workPath("tracker.pdf");
     prompts.answerPrint(pdf, true);
-    child<QAction>(window, "actionPrint")->trigger();
+    child<QAction>(&window, "actionPrint")->trigger();
     EXPECT_TRUE(prompts.last().printOfferedSelection);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
 
     showTab(window, "summary");
     const QString summaryPdf = workPath("summary.pdf");
     prompts.answerPrint(summaryPdf);
-    child<QAction>(window, "actionPrint")->trigger();
+    child<QAction>(&window, "actionPrint")->trigger();
     EXPECT_GT(QFileInfo(summaryPdf).size(), 0);
 }
 
@@ -249,10 +249,10 @@ TEST_F(ResultsManagerTest, NumberFormatting) {
 
 TEST_F(ResultsManagerTest, TableFormattingOperations) {
     ResultsManagerImpl window(nullptr, nullptr, {});
-    QTextCursor cursor = window.resetTextEdit(child<QTextEdit>(window, "cjsTextEdit"));
+    QTextCursor cursor = window.resetTextEdit(child<QTextEdit>(&window, "cjsTextEdit"));
     EXPECT_EQ(cursor.position(), 0);
     EXPECT_EQ(
-        child<QTextEdit>(window, "cjsTextEdit")->document()->rootFrame()->frameFormat().margin(),
+        child<QTextEdit>(&window, "cjsTextEdit")->document()->rootFrame()->frameFormat().margin(),
         10);
     const ReportWriter writer;
     const ReportFormats& formats = writer.formats();
@@ -293,16 +293,16 @@ TEST_F(ResultsManagerTest, AFileThatCannotBeReadShowsItsNameAndTheErrorInPlaceOf
         ASSERT_TRUE(QFile::link("/proc/self/mem", workPath(c.file)));
         showTab(window, c.page);
         window.setStale(true);
-        QTextEdit* view = child<QTextEdit>(window, "errorsTextEdit");
+        QTextEdit* view = child<QTextEdit>(&window, "errorsTextEdit");
         if (QLatin1String(c.page) == QLatin1String("travelTime")) {
-            view = child<QTextEdit>(window, "ttTextEdit");
+            view = child<QTextEdit>(&window, "ttTextEdit");
             // Nor do the export and the next update take it for the whole file.
             EXPECT_EQ(page<TravelTimePage>(window).csvText(), c.text);
             EXPECT_TRUE(page<TravelTimePage>(window).isStale());
         } else if (QLatin1String(c.page) == QLatin1String("tracker")) {
-            view = child<QTextEdit>(window, "trackerTextEdit");
-            child<QComboBox>(window, "pitComboBox")->lineEdit()->setText("3D9.AAA1");
-            QTest::mouseClick(child<QPushButton>(window, "goButton"), Qt::LeftButton);
+            view = child<QTextEdit>(&window, "trackerTextEdit");
+            child<QComboBox>(&window, "pitComboBox")->lineEdit()->setText("3D9.AAA1");
+            QTest::mouseClick(child<QPushButton>(&window, "goButton"), Qt::LeftButton);
         }
         EXPECT_EQ(view->toPlainText(), c.text);
         QFile::remove(workPath(c.file));

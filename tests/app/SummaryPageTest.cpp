@@ -55,10 +55,10 @@ TEST_F(SummaryPageTest, CombinedGroupListsItsCaptureHistoriesApartAndWholeNamesP
     // r1.ch belongs to no section of a combined group, r1.err.bak is no output file, and
     // R1.DD is r1's detection dates (names compared ignoring case), listed by name.
     const std::vector<QStringList> expected = {{"both.ch"}, {"R1.DD", "r1.err"}, {"r2.seq"}};
-    EXPECT_EQ(listedFiles(child<QTextBrowser>(window, "summaryTextBrowser")), expected);
+    EXPECT_EQ(listedFiles(child<QTextBrowser>(&window, "summaryTextBrowser")), expected);
 
     QTextTable* first =
-        tables(child<QTextBrowser>(window, "summaryTextBrowser")->document()).front();
+        tables(child<QTextBrowser>(&window, "summaryTextBrowser")->document()).front();
     EXPECT_EQ(rows(first).front(), QStringList({"Name", "Size (bytes)", "Last Modified Date"}));
     const QFileInfo info(workPath("out/both.ch"));
     EXPECT_EQ(cellText(first, 1, 1), QString::number(info.size()));
@@ -72,7 +72,7 @@ TEST_F(SummaryPageTest, GroupWithoutRunInfoIsOneRunOfItsNameWithItsCaptureHistor
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("single");
     const std::vector<QStringList> expected = {{"single.ch", "single.err"}};
-    EXPECT_EQ(listedFiles(child<QTextBrowser>(window, "summaryTextBrowser")), expected);
+    EXPECT_EQ(listedFiles(child<QTextBrowser>(&window, "summaryTextBrowser")), expected);
 
     QFile::remove(workPath("out/single.ch"));
     QFile::remove(workPath("out/single.err"));
@@ -91,18 +91,18 @@ TEST_F(SummaryPageTest, NamesWithMarkupCharactersShowAndOpenWhenClicked) {
     const QString text = page<SummaryPage>(window).text();
     EXPECT_TRUE(text.startsWith("Summary Report for \"" + group + "\""));
     const std::vector<QStringList> expected = {{group + ".err"}};
-    EXPECT_EQ(listedFiles(child<QTextBrowser>(window, "summaryTextBrowser")), expected);
+    EXPECT_EQ(listedFiles(child<QTextBrowser>(&window, "summaryTextBrowser")), expected);
 
-    clickText(child<QTextBrowser>(window, "summaryTextBrowser"), group + ".err");
+    clickText(child<QTextBrowser>(&window, "summaryTextBrowser"), group + ".err");
     EXPECT_EQ(page<SummaryPage>(window).text(), "# the errors of R&D\n3D9.1 0 1\n");
-    EXPECT_EQ(child<QTextBrowser>(window, "summaryTextBrowser")->font().family(),
+    EXPECT_EQ(child<QTextBrowser>(&window, "summaryTextBrowser")->font().family(),
               ReportWriter().formats().fixedFont.family());
     EXPECT_EQ(window.statusBar()->currentMessage(), "");
 
     // Back shows the listing again although nothing changed.
-    QTest::mouseClick(child<QPushButton>(window, "backButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&window, "backButton"), Qt::LeftButton);
     EXPECT_TRUE(page<SummaryPage>(window).text().startsWith("Summary Report for"));
-    EXPECT_NE(child<QTextBrowser>(window, "summaryTextBrowser")->font().family(),
+    EXPECT_NE(child<QTextBrowser>(&window, "summaryTextBrowser")->font().family(),
               ReportWriter().formats().fixedFont.family());
 }
 
@@ -111,14 +111,14 @@ TEST_F(SummaryPageTest, ALinkResolvesAgainstTheCurrentOutputFolderAndAMissingFil
     window.setGroup("both");
     const QString listing = page<SummaryPage>(window).text();
     QFile::remove(workPath("out/r2.seq"));
-    emit child<QTextBrowser>(window, "summaryTextBrowser")->anchorClicked(QUrl("r2.seq"));
+    emit child<QTextBrowser>(&window, "summaryTextBrowser")->anchorClicked(QUrl("r2.seq"));
     EXPECT_EQ(page<SummaryPage>(window).text(), listing);
     EXPECT_EQ(window.statusBar()->currentMessage(), "Loading content...");
 
     // Windows line ends are shown as plain line ends.
     writeFile("other/r2.seq", "line 1\r\nline 2\r\n");
     setFolders("other", "data");
-    emit child<QTextBrowser>(window, "summaryTextBrowser")->anchorClicked(QUrl("r2.seq"));
+    emit child<QTextBrowser>(&window, "summaryTextBrowser")->anchorClicked(QUrl("r2.seq"));
     EXPECT_EQ(page<SummaryPage>(window).text(), "line 1\nline 2\n");
 }
 
@@ -132,7 +132,7 @@ TEST_F(SummaryPageTest, AHugeFileShowsItsFirstMegabytesAndSaysTheRestIsNotShown)
     writeFile("out/both.dd", big);
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("both");
-    emit child<QTextBrowser>(window, "summaryTextBrowser")->anchorClicked(QUrl("both.dd"));
+    emit child<QTextBrowser>(&window, "summaryTextBrowser")->anchorClicked(QUrl("both.dd"));
     const QString shown = page<SummaryPage>(window).text();
     EXPECT_LT(shown.size(), 4 * 1024 * 1024 + 200);
     EXPECT_GT(shown.size(), 4 * 1024 * 1024 - 200);
@@ -150,7 +150,7 @@ TEST_F(SummaryPageTest, DataPageListsTheInputFilesOfEveryRunWithNaForMissingOnes
     EXPECT_TRUE(text.contains("Input files for \"r1\":"));
     EXPECT_TRUE(text.contains("Input files for \"r2\":"));
     const std::vector<QTextTable*> found =
-        tables(child<QTextBrowser>(window, "dataTextBrowser")->document());
+        tables(child<QTextBrowser>(&window, "dataTextBrowser")->document());
     ASSERT_EQ(found.size(), 2u);
     const std::vector<QStringList> r1 = rows(found[0]);
     EXPECT_EQ(r1[0], QStringList({"", "Name", "Size (bytes)", "Last Modified Date"}));
@@ -171,10 +171,10 @@ TEST_F(SummaryPageTest, DataLinkResolvesAgainstTheRunInfoDataFolderNotTheRunSett
     window.show();
     window.setGroup("both");
     showTab(window, "data");
-    clickText(child<QTextBrowser>(window, "dataTextBrowser"), "r1.obs");
+    clickText(child<QTextBrowser>(&window, "dataTextBrowser"), "r1.obs");
     EXPECT_EQ(page<DataPage>(window).text(),
               "Tag Code,Obs Site,Obs Time,Coil\n3D9.1,GRJ,2002-05-01 10:00:00,01\n");
-    QTest::mouseClick(child<QPushButton>(window, "dataBackButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&window, "dataBackButton"), Qt::LeftButton);
     EXPECT_TRUE(page<DataPage>(window).text().startsWith("Data Input Report"));
 }
 
@@ -213,12 +213,12 @@ TEST_F(SummaryPageTest, PathsThatAreNoRegularFileAreMissingFilesAndTheirLinksKee
         showTab(window, "summary");
         EXPECT_EQ(page<SummaryPage>(window).text(), summary);
         // A link followed after its file was replaced leaves the view as it was.
-        emit child<QTextBrowser>(window, "summaryTextBrowser")->anchorClicked(QUrl("r2.seq"));
+        emit child<QTextBrowser>(&window, "summaryTextBrowser")->anchorClicked(QUrl("r2.seq"));
         EXPECT_EQ(page<SummaryPage>(window).text(), summary);
         EXPECT_EQ(window.statusBar()->currentMessage(), "Loading content...");
         showTab(window, "data");
         EXPECT_EQ(page<DataPage>(window).text(), data);
-        emit child<QTextBrowser>(window, "dataTextBrowser")->anchorClicked(QUrl("r1.obs"));
+        emit child<QTextBrowser>(&window, "dataTextBrowser")->anchorClicked(QUrl("r1.obs"));
         EXPECT_EQ(page<DataPage>(window).text(), data);
         EXPECT_FALSE(watchdog.stop());
     }

@@ -60,9 +60,9 @@ protected:
         ResultsPageTest::TearDown();
     }
     void track(ResultsManagerImpl& window, const QString& typed) {
-        child<QComboBox>(window, "pitComboBox")->lineEdit()->clear();
-        QTest::keyClicks(child<QComboBox>(window, "pitComboBox")->lineEdit(), typed);
-        QTest::mouseClick(child<QPushButton>(window, "goButton"), Qt::LeftButton);
+        child<QComboBox>(&window, "pitComboBox")->lineEdit()->clear();
+        QTest::keyClicks(child<QComboBox>(&window, "pitComboBox")->lineEdit(), typed);
+        QTest::mouseClick(child<QPushButton>(&window, "goButton"), Qt::LeftButton);
     }
     QString pageText(const ResultsManagerImpl& window) { return page<TrackerPage>(window).text(); }
 };
@@ -79,7 +79,7 @@ TEST_F(TagTrackerTest, TagSeenInEveryFileShowsItsHistoryAndItsEventsByDate) {
     EXPECT_FALSE(text.contains("Output for")); // details off
 
     const std::vector<QTextTable*> found =
-        tables(child<QTextEdit>(window, "trackerTextEdit")->document());
+        tables(child<QTextEdit>(&window, "trackerTextEdit")->document());
     ASSERT_EQ(found.size(), 2u);
     const std::vector<QStringList> history = rows(found[0]);
     ASSERT_EQ(history.size(), 2u);
@@ -97,7 +97,7 @@ TEST_F(TagTrackerTest, TagSeenInEveryFileShowsItsHistoryAndItsEventsByDate) {
         {"GRJ", "05/03/2002 12:00:00", "R", "RIGHT, UPPER", "02", "trk.obs"},
         {"XXX", "05/04/2002 07:00:00", "", "", "01", "trk.obs"}};
     EXPECT_EQ(events, expected);
-    EXPECT_EQ(child<QComboBox>(window, "pitComboBox")->itemText(0), "3D9.AAA1");
+    EXPECT_EQ(child<QComboBox>(&window, "pitComboBox")->itemText(0), "3D9.AAA1");
     EXPECT_EQ(window.statusBar()->currentMessage(), "done.");
 }
 
@@ -110,7 +110,7 @@ TEST_F(TagTrackerTest, TagOnlyInAnErrorsFileListsItsFlags) {
                               "out of sequence\nInterrogation Data Summary View:"))
         << text.toStdString();
     const std::vector<QTextTable*> found =
-        tables(child<QTextEdit>(window, "trackerTextEdit")->document());
+        tables(child<QTextEdit>(&window, "trackerTextEdit")->document());
     ASSERT_EQ(found.size(), 1u);
     // A release line without a date prints the missing date.
     EXPECT_EQ(rows(found[0])[1][1], QString("01/01/-4713 -12:00:00"))
@@ -121,7 +121,7 @@ TEST_F(TagTrackerTest, TagFoundNowhereSaysSoInEverySection) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
     track(window, "3D9.CCC3");
-    child<QCheckBox>(window, "trackerDetailCheckBox")
+    child<QCheckBox>(&window, "trackerDetailCheckBox")
         ->setChecked(true); // tracks the code again, with details
     const QString expected = "Summary Report for 3D9.CCC3\n"
                              "Results Summary:\nNo matching data found.\n"
@@ -144,7 +144,7 @@ TEST_F(TagTrackerTest, DetailsListEveryMatchingLineAndTheSwitchIsStoredAndRebuil
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
     track(window, "3D9.AAA1");
-    child<QCheckBox>(window, "trackerDetailCheckBox")->setChecked(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(true);
     EXPECT_TRUE(ZDSystemSettings::instance().value(ZDSystemSettings::ShowTrackerDetails).toBool());
     const QString text = pageText(window);
     EXPECT_TRUE(text.contains("Output for 3D9.AAA1\nCapture History Output:\ntrk.ch:\n"
@@ -159,7 +159,7 @@ TEST_F(TagTrackerTest, DetailsListEveryMatchingLineAndTheSwitchIsStoredAndRebuil
     EXPECT_TRUE(text.endsWith("Mortality File(s)\nNo matching data found."));
     EXPECT_FALSE(text.contains('\r'));
 
-    child<QCheckBox>(window, "trackerDetailCheckBox")->setChecked(false);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(false);
     EXPECT_FALSE(ZDSystemSettings::instance().value(ZDSystemSettings::ShowTrackerDetails).toBool());
     EXPECT_FALSE(pageText(window).contains("Output for"));
 }
@@ -177,12 +177,12 @@ TEST_F(TagTrackerTest, InvalidCodesShowTheMessageAndChangeNothing) {
         EXPECT_EQ(box.title, "Zandor");
         EXPECT_EQ(box.text, "Input is not a valid PIT-Tag");
         EXPECT_EQ(pageText(window), before) << typed;
-        EXPECT_EQ(child<QComboBox>(window, "pitComboBox")->count(), 1) << typed;
+        EXPECT_EQ(child<QComboBox>(&window, "pitComboBox")->count(), 1) << typed;
     }
     // Switching the details on with an empty code field asks the same.
-    child<QComboBox>(window, "pitComboBox")->lineEdit()->clear();
+    child<QComboBox>(&window, "pitComboBox")->lineEdit()->clear();
     prompts.answerMessage();
-    child<QCheckBox>(window, "trackerDetailCheckBox")->setChecked(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(true);
     EXPECT_EQ(prompts.last().message.text, "Input is not a valid PIT-Tag");
 }
 
@@ -199,7 +199,7 @@ TEST_F(TagTrackerTest, RecentListKeepsItsOrderAndDropsTheOldestOfThirty) {
     QStringList expected = codes.mid(0, 29);
     expected.prepend("3D9.AAA1");
     EXPECT_EQ(window.trackedPits(), expected);
-    EXPECT_EQ(child<QComboBox>(window, "pitComboBox")->currentText(), "3D9.AAA1");
+    EXPECT_EQ(child<QComboBox>(&window, "pitComboBox")->currentText(), "3D9.AAA1");
 }
 
 TEST_F(TagTrackerTest, NoGroupOrNoRunInfoWritesOneLine) {
@@ -218,9 +218,9 @@ TEST_F(TagTrackerTest, NoGroupOrNoRunInfoWritesOneLine) {
 TEST_F(TagTrackerTest, GoPressedAgainDuringASearchEndsItAndBuildsTheNewCode) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
-    child<QCheckBox>(window, "trackerDetailCheckBox")->blockSignals(true);
-    child<QCheckBox>(window, "trackerDetailCheckBox")->setChecked(true);
-    child<QCheckBox>(window, "trackerDetailCheckBox")->blockSignals(false);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->blockSignals(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->blockSignals(false);
     track(window, "3D9.BBB2");
     const QString alone = pageText(window);
 
@@ -230,8 +230,8 @@ TEST_F(TagTrackerTest, GoPressedAgainDuringASearchEndsItAndBuildsTheNewCode) {
     bool firstDetailsWritten = false;
     QTimer::singleShot(0, &window, [&] {
         fired = true;
-        child<QComboBox>(window, "pitComboBox")->setEditText("3D9.BBB2");
-        QTest::mouseClick(child<QPushButton>(window, "goButton"), Qt::LeftButton);
+        child<QComboBox>(&window, "pitComboBox")->setEditText("3D9.BBB2");
+        QTest::mouseClick(child<QPushButton>(&window, "goButton"), Qt::LeftButton);
     });
     {
         const EventLoopTurns watch([&] {
@@ -248,8 +248,8 @@ TEST_F(TagTrackerTest, GoPressedAgainDuringASearchEndsItAndBuildsTheNewCode) {
     // leaves the build in progress alone.
     QTimer::singleShot(0, &window, [&] {
         prompts.answerMessage();
-        child<QComboBox>(window, "pitComboBox")->setEditText("3d9");
-        QTest::mouseClick(child<QPushButton>(window, "goButton"), Qt::LeftButton);
+        child<QComboBox>(&window, "pitComboBox")->setEditText("3d9");
+        QTest::mouseClick(child<QPushButton>(&window, "goButton"), Qt::LeftButton);
     });
     track(window, "3D9.BBB2");
     EXPECT_EQ(prompts.last().message.text, "Input is not a valid PIT-Tag");
@@ -306,7 +306,7 @@ TEST_F(TagTrackerTest, AListShowsAtMostItsBoundOfTheEarliestEventsAndSaysHowMany
                                  .arg(static_cast<int>(trackerRowsPerList));
     EXPECT_TRUE(text.contains("trk:\n" + sentence + "\n")) << text.left(400).toStdString();
     const std::vector<QTextTable*> found =
-        tables(child<QTextEdit>(window, "trackerTextEdit")->document());
+        tables(child<QTextEdit>(&window, "trackerTextEdit")->document());
     ASSERT_EQ(found.size(), 2u);
     const std::vector<QStringList> events = rows(found[1]);
     ASSERT_EQ(events.size(), trackerRowsPerList + 1);
@@ -341,9 +341,9 @@ TEST_F(TagTrackerTest, AShortCodeShowsAtMostThePageBoundInAll) {
     writeFile("data/trk.rcp", "Tag Code,Recap Date,Recap Site,River Km\n");
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
-    child<QCheckBox>(window, "trackerDetailCheckBox")->blockSignals(true);
-    child<QCheckBox>(window, "trackerDetailCheckBox")->setChecked(true);
-    child<QCheckBox>(window, "trackerDetailCheckBox")->blockSignals(false);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->blockSignals(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->blockSignals(false);
     track(window, "3D9");
 
     // The lists in page order with the lines that match: the capture histories, the
@@ -367,7 +367,7 @@ TEST_F(TagTrackerTest, AShortCodeShowsAtMostThePageBoundInAll) {
             sentences.append(line);
     EXPECT_EQ(sentences, expected);
     const std::vector<QTextTable*> found =
-        tables(child<QTextEdit>(window, "trackerTextEdit")->document());
+        tables(child<QTextEdit>(&window, "trackerTextEdit")->document());
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(std::size_t(found[0]->rows()), trackerRowsPerList + 1);
     EXPECT_EQ(std::size_t(found[1]->rows()), trackerRowsPerList + 1);
@@ -396,16 +396,16 @@ TEST_F(TagTrackerTest, ATabSwitchDuringABuildBuildsTheOtherPageAtOnce) {
     EXPECT_TRUE(switched);
     EXPECT_TRUE(errorsBuiltDuringTheBuild);
     // The tracker's page is then finished all the same.
-    EXPECT_EQ(tables(child<QTextEdit>(window, "trackerTextEdit")->document()).size(), 2u);
+    EXPECT_EQ(tables(child<QTextEdit>(&window, "trackerTextEdit")->document()).size(), 2u);
     EXPECT_EQ(window.statusBar()->currentMessage(), "done.");
 }
 
 TEST_F(TagTrackerTest, InputOrOutputThatIsNoRegularFileIsAMissingFile) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
-    child<QCheckBox>(window, "trackerDetailCheckBox")->blockSignals(true);
-    child<QCheckBox>(window, "trackerDetailCheckBox")->setChecked(true);
-    child<QCheckBox>(window, "trackerDetailCheckBox")->blockSignals(false);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->blockSignals(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->blockSignals(false);
     const QStringList files = {"data/trk.obs", "data/trk.tag", "out/trk.ch", "out/trk.err"};
     for (const QString& file : files)
         ASSERT_TRUE(QFile::remove(workPath(file)));

@@ -2,22 +2,28 @@
 // search paths of its documents, driven through its widgets.
 #include "common/AppTest.h"
 
+#include "app/common/LogView.h"
 #include "app/common/TextWindowSimple.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 const QColor foundColour(255, 255, 255);
@@ -71,23 +77,47 @@ struct FindCase {
 
 class TextWindowFindTest : public TextWindowTest, public ::testing::WithParamInterface<FindCase> {};
 
+// The same search in a text set into the browser and in appended lines in the log view.
 TEST_P(TextWindowFindTest, SelectsTheMatchAndColoursTheField) {
     const FindCase& c = GetParam();
-    window->setText(QString::fromLatin1(c.text));
-    window->show();
-    QTest::keyClicks(findField(), QString::fromLatin1(c.typed));
-    for (const char* p = c.presses; *p; ++p)
-        QTest::mouseClick(child<QPushButton>(*p == 'N' ? "findNextButton" : "findPrevButton"),
-                          Qt::LeftButton);
-    const QTextCursor cursor = browser()->textCursor();
-    if (c.selectionStart < 0) {
-        EXPECT_FALSE(cursor.hasSelection());
-    } else {
-        EXPECT_EQ(cursor.selectionStart(), c.selectionStart);
-        EXPECT_EQ(cursor.selectedText().toLower(), QString::fromLatin1(c.typed).toLower());
-        EXPECT_EQ(cursor.block().blockNumber(), c.paragraph);
+    for (bool appended : {false, true}) {
+        SCOPED_TRACE(appended ? "appended" : "set");
+        window = std::make_unique<TextWindowSimple>();
+        if (appended)
+            window->appendText(QString::fromLatin1(c.text));
+        else
+            window->setText(QString::fromLatin1(c.text));
+        window->show();
+        QTest::keyClicks(findField(), QString::fromLatin1(c.typed));
+        for (const char* p = c.presses; *p; ++p)
+            QTest::mouseClick(child<QPushButton>(*p == 'N' ? "findNextButton" : "findPrevButton"),
+                              Qt::LeftButton);
+        if (appended) {
+            const LogView* log = child<LogView>("logView");
+            if (c.selectionStart < 0) {
+                EXPECT_FALSE(log->hasSelection());
+            } else {
+                // The match's place in its line, from its place in the whole text.
+                const QString text = QString::fromLatin1(c.text);
+                int lineStart = 0;
+                for (int line = 0; line < c.paragraph; ++line)
+                    lineStart = text.indexOf('\n', lineStart) + 1;
+                EXPECT_EQ(log->selectionStart().line, c.paragraph);
+                EXPECT_EQ(log->selectionStart().index, c.selectionStart - lineStart);
+                EXPECT_EQ(log->selectedText().toLower(), QString::fromLatin1(c.typed).toLower());
+            }
+        } else {
+            const QTextCursor cursor = browser()->textCursor();
+            if (c.selectionStart < 0) {
+                EXPECT_FALSE(cursor.hasSelection());
+            } else {
+                EXPECT_EQ(cursor.selectionStart(), c.selectionStart);
+                EXPECT_EQ(cursor.selectedText().toLower(), QString::fromLatin1(c.typed).toLower());
+                EXPECT_EQ(cursor.block().blockNumber(), c.paragraph);
+            }
+        }
+        EXPECT_EQ(fieldColour(), c.found ? foundColour : missedColour);
     }
-    EXPECT_EQ(fieldColour(), c.found ? foundColour : missedColour);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextWindowFindTest,
@@ -255,20 +285,187 @@ TEST_F(TextWindowTest, CancelledPrintWritesNothing) {
     EXPECT_TRUE(QDir(workDir).entryList(QDir::Files).isEmpty());
 }
 
+// Lines selected in a long status text are printed alone; without a selection the dialog
+// offers none and the whole text is printed.
+TEST_F(TextWindowTest, PrintsTheSelectedLinesAlone) {
+    for (int i = 1; i <= 3000; ++i)
+        window->appendText(QString("Warning: line %1 <b>x</b>").arg(i));
+    LogView* log = child<LogView>("logView");
+    log->select({1499, 0}, {1501, 5});
+    const QString pdf = workPath("selection.pdf");
+    prompts.answerPrint(pdf, true);
+    action("printAction")->trigger();
+    EXPECT_TRUE(prompts.last().printOfferedSelection);
+    const QString printed = pdfText(pdf);
+    QStringList lines;
+    for (const QString& line : printed.split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    EXPECT_EQ(lines, QStringList({"Warning: line 1500 <b>x</b>", "Warning: line 1501 <b>x</b>",
+                                  "Warni", "1"}))
+        << printed.toStdString();
+
+    log->select({0, 0}, {0, 0});
+    window->setText("short");
+    prompts.answerPrint(workPath("all.pdf"));
+    action("printAction")->trigger();
+    EXPECT_FALSE(prompts.last().printOfferedSelection);
+    EXPECT_TRUE(pdfText(workPath("all.pdf")).contains("short"));
+}
+
+// The appended lines are saved as the program's files are written: Latin-1 while every
+// character fits, else UTF-8.
+TEST_F(TextWindowTest, SavesTheAppendedLines) {
+    struct Case {
+        QString appended;
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {"Processing group \"R1\"...\nWarning: one", "Processing group \"R1\"...\nWarning: one\n"},
+        {QString::fromUtf8("Caf\xc3\xa9 \"\xc3\xa9t\xc3\xa9\""), "Caf\xe9 \"\xe9t\xe9\"\n"},
+        {QString::fromUtf8("Caf\xc3\xa9\n\xe2\x82\xac 5"), "Caf\xc3\xa9\n\xe2\x82\xac 5\n"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        window = std::make_unique<TextWindowSimple>();
+        window->appendText("Zandor");
+        window->appendText(c.appended);
+        const QString name = workPath(QString("status%1").arg(++number));
+        prompts.answerFile(name);
+        action("saveAction")->trigger();
+        EXPECT_EQ(prompts.last().file.filter, "Text (*.txt);;All files (*.*)");
+        QFile file(name + ".txt");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << number;
+        EXPECT_EQ(file.readAll(), "Zandor\n" + c.written) << number;
+    }
+}
+
+// The log view's search finds what a text document's search finds from the same place, in
+// both directions: in lines of ASCII, which it searches a block of its text at a time, in
+// lines beyond ASCII, and across the border of two blocks (4 MB of text each).
+TEST_F(TextWindowTest, TheLogViewFindsWhatATextDocumentFinds) {
+    QStringList lines;
+    for (int i = 0; i < 45000; ++i) {
+        QString line = QString("Warning: row %1 at UKJ, coil %2").arg(i).arg(i % 97);
+        if (i > 43000 && i % 7 == 0)
+            line += QString::fromUtf8(" Caf\xc3\xa9");
+        lines << line.leftJustified(99, '.');
+    }
+    LogView log;
+    // In batches, as the window gets them.
+    for (int i = 0; i < lines.size(); i += 5000)
+        log.appendText(lines.mid(i, 5000).join('\n'));
+    ASSERT_EQ(log.lineCount(), lines.size());
+    QTextDocument document;
+    document.setPlainText(lines.join('\n'));
+
+    const QStringList needles = {"ROW 4152",  "coil 96.", "..W", QString::fromUtf8("caf\xc3\xa9"),
+                                 "none here", "w"};
+    const std::vector<LogView::Position> places = {
+        {0, 0},      {0, 5},     {12, 99},    {41000, 3},  {41526, 0}, {41527, 0}, {41527, 40},
+        {41528, 98}, {43001, 0}, {43008, 50}, {44999, 99}, {70000, 0}, {-1, 0},    {3, -4}};
+    for (const QString& needle : needles) {
+        for (const LogView::Position& from : places) {
+            for (bool backward : {false, true}) {
+                SCOPED_TRACE(needle.toStdString() + " from " + std::to_string(from.line) + ":" +
+                             std::to_string(from.index) + (backward ? " backward" : ""));
+                const QTextBlock block = document.findBlockByNumber(from.line);
+                int position = document.characterCount() - 1;
+                if (block.isValid())
+                    position = block.position() + std::clamp(from.index, 0, block.length() - 1);
+                const QTextCursor expected = document.find(needle, position,
+                                                           backward ? QTextDocument::FindBackward
+                                                                    : QTextDocument::FindFlags());
+                LogView::Position match;
+                const bool found = log.find(needle, from, backward, &match);
+                ASSERT_EQ(found, !expected.isNull());
+                if (found) {
+                    const QTextBlock at = document.findBlock(expected.selectionStart());
+                    EXPECT_EQ(match.line, at.blockNumber());
+                    EXPECT_EQ(match.index, expected.selectionStart() - at.position());
+                }
+            }
+        }
+    }
+}
+
+// The log view follows the end while it shows the end, scrolls by keys, selects with the
+// mouse, copies and selects all; Ctrl+F still goes to the find field.
+TEST_F(TextWindowTest, TheLogViewScrollsSelectsAndCopies) {
+    window->resize(600, 480);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (int i = 0; i < 1000; ++i)
+        window->appendText(QString("line %1").arg(i));
+    LogView* log = child<LogView>("logView");
+    ASSERT_TRUE(log->isVisible());
+    QScrollBar* bar = log->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 900);
+    EXPECT_LT(bar->maximum(), 1000);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    window->appendText("line 1000");
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Scrolled away from the end, the view stays where the user left it.
+    log->setFocus();
+    QTest::keyClick(log, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    window->appendText("line 1001");
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(log, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    QTest::keyClick(log, Qt::Key_Down);
+    EXPECT_EQ(bar->value(), bar->pageStep() + 1);
+    QTest::keyClick(log, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(log, Qt::Key_Home);
+
+    // From the start of the first line to after "line" on the second.
+    const QFontMetrics metrics(log->font());
+    const int row = metrics.lineSpacing();
+    const QPoint from(2, 4 + row / 2);
+    const QPoint to(4 + metrics.horizontalAdvance("line"), 4 + row + row / 2);
+    QTest::mousePress(log->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(log->viewport(), to);
+    QTest::mouseRelease(log->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(log->selectedText(), "line 0\nline");
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "line 0\nline");
+    QTest::keyClick(log, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(log->selectedText(), window->text());
+
+    QTest::keyClick(log, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(findField()->hasFocus());
+}
+
 TEST_F(TextWindowTest, AppendsPlainParagraphs) {
+    LogView* log = child<LogView>("logView");
     window->appendText(QString());
-    EXPECT_TRUE(browser()->document()->isEmpty());
+    EXPECT_TRUE(log->isEmpty());
+    EXPECT_FALSE(window->isLogShown());
     window->appendText("");
     window->appendText("Processing group \"<b>R1</b>\"...");
     window->appendText(QString());
+    // A text of several lines is as many paragraphs.
+    window->appendText("Warning: one\nWarning: two");
     window->appendText("Done");
-    EXPECT_EQ(browser()->toPlainText(), "\nProcessing group \"<b>R1</b>\"...\nDone");
-    EXPECT_EQ(browser()->document()->blockCount(), 3);
+    EXPECT_TRUE(window->isLogShown());
+    EXPECT_EQ(window->text(),
+              "\nProcessing group \"<b>R1</b>\"...\nWarning: one\nWarning: two\nDone");
+    EXPECT_EQ(log->lineCount(), 5);
+    EXPECT_TRUE(browser()->document()->isEmpty());
 
     window->setText(QString());
-    EXPECT_EQ(browser()->document()->blockCount(), 3);
+    EXPECT_EQ(log->lineCount(), 5);
     window->setText("new <i>text</i>");
+    EXPECT_FALSE(window->isLogShown());
+    EXPECT_TRUE(log->isEmpty());
     EXPECT_EQ(browser()->toPlainText(), "new <i>text</i>");
+    // A text of the browser is continued there.
+    window->appendText("more");
+    EXPECT_FALSE(window->isLogShown());
+    EXPECT_EQ(browser()->toPlainText(), "new <i>text</i>\nmore");
 }
 
 TEST_F(TextWindowTest, ClearAllAsksFirst) {

@@ -39,7 +39,7 @@ class TravelTimePageTest : public ResultsPageTest {
 protected:
     void showTravelTimes(ResultsManagerImpl& window, const QString& group) {
         window.setGroup(group);
-        child<QTabWidget>(window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
+        child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
     }
     static QStringList csvLines(const ResultsManagerImpl& window) {
         return page<TravelTimePage>(window).csvText().split('\n');
@@ -52,9 +52,9 @@ TEST_F(TravelTimePageTest, TablesOfMeansAndCountsForEveryPairOfPoints) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     showTravelTimes(window, "two_sites");
     EXPECT_FALSE(page<TravelTimePage>(window).isStale());
-    EXPECT_EQ(child<QComboBox>(window, "ttRunCombo")->count(), 1);
-    EXPECT_EQ(child<QComboBox>(window, "ttRunCombo")->itemText(0), "two_sites");
-    EXPECT_FALSE(child<QComboBox>(window, "ttRunCombo")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(&window, "ttRunCombo")->count(), 1);
+    EXPECT_EQ(child<QComboBox>(&window, "ttRunCombo")->itemText(0), "two_sites");
+    EXPECT_FALSE(child<QComboBox>(&window, "ttRunCombo")->isEnabled());
 
     EXPECT_EQ(page<TravelTimePage>(window).text().section('\n', 0, 1),
               "Travel Time Estimates (days) for \"two_sites\"\n"
@@ -64,7 +64,7 @@ TEST_F(TravelTimePageTest, TablesOfMeansAndCountsForEveryPairOfPoints) {
     EXPECT_TRUE(page<TravelTimePage>(window).text().contains("\nCounts:\n"));
 
     const std::vector<QTextTable*> tables =
-        ::tables(child<QTextEdit>(window, "ttTextEdit")->document());
+        ::tables(child<QTextEdit>(&window, "ttTextEdit")->document());
     ASSERT_EQ(tables.size(), 3u);
     for (QTextTable* table : tables) {
         ASSERT_EQ(table->rows(), 3);
@@ -88,7 +88,7 @@ TEST_F(TravelTimePageTest, TablesOfMeansAndCountsForEveryPairOfPoints) {
     EXPECT_EQ(csvLines(window), twoSitesCsv);
 
     prompts.answerFile(workPath("tt.csv"));
-    child<QAction>(window, "actionTravel_Time_data")->trigger();
+    child<QAction>(&window, "actionTravel_Time_data")->trigger();
     EXPECT_EQ(prompts.last().file.dir, workPath("out") + "/two_sites_tt_data.csv");
     EXPECT_EQ(prompts.last().file.filter, "CSV (*.csv)");
     QFile saved(workPath("tt.csv"));
@@ -114,7 +114,7 @@ TEST_F(TravelTimePageTest, CsvQuotesSiteNamesThatHoldCommasOrQuotes) {
                   "",
               }));
     // The page shows the names as they are.
-    EXPECT_EQ(rowTexts(tables(child<QTextEdit>(window, "ttTextEdit")->document())[0], 0),
+    EXPECT_EQ(rowTexts(tables(child<QTextEdit>(&window, "ttTextEdit")->document())[0], 0),
               QStringList({"", "A,1", "B\"x"}));
 }
 
@@ -123,7 +123,7 @@ TEST_F(TravelTimePageTest, WindowsLineEndsReadAsTheSameFile) {
     copyFixture("results/crlf_line_ends.dd", "out/crlf_line_ends.dd");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showTravelTimes(window, "crlf_line_ends");
-    EXPECT_EQ(child<QComboBox>(window, "ttRunCombo")->itemText(0), "crlf_line_ends");
+    EXPECT_EQ(child<QComboBox>(&window, "ttRunCombo")->itemText(0), "crlf_line_ends");
     EXPECT_EQ(csvLines(window), twoSitesCsv);
 }
 
@@ -133,17 +133,17 @@ TEST_F(TravelTimePageTest, TheRunListChoosesTheRunOfAGroupOfSeveral) {
     copyFixture("results/late.dd", "out/late.dd");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showTravelTimes(window, "two_runs");
-    ASSERT_EQ(child<QComboBox>(window, "ttRunCombo")->count(), 2);
-    EXPECT_EQ(child<QComboBox>(window, "ttRunCombo")->itemText(1), "late");
-    EXPECT_TRUE(child<QComboBox>(window, "ttRunCombo")->isEnabled());
+    ASSERT_EQ(child<QComboBox>(&window, "ttRunCombo")->count(), 2);
+    EXPECT_EQ(child<QComboBox>(&window, "ttRunCombo")->itemText(1), "late");
+    EXPECT_TRUE(child<QComboBox>(&window, "ttRunCombo")->isEnabled());
     EXPECT_TRUE(page<TravelTimePage>(window).text().startsWith(
         "Travel Time Estimates (days) for \"early\""));
 
-    QTest::keyClick(child<QComboBox>(window, "ttRunCombo"), Qt::Key_Down);
+    QTest::keyClick(child<QComboBox>(&window, "ttRunCombo"), Qt::Key_Down);
     EXPECT_TRUE(page<TravelTimePage>(window).text().startsWith(
         "Travel Time Estimates (days) for \"late\""));
-    EXPECT_EQ(child<QComboBox>(window, "ttRunCombo")->count(), 2);
-    EXPECT_EQ(rowTexts(tables(child<QTextEdit>(window, "ttTextEdit")->document())[2], 1),
+    EXPECT_EQ(child<QComboBox>(&window, "ttRunCombo")->count(), 2);
+    EXPECT_EQ(rowTexts(tables(child<QTextEdit>(&window, "ttTextEdit")->document())[2], 1),
               QStringList({"rel", "2"}));
     EXPECT_EQ(csvLines(window),
               QStringList({csvHead,
@@ -172,7 +172,7 @@ TEST_F(TravelTimePageTest, FilesItCannotReadAndAHeaderWithoutSites) {
         {"empty", "No header found in travel time data file.", true},
     };
     ResultsManagerImpl window(nullptr, nullptr, {});
-    child<QTabWidget>(window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
     for (const auto& c : failures) {
         SCOPED_TRACE(c.group);
         window.setGroup(c.group);
@@ -185,7 +185,7 @@ TEST_F(TravelTimePageTest, FilesItCannotReadAndAHeaderWithoutSites) {
     window.setGroup("release_only");
     EXPECT_FALSE(page<TravelTimePage>(window).isStale());
     const std::vector<QTextTable*> tables =
-        ::tables(child<QTextEdit>(window, "ttTextEdit")->document());
+        ::tables(child<QTextEdit>(&window, "ttTextEdit")->document());
     ASSERT_EQ(tables.size(), 3u);
     for (QTextTable* table : tables) {
         EXPECT_EQ(table->rows(), 1);
@@ -198,7 +198,7 @@ TEST_F(TravelTimePageTest, FilesItCannotReadAndAHeaderWithoutSites) {
 
 TEST_F(TravelTimePageTest, NoGroupSelected) {
     ResultsManagerImpl window(nullptr, nullptr, {});
-    child<QTabWidget>(window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
     EXPECT_EQ(page<TravelTimePage>(window).text(), "No group selected.");
     EXPECT_EQ(page<TravelTimePage>(window).csvText(), "No group selected.");
     EXPECT_FALSE(page<TravelTimePage>(window).isStale());
@@ -214,8 +214,8 @@ TEST_F(TravelTimePageTest, RequestsDuringABuildWaitForItSoThatNoTextMixesTwoRuns
     // Both arrive while the next build lets events through after its first table.
     prompts.answerFile(workPath("during.csv"));
     QTimer::singleShot(0, &window, [&] {
-        child<QAction>(window, "actionTravel_Time_data")->trigger();
-        emit child<QComboBox>(window, "ttRunCombo")->textActivated(QStringLiteral("late"));
+        child<QAction>(&window, "actionTravel_Time_data")->trigger();
+        emit child<QComboBox>(&window, "ttRunCombo")->textActivated(QStringLiteral("late"));
     });
     window.setStale(true);
 
@@ -224,7 +224,7 @@ TEST_F(TravelTimePageTest, RequestsDuringABuildWaitForItSoThatNoTextMixesTwoRuns
     EXPECT_TRUE(report.startsWith("Travel Time Estimates (days) for \"late\""))
         << report.toStdString();
     EXPECT_EQ(report.count("Travel Time Estimates"), 1);
-    EXPECT_EQ(tables(child<QTextEdit>(window, "ttTextEdit")->document()).size(), 3u);
+    EXPECT_EQ(tables(child<QTextEdit>(&window, "ttTextEdit")->document()).size(), 3u);
     const QStringList lateCsv = {csvHead,
                                  "rel,B,2.000000000000000,1.000000000000000,1.500000000000000,"
                                  "0.750000000000000,2",
@@ -240,7 +240,7 @@ TEST_F(TravelTimePageTest, RequestsDuringABuildWaitForItSoThatNoTextMixesTwoRuns
 TEST_F(TravelTimePageTest, DetectionDatesThatAreNoRegularFileAreMissing) {
     writeFile("out/odd.cfg", "");
     ResultsManagerImpl window(nullptr, nullptr, {});
-    child<QTabWidget>(window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
     for (non_regular::Kind kind : non_regular::allKinds) {
         SCOPED_TRACE(non_regular::kindName(kind));
         const QString fifo = non_regular::makeNonRegular(workPath("out/odd.dd"), kind);
@@ -261,7 +261,7 @@ TEST_F(TravelTimePageTest, LinesLongerThanTheBoundAreReadPast) {
     writeFile("out/short.dd", "pitcode rel A A\nF1 1 2 2\nF3 1 5 5\n");
     writeFile("out/longhead.dd", "pitcode rel A A" + tooLong + "\nF1 1 2 2\n");
     ResultsManagerImpl window(nullptr, nullptr, {});
-    child<QTabWidget>(window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
     window.setGroup("short");
     const QStringList withoutF2 = csvLines(window);
     ASSERT_TRUE(withoutF2.value(1).startsWith("rel,A,2.500000000000000,"))

@@ -3,6 +3,7 @@
 #include "app/common/Clock.h"
 #include "app/update/UpdateManagerImpl.h"
 #include "common/AppTest.h"
+#include "common/FindChild.h"
 #include "common/LocalHttpServer.h"
 #include "config/ZDSystemSettings.h"
 
@@ -10,8 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkProxy>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -91,17 +95,24 @@ protected:
         }
     }
 
-    QString cell(int column) const { return manager->updateTable->item(0, column)->text(); }
-    bool checked() const { return manager->updateTable->item(0, 3)->checkState() == Qt::Checked; }
+    QString cell(int column) const {
+        return widget<QTableWidget>("updateTable")->item(0, column)->text();
+    }
+    bool checked() const {
+        return widget<QTableWidget>("updateTable")->item(0, 3)->checkState() == Qt::Checked;
+    }
     // Nothing offered: the check cleared and fixed, Update disabled.
     bool nothingOffered() const {
         return !checked() &&
-               !manager->updateTable->item(0, 3)->flags().testFlag(Qt::ItemIsEnabled) &&
-               !manager->updateButton->isEnabled();
+               !widget<QTableWidget>("updateTable")
+                    ->item(0, 3)
+                    ->flags()
+                    .testFlag(Qt::ItemIsEnabled) &&
+               !widget<QPushButton>("updateButton")->isEnabled();
     }
     // The height a cell of row 0 needs to show its text wrapped in its column.
     int wrappedHeight(int column) const {
-        QTableWidget* table = manager->updateTable;
+        QTableWidget* table = widget<QTableWidget>("updateTable");
         QStyleOptionViewItem option;
         option.initFrom(table);
         option.rect = QRect(0, 0, table->columnWidth(column), table->rowHeight(0));
@@ -110,23 +121,27 @@ protected:
     }
     // The progress bar neither busy nor showing a transfer.
     bool progressIdle() const {
-        return manager->progressBar->maximum() > 0 &&
-               manager->progressBar->value() < manager->progressBar->minimum();
+        return widget<QProgressBar>("progressBar")->maximum() > 0 &&
+               widget<QProgressBar>("progressBar")->value() <
+                   widget<QProgressBar>("progressBar")->minimum();
     }
     Status lastStatus() const { return statusSpy->last().at(0).value<Status>(); }
     QStringList downloads() const { return QDir(downloadFolder).entryList(QDir::Files); }
     void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // Toggles the Update check as a user does: the cell made current, then Space.
     void toggleCheck() {
-        manager->updateTable->setFocus();
-        manager->updateTable->setCurrentCell(0, 3);
-        QTest::keyClick(manager->updateTable, Qt::Key_Space);
+        widget<QTableWidget>("updateTable")->setFocus();
+        widget<QTableWidget>("updateTable")->setCurrentCell(0, 3);
+        QTest::keyClick(widget<QTableWidget>("updateTable"), Qt::Key_Space);
     }
 
     LocalHttpServer server;
     QString sitesFile;
     QString sitesFolder;
     QString downloadFolder;
+    // A widget of the open manager, by its object name.
+    template <class T> T* widget(const char* name) const { return child<T>(manager.get(), name); }
+
     std::unique_ptr<UpdateManagerImpl> manager;
     std::unique_ptr<QSignalSpy> statusSpy;
     std::unique_ptr<QSignalSpy> updatedSpy;
@@ -173,13 +188,15 @@ TEST_F(UpdateManagerTest, VersionCheckDecidesWhetherAnUpdateIsOffered) {
         open();
         EXPECT_EQ(cell(0), c.item);
         // The item's name is read in full.
-        EXPECT_GE(manager->updateTable->columnWidth(0),
-                  manager->updateTable->fontMetrics().horizontalAdvance(c.item) + 6);
+        EXPECT_GE(widget<QTableWidget>("updateTable")->columnWidth(0),
+                  widget<QTableWidget>("updateTable")->fontMetrics().horizontalAdvance(c.item) + 6);
         EXPECT_EQ(cell(1), c.current);
         EXPECT_EQ(cell(2), c.available);
         EXPECT_EQ(checked(), c.offered);
-        EXPECT_EQ(manager->updateButton->isEnabled(), c.offered);
-        EXPECT_EQ(manager->updateTable->item(0, 3)->flags().testFlag(Qt::ItemIsEnabled), c.offered);
+        EXPECT_EQ(widget<QPushButton>("updateButton")->isEnabled(), c.offered);
+        EXPECT_EQ(
+            widget<QTableWidget>("updateTable")->item(0, 3)->flags().testFlag(Qt::ItemIsEnabled),
+            c.offered);
         ASSERT_EQ(statusSpy->count(), 1);
         EXPECT_EQ(lastStatus(),
                   c.offered ? UpdateManagerImpl::UpdateAvailable : UpdateManagerImpl::NoUpdate);
@@ -210,7 +227,7 @@ TEST_F(UpdateManagerTest, FailedStatusShowsTheReasonAndRefreshWorksAgain) {
     EXPECT_TRUE(downloads().isEmpty()) << downloads().join(' ').toStdString();
 
     server.setBody(versionPath, versionFile("2012-06-16"));
-    press(manager->refeshButton);
+    press(widget<QPushButton>("refeshButton"));
     ASSERT_TRUE(waitFor([this] { return statusSpy->count() == 1; }));
     EXPECT_EQ(cell(2), "2012-06-16");
     EXPECT_EQ(server.countOf(versionPath), 2);
@@ -265,7 +282,7 @@ TEST_F(UpdateManagerTest, BrokenTransfersEndWithANote) {
         EXPECT_TRUE(downloads().isEmpty()) << downloads().join(' ').toStdString();
         // The queue is free again: Refesh asks anew.
         server.setBody(versionPath, versionFile("2012-06-16"));
-        press(manager->refeshButton);
+        press(widget<QPushButton>("refeshButton"));
         ASSERT_TRUE(waitFor([this] { return statusSpy->count() == 1; }));
         EXPECT_EQ(server.countOf(versionPath), before + 2);
     }
@@ -284,7 +301,7 @@ TEST_F(UpdateManagerTest, InstallBacksUpTheOldFileByteForByte) {
     QObject::connect(manager.get(), &UpdateManagerImpl::sitesConfigUpdated, manager.get(),
                      &UpdateManagerImpl::refresh);
 
-    press(manager->updateButton);
+    press(widget<QPushButton>("updateButton"));
     ASSERT_TRUE(waitFor([this] { return updatedSpy->count() == 1 && !manager->busy(); }));
     QTest::qWait(50);
     EXPECT_EQ(updatedSpy->count(), 1);
@@ -293,7 +310,7 @@ TEST_F(UpdateManagerTest, InstallBacksUpTheOldFileByteForByte) {
     EXPECT_EQ(cell(2), "Done.");
     EXPECT_EQ(cell(1), "2013-05-01");
     EXPECT_FALSE(checked());
-    EXPECT_FALSE(manager->updateButton->isEnabled());
+    EXPECT_FALSE(widget<QPushButton>("updateButton")->isEnabled());
     EXPECT_EQ(lastStatus(), UpdateManagerImpl::NoUpdate);
     EXPECT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.countOf(sitesPath), 1);
@@ -313,8 +330,8 @@ TEST_F(UpdateManagerTest, InstallWithoutAnOldFileMakesTheFolder) {
     server.setBody(versionPath, versionFile("2013-05-01"));
     server.setBody(sitesPath, whole);
     open();
-    ASSERT_TRUE(manager->updateButton->isEnabled());
-    press(manager->updateButton);
+    ASSERT_TRUE(widget<QPushButton>("updateButton")->isEnabled());
+    press(widget<QPushButton>("updateButton"));
     ASSERT_TRUE(waitFor([this] { return updatedSpy->count() == 1; }));
     EXPECT_EQ(bytesOf(sitesFile), whole);
     EXPECT_EQ(QDir(sitesFolder).entryList(QDir::Files), QStringList{"sites_config.txt"});
@@ -354,7 +371,7 @@ TEST_F(UpdateManagerTest, InstallFailuresLeaveTheOldFile) {
         server.setBody(sitesPath, c.body);
         open();
         prompts.answerMessage();
-        press(manager->updateButton);
+        press(widget<QPushButton>("updateButton"));
         ASSERT_TRUE(waitFor([this] { return prompts.seen().size() == 1 && !manager->busy(); }));
         EXPECT_EQ(prompts.last().message.text, c.message);
         EXPECT_EQ(bytesOf(sitesFile), old);
@@ -402,21 +419,21 @@ TEST_F(UpdateManagerTest, FailedDownloadsSayWhyAndOfferNothingUntilTheNextCheck)
         open(500);
         ASSERT_EQ(lastStatus(), UpdateManagerImpl::UpdateAvailable);
         prompts.answerMessage();
-        press(manager->updateButton);
+        press(widget<QPushButton>("updateButton"));
         ASSERT_TRUE(waitFor([this] { return !manager->busy(); }));
         EXPECT_EQ(prompts.messageTexts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
         EXPECT_EQ(cell(2), c.note);
         // The note is read in full, on as many lines as it takes.
-        EXPECT_GE(manager->updateTable->rowHeight(0), wrappedHeight(2));
+        EXPECT_GE(widget<QTableWidget>("updateTable")->rowHeight(0), wrappedHeight(2));
         EXPECT_TRUE(nothingOffered());
         EXPECT_TRUE(progressIdle());
         EXPECT_EQ(bytesOf(sitesFile), old);
         EXPECT_EQ(updatedSpy->count(), 0);
         EXPECT_EQ(statusSpy->count(), 1);
         // A new check offers the update again.
-        press(manager->refeshButton);
+        press(widget<QPushButton>("refeshButton"));
         ASSERT_TRUE(waitFor([this] { return statusSpy->count() == 2; }));
-        EXPECT_TRUE(manager->updateButton->isEnabled());
+        EXPECT_TRUE(widget<QPushButton>("updateButton")->isEnabled());
         prompts.clear();
     }
 }
@@ -428,7 +445,7 @@ TEST_F(UpdateManagerTest, UnwritableSitesFolderIsReported) {
     server.setBody(sitesPath, sitesText("2013-05-01", "BBB"));
     open();
     prompts.answerMessage();
-    press(manager->updateButton);
+    press(widget<QPushButton>("updateButton"));
     ASSERT_TRUE(waitFor([this] { return prompts.seen().size() == 1 && !manager->busy(); }));
     EXPECT_TRUE(prompts.last().message.text.startsWith(
         "Unable to write new configuration file. Aborting. "));
@@ -447,14 +464,15 @@ TEST_F(UpdateManagerTest, UpdateAndRefreshAreIgnoredWhileARequestRuns) {
     ASSERT_TRUE(waitFor([this] { return server.requests().size() == 1; }));
     // Until the check decides, the Update check is cleared but can be changed.
     EXPECT_FALSE(checked());
-    EXPECT_TRUE(manager->updateTable->item(0, 3)->flags().testFlag(Qt::ItemIsEnabled));
+    EXPECT_TRUE(
+        widget<QTableWidget>("updateTable")->item(0, 3)->flags().testFlag(Qt::ItemIsEnabled));
     ZDSystemSettings::instance().setValue(ZDSystemSettings::AltConfigFile, true);
-    press(manager->refeshButton);
-    press(manager->updateButton);
+    press(widget<QPushButton>("refeshButton"));
+    press(widget<QPushButton>("updateButton"));
     QTest::qWait(100);
     EXPECT_EQ(cell(0), "Alternate Site configuration");
     EXPECT_EQ(cell(2), "Checking...");
-    EXPECT_FALSE(manager->updateButton->isEnabled());
+    EXPECT_FALSE(widget<QPushButton>("updateButton")->isEnabled());
     EXPECT_TRUE(manager->busy());
     EXPECT_EQ(server.requests().size(), 1);
     // Closing the program mid-request leaves no partial file behind.
@@ -472,19 +490,19 @@ TEST_F(UpdateManagerTest, ClearedCheckAndBlockedInstallDoNothing) {
     slow.delayMs = 300;
     server.setRoute(sitesPath, slow);
     open();
-    ASSERT_TRUE(manager->updateButton->isEnabled());
+    ASSERT_TRUE(widget<QPushButton>("updateButton")->isEnabled());
 
     // A run is active: Update is held off.
     manager->setInstallBlocked(true);
-    EXPECT_FALSE(manager->updateButton->isEnabled());
-    press(manager->updateButton);
+    EXPECT_FALSE(widget<QPushButton>("updateButton")->isEnabled());
+    press(widget<QPushButton>("updateButton"));
     manager->setInstallBlocked(false);
-    EXPECT_TRUE(manager->updateButton->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>("updateButton")->isEnabled());
 
     // The check cleared: Update asks for nothing.
     toggleCheck();
     ASSERT_FALSE(checked());
-    press(manager->updateButton);
+    press(widget<QPushButton>("updateButton"));
     QTest::qWait(50);
     EXPECT_EQ(server.countOf(sitesPath), 0);
     EXPECT_FALSE(manager->busy());
@@ -492,7 +510,7 @@ TEST_F(UpdateManagerTest, ClearedCheckAndBlockedInstallDoNothing) {
     // A run starts while the download is under way: the file is installed only after it.
     toggleCheck();
     ASSERT_TRUE(checked());
-    press(manager->updateButton);
+    press(widget<QPushButton>("updateButton"));
     manager->setInstallBlocked(true);
     ASSERT_TRUE(waitFor([this] { return !manager->busy(); }));
     EXPECT_EQ(server.countOf(sitesPath), 1);
@@ -546,7 +564,7 @@ TEST_F(UpdateManagerTest, DownloadFileThatCannotBeMadeIsReported) {
     EXPECT_EQ(prompts.last().message.format, Qt::PlainText);
     EXPECT_EQ(server.requests().size(), 0);
     // Nothing is left queued: Refesh checks again.
-    press(manager->refeshButton);
+    press(widget<QPushButton>("refeshButton"));
     ASSERT_TRUE(waitFor([this] { return statusSpy->count() == 1; }));
 }
 

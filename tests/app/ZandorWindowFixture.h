@@ -4,13 +4,17 @@
 // folder standing for the program's own folder (no updater in it), and the window opened
 // as main() opens it.
 #include "common/AppTest.h"
+#include "common/FindChild.h"
 
 #include "app/common/Clock.h"
+#include "app/editor/ConfigWidgetImpl.h"
 #include "app/main/ZandorWindowImpl.h"
 #include "config/ZandorSettings.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTcpServer>
 
 #include <memory>
@@ -19,6 +23,17 @@
 // Failures print texts as text.
 [[maybe_unused]] static void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
+}
+
+// The window's parts that the tests use most, found as every widget is: by object name.
+inline QAction* action(const ZandorWindowImpl& window, const char* name) {
+    return child<QAction>(&window, name);
+}
+inline ConfigWidgetImpl* editor(const ZandorWindowImpl& window) {
+    return child<ConfigWidgetImpl>(&window, "ConfigWidget");
+}
+inline QProgressDialog* progressDialog(const ZandorWindowImpl& window) {
+    return onlyChild<QProgressDialog>(&window);
 }
 
 class ZandorWindowFixture : public AppTest {

@@ -1,8 +1,10 @@
 // The main window with the real worker: a study defined through the editor and run to the
 // Results Manager, cancelling from the menu and from the progress dialog, closing during a
-// run, the run guard, and two runs in a row. A run that must still be going on when the
+// run, the run guard, two runs in a row, and runs that flood the status window with
+// warnings. A run that must still be going on when the
 // test acts is held at its interrogation pass until the test lets it go on.
 #include "ZandorWindowFixture.h"
+#include "common/FindChild.h"
 
 #include "app/common/TextWindowSimple.h"
 #include "app/editor/ConfigWidgetImpl.h"
@@ -11,12 +13,14 @@
 #include "app/update/UpdateManagerImpl.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
+#include "engine/ComputationEvent.h"
 #include "engine/ZDComputationThread.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -32,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -68,8 +73,56 @@ QByteArray slowObsRows(int rows) {
     return text;
 }
 
+// Rows of one tagged fish at Upper Kettle Dam on a coil the sites configuration lacks: one
+// warning each, "Unable to find detector for observation (line N): ...", N from 2.
+QByteArray unknownCoilRows(int rows) {
+    QByteArray text = "Tag Code,Obs Site,Obs Time,Coil\n";
+    for (int row = 0; row < rows; ++row)
+        text += "3D9.1BF180309F,UKJ,2011-05-01 10:00:00,99\n";
+    return text;
+}
+
+// Counts the worker's Message events and their lines as the window receives them, and can
+// post a cancel (the progress dialog's button, clicked) once a number of lines has come.
+class MessageCounter : public QObject {
+public:
+    explicit MessageCounter(ZandorWindowImpl& window) : window(window) {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Type(ComputationEvent::Message))
+            return false;
+        ++events;
+        lines += static_cast<const ComputationEvent*>(event)->text.count('\n') + 1;
+        if (cancelAfter > 0 && lines >= cancelAfter && !cancelPosted) {
+            cancelPosted = true;
+            QPushButton* cancel = progressDialog(window)->findChild<QPushButton*>();
+            QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
+        }
+        return false;
+    }
+    int events = 0;
+    long long lines = 0;
+    long long cancelAfter = 0;
+    bool cancelPosted = false;
+
+private:
+    ZandorWindowImpl& window;
+};
+
+// The line numbers of the "Unable to find detector" warnings of a status text, in order.
+std::vector<int> warnedLines(const QString& status) {
+    static const QRegularExpression warning(
+        "^Warning: Unable to find detector for observation \\(line (\\d+)\\): UKJ, 99, ",
+        QRegularExpression::MultilineOption);
+    std::vector<int> numbers;
+    for (auto it = warning.globalMatch(status); it.hasNext();)
+        numbers.push_back(it.next().captured(1).toInt());
+    return numbers;
+}
+
 QString statusText(const ZandorWindowImpl& window) {
-    return window.statusWindow->browser()->toPlainText();
+    return window.statusWindow()->text();
 }
 
 } // namespace
@@ -87,12 +140,24 @@ protected:
         ZandorWindowImpl& w = open();
         ZandorWindowImpl::setWorkerFactory({});
         w.loadRunConfiguration(writeStudy("slow.zdc", runs));
-        w.configWidget->updateWidget();
-        w.runAction->trigger();
+        editor(w)->updateWidget();
+        action(w, "runAction")->trigger();
         EXPECT_TRUE(waitFor([&] {
-            return w.progressDialog->labelText() == "Processing obs data for \"slow\"..." &&
+            return progressDialog(w)->labelText() == "Processing obs data for \"slow\"..." &&
                    gateHeld.load();
-        })) << w.progressDialog->labelText().toStdString();
+        })) << progressDialog(w)->labelText().toStdString();
+        return w;
+    }
+
+    // Opens the window on a study of one run "flood" whose interrogation rows are all warned
+    // about (unknownCoilRows), with warnings on.
+    ZandorWindowImpl& openFloodStudy(int rows) {
+        copyFixture("mainwin/data/early.tag", "data/flood.tag");
+        writeFile("data/flood.obs", unknownCoilRows(rows));
+        ZandorWindowImpl& w = open();
+        w.loadRunConfiguration(writeStudy("flood.zdc", {"flood"}));
+        ZandorSettings::instance().setBool(ZandorSettings::Warnings, true);
+        editor(w)->updateWidget();
         return w;
     }
 
@@ -112,59 +177,62 @@ protected:
 
 TEST_F(ZandorWindowRunTest, TwoRunsDefinedInTheEditorRunToTheResultsManager) {
     ZandorWindowImpl& w = open();
-    ConfigWidgetImpl& editor = *w.configWidget;
-    editor.dataDirEdit->clear();
-    QTest::keyClicks(editor.dataDirEdit, "data");
-    editor.outDirEdit->clear();
-    QTest::keyClicks(editor.outDirEdit, "output");
+    ConfigWidgetImpl& editor = *::editor(w);
+    child<QLineEdit>(&editor, "dataDirEdit")->clear();
+    QTest::keyClicks(child<QLineEdit>(&editor, "dataDirEdit"), "data");
+    child<QLineEdit>(&editor, "outDirEdit")->clear();
+    QTest::keyClicks(child<QLineEdit>(&editor, "outDirEdit"), "output");
     auto addRun = [&](const QString& name) {
-        editor.runNameEdit->clear();
-        QTest::keyClicks(editor.runNameEdit, name);
-        editor.tagCombo->setCurrentIndex(editor.tagCombo->findText(name + ".tag"));
-        editor.obsCombo->setCurrentIndex(editor.obsCombo->findText(name + ".obs"));
-        QTest::mouseClick(editor.addRunButton, Qt::LeftButton);
+        child<QLineEdit>(&editor, "runNameEdit")->clear();
+        QTest::keyClicks(child<QLineEdit>(&editor, "runNameEdit"), name);
+        child<QComboBox>(&editor, "tagCombo")
+            ->setCurrentIndex(child<QComboBox>(&editor, "tagCombo")->findText(name + ".tag"));
+        child<QComboBox>(&editor, "obsCombo")
+            ->setCurrentIndex(child<QComboBox>(&editor, "obsCombo")->findText(name + ".obs"));
+        QTest::mouseClick(child<QPushButton>(&editor, "addRunButton"), Qt::LeftButton);
     };
     addRun("early");
     addRun("late");
-    ASSERT_EQ(editor.runsTable->rowCount(), 2);
-    editor.tabWidget->setCurrentWidget(editor.sites);
+    ASSERT_EQ(child<QTableWidget>(&editor, "runsTable")->rowCount(), 2);
+    child<QTabWidget>(&editor, "tabWidget")->setCurrentWidget(child<QWidget>(&editor, "sites"));
     for (const char* site :
          {"Upper Kettle Dam", "Pine Falls Dam", "Marrow Dam", "Estuary Towed Array"}) {
-        editor.histFieldCombo->setCurrentIndex(editor.histFieldCombo->findText(site));
-        QTest::mouseClick(editor.addHistFieldButton, Qt::LeftButton);
+        child<QComboBox>(&editor, "histFieldCombo")
+            ->setCurrentIndex(child<QComboBox>(&editor, "histFieldCombo")->findText(site));
+        QTest::mouseClick(child<QPushButton>(&editor, "addHistFieldButton"), Qt::LeftButton);
     }
-    ASSERT_EQ(editor.histFieldList->count(), 4);
+    ASSERT_EQ(child<QListWidget>(&editor, "histFieldList")->count(), 4);
 
     // Each run a group of its own: the Results Manager opens on the first run.
-    w.runAction->trigger();
-    EXPECT_FALSE(w.runAction->isEnabled());
-    EXPECT_TRUE(w.statusWindow->isVisible());
-    EXPECT_TRUE(w.progressDialog->isVisible());
-    ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }));
-    EXPECT_TRUE(w.runAction->isEnabled());
-    EXPECT_FALSE(w.progressDialog->isVisible());
-    EXPECT_EQ(w.resultsManager->currentGroup(), "early");
+    action(w, "runAction")->trigger();
+    EXPECT_FALSE(action(w, "runAction")->isEnabled());
+    EXPECT_TRUE(w.statusWindow()->isVisible());
+    EXPECT_TRUE(progressDialog(w)->isVisible());
+    ASSERT_TRUE(waitFor([&] { return w.resultsManager()->isVisible(); }));
+    EXPECT_TRUE(action(w, "runAction")->isEnabled());
+    EXPECT_FALSE(progressDialog(w)->isVisible());
+    EXPECT_EQ(w.resultsManager()->currentGroup(), "early");
     const QString status = statusText(w);
     for (const char* line : {"Processing group \"early\"...", "Processing group \"late\"...",
                              "Processing obs data for \"late\"...", "Done"})
         EXPECT_TRUE(status.contains(line)) << line << "\n" << status.toStdString();
-    EXPECT_EQ(w.progressDialog->labelText(), "Processing tags with no observations...");
+    EXPECT_EQ(progressDialog(w)->labelText(), "Processing tags with no observations...");
     EXPECT_TRUE(QFile::exists(workPath("output/early.ch")));
     EXPECT_TRUE(QFile::exists(workPath("output/late.ch")));
 
     // Combined: one group named by the prefix, or "composite" without one.
-    w.resultsManager->hide();
-    editor.tabWidget->setCurrentWidget(editor.runSetup);
-    ASSERT_TRUE(editor.groupRunsCheckBox->isEnabled());
-    editor.groupRunsCheckBox->setChecked(true);
+    w.resultsManager()->hide();
+    child<QTabWidget>(&editor, "tabWidget")->setCurrentWidget(child<QWidget>(&editor, "runSetup"));
+    ASSERT_TRUE(child<QCheckBox>(&editor, "groupRunsCheckBox")->isEnabled());
+    child<QCheckBox>(&editor, "groupRunsCheckBox")->setChecked(true);
     // The last pass wrote its name into the prefix; without one the group is "composite".
-    EXPECT_EQ(editor.outPrefixEdit->text(), "late");
-    editor.outPrefixEdit->clear();
-    w.runAction->trigger();
-    ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }));
-    EXPECT_EQ(w.resultsManager->currentGroup(), "composite");
+    EXPECT_EQ(child<QLineEdit>(&editor, "outPrefixEdit")->text(), "late");
+    child<QLineEdit>(&editor, "outPrefixEdit")->clear();
+    action(w, "runAction")->trigger();
+    ASSERT_TRUE(waitFor([&] { return w.resultsManager()->isVisible(); }));
+    EXPECT_EQ(w.resultsManager()->currentGroup(), "composite");
     EXPECT_TRUE(QFile::exists(workPath("output/composite.ch")));
-    EXPECT_EQ(editor.outPrefixEdit->text(), "composite");
+    EXPECT_EQ(child<QLineEdit>(&editor, "outPrefixEdit")->text(), "composite");
     EXPECT_TRUE(prompts.seen().empty());
 }
 
@@ -174,22 +242,22 @@ TEST_F(ZandorWindowRunTest, TheExampleStudyLoadedAndRunShowsItsSurvivalEstimates
         copyFixture(QString("../../examples/") + file, file);
     ZandorWindowImpl& w = open();
     prompts.answerFile(workPath("study.zdc"));
-    w.loadConfigAction->trigger();
+    action(w, "loadConfigAction")->trigger();
     EXPECT_EQ(w.windowTitle(), "Zandor (study.zdc)");
-    ASSERT_EQ(w.configWidget->runsTable->rowCount(), 1);
+    ASSERT_EQ(child<QTableWidget>(editor(w), "runsTable")->rowCount(), 1);
 
-    QWidget* runButton = w.toolbar->widgetForAction(w.runAction);
+    QWidget* runButton = child<QToolBar>(&w, "toolbar")->widgetForAction(action(w, "runAction"));
     ASSERT_NE(runButton, nullptr);
     QTest::mouseClick(runButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }, 20000));
-    EXPECT_EQ(w.resultsManager->currentGroup(), "spring11");
+    ASSERT_TRUE(waitFor([&] { return w.resultsManager()->isVisible(); }, 20000));
+    EXPECT_EQ(w.resultsManager()->currentGroup(), "spring11");
     EXPECT_TRUE(statusText(w).contains("Done")) << statusText(w).toStdString();
 
     // The estimates page, as the user opens it: the survival to the first dam of the 400
     // fish is near the study's true 0.82.
-    auto* tabs = w.resultsManager->findChild<QTabWidget*>("tabWidget");
-    tabs->setCurrentWidget(tabs->findChild<QWidget*>("cjs"));
-    QTextEdit* page = w.resultsManager->findChild<QTextEdit*>("cjsTextEdit");
+    auto* tabs = child<QTabWidget>(w.resultsManager(), "tabWidget");
+    tabs->setCurrentWidget(child<QWidget>(tabs, "cjs"));
+    QTextEdit* page = child<QTextEdit>(w.resultsManager(), "cjsTextEdit");
     ASSERT_TRUE(waitFor([&] { return page->toPlainText().contains("Survival Probabilities"); }))
         << page->toPlainText().toStdString();
     const QString text = page->toPlainText();
@@ -233,17 +301,13 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
         window.reset();
         ZandorWindowImpl& w = open();
         prompts.answerFile(config);
-        w.loadConfigAction->trigger();
-        EXPECT_EQ(w.configWidget->dataDirEdit->text(), dataDir);
-        w.runAction->trigger();
-        ASSERT_TRUE(waitFor([&] { return w.resultsManager->isVisible(); }, 20000))
+        action(w, "loadConfigAction")->trigger();
+        EXPECT_EQ(child<QLineEdit>(editor(w), "dataDirEdit")->text(), dataDir);
+        action(w, "runAction")->trigger();
+        ASSERT_TRUE(waitFor([&] { return w.resultsManager()->isVisible(); }, 20000))
             << statusText(w).toStdString();
-        ResultsManagerImpl& results = *w.resultsManager;
-        // The window's widgets by their object names.
-        auto view = [&](const char* name) { return results.findChild<QTextBrowser*>(name); };
-        auto edit = [&](const char* name) { return results.findChild<QTextEdit*>(name); };
-        auto action = [&](const char* name) { return results.findChild<QAction*>(name); };
-        auto* tabs = results.findChild<QTabWidget*>("tabWidget");
+        ResultsManagerImpl& results = *w.resultsManager();
+        auto* tabs = child<QTabWidget>(&results, "tabWidget");
         EXPECT_EQ(results.currentGroup(), c.run);
         EXPECT_EQ(prompts.messageTexts(), QStringList());
 
@@ -260,35 +324,40 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
             QTextEdit* view;
             QString shows;
         } pages[] = {
-            {"summary", view("summaryTextBrowser"), c.run + ".err"},
-            {"data", view("dataTextBrowser"), c.run + ".obs"},
-            {"errors", edit("errorsTextEdit"), "Error Summary"},
-            {"travelTime", edit("ttTextEdit"), "Arithmetic means"},
-            {"cjs", edit("cjsTextEdit"), "Survival Probabilities"},
+            {"summary", child<QTextBrowser>(&results, "summaryTextBrowser"), c.run + ".err"},
+            {"data", child<QTextBrowser>(&results, "dataTextBrowser"), c.run + ".obs"},
+            {"errors", child<QTextEdit>(&results, "errorsTextEdit"), "Error Summary"},
+            {"travelTime", child<QTextEdit>(&results, "ttTextEdit"), "Arithmetic means"},
+            {"cjs", child<QTextEdit>(&results, "cjsTextEdit"), "Survival Probabilities"},
         };
         for (const auto& page : pages) {
-            tabs->setCurrentWidget(tabs->findChild<QWidget*>(page.page));
+            tabs->setCurrentWidget(child<QWidget>(tabs, page.page));
             EXPECT_TRUE(waitFor([&] { return page.view->toPlainText().contains(page.shows); }))
                 << page.page << ": " << page.view->toPlainText().toStdString();
         }
         for (const char* kind : {"Observations\nNA", "Tags\nNA"})
-            EXPECT_FALSE(view("dataTextBrowser")->toPlainText().contains(kind))
-                << view("dataTextBrowser")->toPlainText().toStdString();
+            EXPECT_FALSE(
+                child<QTextBrowser>(&results, "dataTextBrowser")->toPlainText().contains(kind))
+                << child<QTextBrowser>(&results, "dataTextBrowser")->toPlainText().toStdString();
         // A file's link shows the file, from the output folder and from the data folder.
         const QUrl obsLink = QUrl::fromEncoded(QUrl::toPercentEncoding(c.run + ".obs"));
-        emit view("dataTextBrowser")->anchorClicked(obsLink);
-        EXPECT_TRUE(view("dataTextBrowser")->toPlainText().startsWith("Tag Code,Obs Site"));
+        emit child<QTextBrowser>(&results, "dataTextBrowser")->anchorClicked(obsLink);
+        EXPECT_TRUE(child<QTextBrowser>(&results, "dataTextBrowser")
+                        ->toPlainText()
+                        .startsWith("Tag Code,Obs Site"));
         tabs->setCurrentIndex(0);
         const QUrl ttLink = QUrl::fromEncoded(QUrl::toPercentEncoding(c.run + ".dd"));
-        emit view("summaryTextBrowser")->anchorClicked(ttLink);
-        EXPECT_TRUE(view("summaryTextBrowser")->toPlainText().startsWith("pitcode rel"));
+        emit child<QTextBrowser>(&results, "summaryTextBrowser")->anchorClicked(ttLink);
+        EXPECT_TRUE(child<QTextBrowser>(&results, "summaryTextBrowser")
+                        ->toPlainText()
+                        .startsWith("pitcode rel"));
 
         // The tracker finds the tag in the capture histories and in the input files.
         tabs->setCurrentIndex(5);
-        results.findChild<QComboBox*>("pitComboBox")->setEditText(tag);
-        results.findChild<QCheckBox*>("trackerDetailCheckBox")->setChecked(true);
-        QTest::mouseClick(results.findChild<QPushButton*>("goButton"), Qt::LeftButton);
-        const QString tracked = edit("trackerTextEdit")->toPlainText();
+        child<QComboBox>(&results, "pitComboBox")->setEditText(tag);
+        child<QCheckBox>(&results, "trackerDetailCheckBox")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(&results, "goButton"), Qt::LeftButton);
+        const QString tracked = child<QTextEdit>(&results, "trackerTextEdit")->toPlainText();
         for (const QString& part :
              {c.run + ".ch:", c.run + ".obs:", c.run + ".tag:", QString("RELEASE"), c.run + ":"})
             EXPECT_TRUE(tracked.contains(part)) << part.toStdString() << "\n"
@@ -297,16 +366,16 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
         // The exports propose the output folder and the group's name; the estimates are
         // written where the dialog says.
         prompts.answerFile(outDir + "/" + c.run + "_cjs_data.csv");
-        action("actionCJS_Data")->trigger();
+        child<QAction>(&results, "actionCJS_Data")->trigger();
         EXPECT_EQ(prompts.last().file.dir, outDir + "/" + c.run + "_cjs_data.csv");
         QFile csv(outDir + "/" + c.run + "_cjs_data.csv");
         ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
         EXPECT_TRUE(csv.readAll().startsWith("population,s1"));
         prompts.answerFile("");
-        action("actionCovariance_matrix")->trigger();
+        child<QAction>(&results, "actionCovariance_matrix")->trigger();
         EXPECT_EQ(prompts.last().file.dir, outDir + "/" + c.run + "_covar.txt");
         prompts.answerFile("");
-        action("actionTravel_Time_data")->trigger();
+        child<QAction>(&results, "actionTravel_Time_data")->trigger();
         EXPECT_TRUE(waitFor([&] { return prompts.pending() == 0; }));
         EXPECT_EQ(prompts.last().file.dir, outDir + "/" + c.run + "_tt_data.csv");
         EXPECT_EQ(prompts.messageTexts(), QStringList());
@@ -319,75 +388,79 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
 TEST_F(ZandorWindowRunTest, TwoQuickRunsInARowBothStart) {
     ZandorWindowImpl& w = open();
     w.loadRunConfiguration(writeStudy("one.zdc", {"early"}));
-    w.configWidget->updateWidget();
-    w.runAction->trigger();
+    editor(w)->updateWidget();
+    action(w, "runAction")->trigger();
     ASSERT_TRUE(waitForIdle(w));
     // At once, while the worker may still be returning from the first run.
-    w.runAction->trigger();
+    action(w, "runAction")->trigger();
     EXPECT_TRUE(w.isRunActive());
     ASSERT_TRUE(waitForIdle(w));
     EXPECT_EQ(statusText(w).count("Done"), 2) << statusText(w).toStdString();
-    EXPECT_TRUE(w.resultsManager->isVisible());
+    EXPECT_TRUE(w.resultsManager()->isVisible());
 }
 
 TEST_F(ZandorWindowRunTest, CancelFromTheMenuAsksAndEndsTheRun) {
     ZandorWindowImpl& w = startSlowRun();
     // No keeps the run going.
     prompts.answerMessage(QMessageBox::No);
-    w.cancelRunAction->trigger();
+    action(w, "cancelRunAction")->trigger();
     EXPECT_EQ(prompts.last().message.text, "Cancel run?");
     EXPECT_EQ(prompts.last().message.icon, QMessageBox::Information);
     EXPECT_EQ(prompts.last().message.buttons, QMessageBox::Yes | QMessageBox::No);
     QTest::qWait(50);
-    EXPECT_TRUE(w.computationThread->isRunning());
+    EXPECT_TRUE(w.computationThread()->isRunning());
     EXPECT_TRUE(w.isRunActive());
 
     prompts.answerMessage(QMessageBox::Yes);
     prompts.answerMessage(); // the worker's "Run canceled"
-    w.cancelRunAction->trigger();
+    action(w, "cancelRunAction")->trigger();
     ASSERT_TRUE(waitForIdle(w));
     EXPECT_EQ(prompts.last().message.text, "Run canceled");
     EXPECT_TRUE(statusText(w).contains("Run canceled"));
-    EXPECT_TRUE(w.runAction->isEnabled());
-    EXPECT_FALSE(w.progressDialog->isVisible());
-    EXPECT_FALSE(w.resultsManager->isVisible());
+    EXPECT_TRUE(action(w, "runAction")->isEnabled());
+    EXPECT_FALSE(progressDialog(w)->isVisible());
+    EXPECT_FALSE(w.resultsManager()->isVisible());
     EXPECT_FALSE(QFile::exists(workPath("output/slow.ch")));
 }
 
 TEST_F(ZandorWindowRunTest, TheProgressDialogsCancelButtonCancelsWithoutAsking) {
     ZandorWindowImpl& w = startSlowRun();
-    QPushButton* cancel = w.progressDialog->findChild<QPushButton*>();
+    QPushButton* cancel = progressDialog(w)->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
     prompts.answerMessage(); // "Run canceled"
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(waitForIdle(w));
     EXPECT_EQ(prompts.messageTexts(), QStringList({"Run canceled"}));
-    EXPECT_FALSE(w.progressDialog->isVisible());
+    EXPECT_FALSE(progressDialog(w)->isVisible());
     // It does not come back by itself afterwards.
-    QTest::qWait(w.progressDialog->minimumDuration() + 300);
-    EXPECT_FALSE(w.progressDialog->isVisible());
+    QTest::qWait(progressDialog(w)->minimumDuration() + 300);
+    EXPECT_FALSE(progressDialog(w)->isVisible());
 }
 
 TEST_F(ZandorWindowRunTest, TheRunGuardHoldsOffEveryChangeOfTheSettingsUntilTheRunEnds) {
     ZandorWindowImpl& w = startSlowRun({"slow", "early"});
-    for (QAction* action : {w.runAction, w.loadConfigAction, w.saveConfigAction,
-                            w.fileSave_run_configuration_asAction, w.restoreDefaultsAction})
+    const QList<QAction*> guarded = {
+        action(w, "runAction"), action(w, "loadConfigAction"), action(w, "saveConfigAction"),
+        action(w, "fileSave_run_configuration_asAction"), action(w, "restoreDefaultsAction")};
+    auto* sitesDialog = child<SitesConfigDialog>(&w, "SitesConfigDialog");
+    auto* updateManager = child<UpdateManagerImpl>(&w, "UpdateManager");
+    for (QAction* action : guarded)
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
-    EXPECT_FALSE(w.configWidget->isEnabled());
-    EXPECT_TRUE(w.sitesDialog->isApplyBlocked());
-    EXPECT_FALSE(w.sitesDialog->findChild<QPushButton*>("applyButton")->isEnabled());
-    EXPECT_TRUE(w.updateManager->installBlocked());
+    EXPECT_FALSE(editor(w)->isEnabled());
+    EXPECT_TRUE(sitesDialog->isApplyBlocked());
+    EXPECT_FALSE(sitesDialog->findChild<QPushButton*>("applyButton")->isEnabled());
+    EXPECT_TRUE(updateManager->installBlocked());
 
     // "Results manager..." shows the window without copying the editor.
     ZandorSettings& settings = ZandorSettings::instance();
-    w.configWidget->outDirEdit->blockSignals(true);
-    w.configWidget->outDirEdit->setText("changed");
-    w.configWidget->outDirEdit->blockSignals(false);
+    child<QLineEdit>(editor(w), "outDirEdit")->blockSignals(true);
+    child<QLineEdit>(editor(w), "outDirEdit")->setText("changed");
+    child<QLineEdit>(editor(w), "outDirEdit")->blockSignals(false);
     const std::vector<ParamDef>* entries = &settings.entries;
     const std::size_t count = settings.entries.size();
     const ParamDef* firstEntry = settings.entries.data();
-    w.showSummariesAction->trigger();
-    EXPECT_TRUE(w.resultsManager->isVisible());
+    action(w, "showSummariesAction")->trigger();
+    EXPECT_TRUE(w.resultsManager()->isVisible());
     EXPECT_EQ(settings.getString(ZandorSettings::OutputDir), "output");
 
     // The GUI reads the run settings while the worker runs its passes and writes each
@@ -418,30 +491,29 @@ TEST_F(ZandorWindowRunTest, TheRunGuardHoldsOffEveryChangeOfTheSettingsUntilTheR
     EXPECT_EQ(prefix.value, "early");
     EXPECT_TRUE(statusText(w).contains("Processing obs data for \"early\"..."));
 
-    for (QAction* action : {w.runAction, w.loadConfigAction, w.saveConfigAction,
-                            w.fileSave_run_configuration_asAction, w.restoreDefaultsAction})
+    for (QAction* action : guarded)
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
-    EXPECT_TRUE(w.configWidget->isEnabled());
-    EXPECT_FALSE(w.sitesDialog->isApplyBlocked());
-    EXPECT_FALSE(w.updateManager->installBlocked());
+    EXPECT_TRUE(editor(w)->isEnabled());
+    EXPECT_FALSE(sitesDialog->isApplyBlocked());
+    EXPECT_FALSE(updateManager->installBlocked());
 }
 
 TEST_F(ZandorWindowRunTest, ClosingDuringARunAsksAndYesEndsTheProgramWithoutABox) {
     ZandorWindowImpl& w = startSlowRun();
     QSignalSpy closed(&w, &ZandorWindowImpl::closed);
-    w.statusWindow->show();
+    w.statusWindow()->show();
 
     prompts.answerMessage(QMessageBox::No);
-    w.exitAction->trigger();
+    action(w, "exitAction")->trigger();
     EXPECT_EQ(prompts.last().message.text, "Currently processing run. Cancel anyway?");
     EXPECT_EQ(prompts.last().message.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(w.computationThread->isRunning());
+    EXPECT_TRUE(w.computationThread()->isRunning());
     EXPECT_EQ(closed.count(), 0);
 
     prompts.answerMessage(QMessageBox::Yes);
     EXPECT_TRUE(w.close());
-    EXPECT_FALSE(w.computationThread->isRunning());
+    EXPECT_FALSE(w.computationThread()->isRunning());
     EXPECT_EQ(closed.count(), 1);
     // The run's last events were dropped: no "Run canceled" box on the way out (an
     // unexpected box fails the test).
@@ -454,8 +526,8 @@ TEST_F(ZandorWindowRunTest, ClosingDuringARunAsksAndYesEndsTheProgramWithoutABox
 TEST_F(ZandorWindowRunTest, ClosingWhileIdleClosesAtOnce) {
     ZandorWindowImpl& w = open();
     QSignalSpy closed(&w, &ZandorWindowImpl::closed);
-    w.statusWindow->show();
-    w.exitAction->trigger();
+    w.statusWindow()->show();
+    action(w, "exitAction")->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(prompts.seen().empty());
@@ -463,11 +535,11 @@ TEST_F(ZandorWindowRunTest, ClosingWhileIdleClosesAtOnce) {
 
 TEST_F(ZandorWindowRunTest, TheWindowGoingDuringARunStopsTheWorkerAndKeepsTheResultsState) {
     ZandorWindowImpl& w = startSlowRun();
-    w.resultsManager->addPitCodes({"3D9.1BF180309F"});
+    w.resultsManager()->addPitCodes({"3D9.1BF180309F"});
     writeFile("output/early.ch", "x\n");
-    w.resultsManager->refreshGroupList();
-    w.resultsManager->selectGroup("early");
-    ZDComputationThread* worker = w.computationThread;
+    w.resultsManager()->refreshGroupList();
+    w.resultsManager()->selectGroup("early");
+    ZDComputationThread* worker = w.computationThread();
     QSignalSpy finished(worker, &QThread::finished);
     window.reset(); // no box: the worker is stopped and its events dropped
     EXPECT_EQ(finished.count(), 1);
@@ -481,6 +553,59 @@ TEST_F(ZandorWindowRunTest, TheWindowGoingDuringARunStopsTheWorkerAndKeepsTheRes
     // And the next start restores them.
     gateOpen.store(true);
     ZandorWindowImpl& again = open();
-    EXPECT_EQ(again.resultsManager->trackedPits(), QStringList({"3D9.1BF180309F"}));
-    EXPECT_EQ(again.resultsManager->currentGroup(), "early");
+    EXPECT_EQ(again.resultsManager()->trackedPits(), QStringList({"3D9.1BF180309F"}));
+    EXPECT_EQ(again.resultsManager()->currentGroup(), "early");
+}
+
+// A flood of warnings through the worker's own events: every line reaches the status window
+// once and in order, in far fewer events than lines, and "Done" and the Results Manager
+// come after the last of them.
+TEST_F(ZandorWindowRunTest, AFloodOfWarningsReachesTheStatusWindowLineByLineInOrder) {
+    const int rows = 20000;
+    ZandorWindowImpl& w = openFloodStudy(rows);
+    MessageCounter counter(w);
+    action(w, "runAction")->trigger();
+    ASSERT_TRUE(waitForIdle(w));
+
+    const QString status = statusText(w);
+    const std::vector<int> numbers = warnedLines(status);
+    ASSERT_EQ(numbers.size(), std::size_t(rows));
+    for (int i = 0; i < rows; ++i)
+        ASSERT_EQ(numbers[std::size_t(i)], i + 2) << "warning " << i;
+    EXPECT_TRUE(status.startsWith("Zandor - PIT tag data processor\n"
+                                  "-------------------------------\n\n"
+                                  "Processing group \"flood\"...\n"))
+        << status.left(300).toStdString();
+    EXPECT_TRUE(status.endsWith("\nDone")) << status.right(300).toStdString();
+    EXPECT_GT(counter.lines, rows);
+    EXPECT_LT(counter.events, rows / 10);
+    EXPECT_TRUE(w.resultsManager()->isVisible());
+    EXPECT_EQ(w.resultsManager()->currentGroup(), "flood");
+    EXPECT_TRUE(prompts.seen().empty());
+}
+
+// A cancel posted to the window while a flood of warnings is coming in ends the run: the
+// worker cannot run far ahead of the window, so it is still reading when the cancel comes.
+// The lines before the cancel are all there, in order, then "Run canceled" and "Done".
+TEST_F(ZandorWindowRunTest, ACancelPostedDuringAFloodOfWarningsEndsTheRun) {
+    const int rows = 200000;
+    ZandorWindowImpl& w = openFloodStudy(rows);
+    MessageCounter counter(w);
+    counter.cancelAfter = 10000;
+    prompts.answerMessage(); // "Run canceled"
+    action(w, "runAction")->trigger();
+    ASSERT_TRUE(waitForIdle(w));
+
+    EXPECT_TRUE(counter.cancelPosted);
+    EXPECT_EQ(prompts.messageTexts(), QStringList({"Run canceled"}));
+    const QString status = statusText(w);
+    const std::vector<int> numbers = warnedLines(status);
+    ASSERT_GE(numbers.size(), std::size_t(counter.cancelAfter));
+    EXPECT_LT(numbers.size(), std::size_t(rows / 2));
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        ASSERT_EQ(numbers[i], int(i) + 2) << "warning " << i;
+    EXPECT_TRUE(status.endsWith("\nRun canceled\nDone")) << status.right(300).toStdString();
+    EXPECT_FALSE(w.resultsManager()->isVisible());
+    EXPECT_FALSE(QFile::exists(workPath("output/flood.ch")));
+    EXPECT_TRUE(action(w, "runAction")->isEnabled());
 }

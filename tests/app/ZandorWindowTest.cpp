@@ -2,6 +2,7 @@
 // the guards of Run and Cancel, the worker's events as posted events, the sites viewer,
 // the manual, the About box and the external updater.
 #include "ZandorWindowFixture.h"
+#include "common/FindChild.h"
 
 #include "app/common/TextWindowSimple.h"
 #include "app/convert/DataConverterImpl.h"
@@ -19,9 +20,11 @@
 #include "engine/ZDComputationThread.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -48,7 +52,7 @@ QVariant system(ZDSystemSettings::Key key) {
 }
 
 QString statusText(const ZandorWindowImpl& window) {
-    return window.statusWindow->browser()->toPlainText();
+    return window.statusWindow()->text();
 }
 
 } // namespace
@@ -67,10 +71,10 @@ TEST_F(ZandorWindowTest, FirstStartShowsTheRunSetupTabAnEmptyRunsTableAndTheTool
     ZandorWindowImpl& w = open();
     EXPECT_EQ(w.windowTitle(), "Zandor");
     EXPECT_EQ(w.objectName(), "ZandorWindow");
-    EXPECT_EQ(w.QMainWindow::centralWidget(), w.configWidget);
-    EXPECT_EQ(w.configWidget->tabWidget->currentWidget()->objectName(), "runSetup");
-    EXPECT_EQ(w.configWidget->tabWidget->tabText(0), "Run Setup");
-    QTableWidget* runs = w.configWidget->runsTable;
+    EXPECT_EQ(w.centralWidget(), editor(w));
+    EXPECT_EQ(child<QTabWidget>(editor(w), "tabWidget")->currentWidget()->objectName(), "runSetup");
+    EXPECT_EQ(child<QTabWidget>(editor(w), "tabWidget")->tabText(0), "Run Setup");
+    QTableWidget* runs = child<QTableWidget>(editor(w), "runsTable");
     EXPECT_EQ(runs->rowCount(), 0);
     ASSERT_EQ(runs->columnCount(), 5);
     QStringList heads;
@@ -80,42 +84,44 @@ TEST_F(ZandorWindowTest, FirstStartShowsTheRunSetupTabAnEmptyRunsTableAndTheTool
                                   "Recapture File", "Mortality File"}));
 
     // Menus and toolbar as the user sees them.
-    EXPECT_EQ(actionTexts(w.Ui_ZandorWindow::menuBar->actions()),
+    EXPECT_EQ(actionTexts(child<QMenuBar>(&w, "menuBar")->actions()),
               QStringList({"File", "Edit", "Sites", "Output", "Help"}));
-    EXPECT_EQ(actionTexts(w.menuFile->actions()),
+    EXPECT_EQ(actionTexts(child<QMenu>(&w, "menuFile")->actions()),
               QStringList({"Run Zandor", "Cancel run", "-", "Load run configuration file...",
                            "Save run configuration", "Save run configuration as...", "-", "Exit"}));
-    EXPECT_EQ(actionTexts(w.menuEdit->actions()), QStringList({"Restore defaults"}));
+    EXPECT_EQ(actionTexts(child<QMenu>(&w, "menuEdit")->actions()),
+              QStringList({"Restore defaults"}));
     EXPECT_EQ(
-        actionTexts(w.menuData->actions()),
+        actionTexts(child<QMenu>(&w, "menuData")->actions()),
         QStringList({"Select active sites configuration...", "Show current sites configuration...",
                      "-", "Check for configuration updates..."}));
-    EXPECT_EQ(actionTexts(w.menuOutput->actions()),
+    EXPECT_EQ(actionTexts(child<QMenu>(&w, "menuOutput")->actions()),
               QStringList({"Show status window...", "-", "Results manager..."}));
-    EXPECT_EQ(actionTexts(w.menuHelp->actions()),
+    EXPECT_EQ(actionTexts(child<QMenu>(&w, "menuHelp")->actions()),
               QStringList({"Manual...", "Check for updates", "-", "About..."}));
-    const QList<QAction*> tools = w.toolbar->actions();
+    const QList<QAction*> tools = child<QToolBar>(&w, "toolbar")->actions();
     ASSERT_EQ(tools.size(), 3);
-    EXPECT_EQ(tools[0], w.runAction);
-    EXPECT_EQ(tools[1], w.actionUpdate_available);
-    EXPECT_FALSE(w.actionUpdate_available->isVisible());
-    EXPECT_FALSE(w.runAction->icon().isNull());
-    EXPECT_EQ(w.runAction->whatsThis(), "Run the program using the current configuration.");
+    EXPECT_EQ(tools[0], action(w, "runAction"));
+    EXPECT_EQ(tools[1], action(w, "actionUpdate_available"));
+    EXPECT_FALSE(action(w, "actionUpdate_available")->isVisible());
+    EXPECT_FALSE(action(w, "runAction")->icon().isNull());
+    EXPECT_EQ(action(w, "runAction")->whatsThis(),
+              "Run the program using the current configuration.");
     // The data converter has an action but no way to it.
-    EXPECT_EQ(w.actionData_converter->text(), "Data converter...");
-    EXPECT_TRUE(w.actionData_converter->associatedObjects().isEmpty());
+    EXPECT_EQ(action(w, "actionData_converter")->text(), "Data converter...");
+    EXPECT_TRUE(action(w, "actionData_converter")->associatedObjects().isEmpty());
 
     // Without doc/index.html and without an updater.
-    EXPECT_FALSE(w.showManualAction->isVisible());
-    EXPECT_EQ(w.manualWindow, nullptr);
-    EXPECT_FALSE(w.checkForUpdatesAction->isEnabled());
-    EXPECT_EQ(w.updaterProcess, nullptr);
+    EXPECT_FALSE(action(w, "showManualAction")->isVisible());
+    EXPECT_EQ(w.manualWindow(), nullptr);
+    EXPECT_FALSE(action(w, "checkForUpdatesAction")->isEnabled());
+    EXPECT_EQ(w.findChild<QProcess*>(), nullptr);
 
-    EXPECT_EQ(w.statusWindow->windowTitle(), "Zandor Status");
+    EXPECT_EQ(w.statusWindow()->windowTitle(), "Zandor Status");
     EXPECT_EQ(statusText(w), "Zandor - PIT tag data processor\n"
                              "-------------------------------\n");
-    EXPECT_FALSE(w.statusWindow->isVisible());
-    EXPECT_EQ(w.computationThread->name(), "CaptHist");
+    EXPECT_FALSE(w.statusWindow()->isVisible());
+    EXPECT_EQ(w.computationThread()->name(), "CaptHist");
     EXPECT_EQ(system(ZDSystemSettings::Version).toString(), "4.19.8");
     // No stored run configuration: nothing loaded, nothing remembered.
     EXPECT_FALSE(system(ZDSystemSettings::Configfile).isValid());
@@ -126,8 +132,8 @@ TEST_F(ZandorWindowTest, FirstStartShowsTheRunSetupTabAnEmptyRunsTableAndTheTool
     EXPECT_TRUE(prompts.seen().empty());
 
     // The progress dialog never shows by itself, not even after its usual delay.
-    QTest::qWait(w.progressDialog->minimumDuration() + 300);
-    EXPECT_FALSE(w.progressDialog->isVisible());
+    QTest::qWait(progressDialog(w)->minimumDuration() + 300);
+    EXPECT_FALSE(progressDialog(w)->isVisible());
 }
 
 TEST_F(ZandorWindowTest, StartUpWithoutSharedFolderVariablesReadsTheWorkingFolderSitesFile) {
@@ -138,40 +144,40 @@ TEST_F(ZandorWindowTest, StartUpWithoutSharedFolderVariablesReadsTheWorkingFolde
     qputenv("ProgramData", programData);
     EXPECT_TRUE(prompts.seen().empty());
     EXPECT_EQ(SitesConfig::instance().sites().size(), 4u);
-    EXPECT_EQ(w.configWidget->histFieldCombo->count(), 4);
+    EXPECT_EQ(child<QComboBox>(editor(w), "histFieldCombo")->count(), 4);
 }
 
 TEST_F(ZandorWindowTest, LoadSaveAndSaveAsThenARestartShowsTheSameValues) {
     const QString study = writeStudy("study/one.zdc", {"early"});
     ZandorWindowImpl& w = open();
-    w.resultsManager->setStale(false);
-    w.resultsManager->findChild<ErrorsPage*>()->setStale(false);
+    w.resultsManager()->setStale(false);
+    w.resultsManager()->findChild<ErrorsPage*>()->setStale(false);
 
     // A cancelled dialog changes nothing.
     prompts.answerFile("");
-    w.loadConfigAction->trigger();
+    action(w, "loadConfigAction")->trigger();
     EXPECT_EQ(w.windowTitle(), "Zandor");
-    EXPECT_FALSE(w.resultsManager->findChild<ErrorsPage*>()->isStale());
+    EXPECT_FALSE(w.resultsManager()->findChild<ErrorsPage*>()->isStale());
 
     prompts.answerFile(study);
-    w.loadConfigAction->trigger();
+    action(w, "loadConfigAction")->trigger();
     EXPECT_EQ(prompts.last().file.kind, FileRequest::Open);
     EXPECT_EQ(prompts.last().file.filter, "Zandor Config (*.zdc);;All files (*.*)");
     EXPECT_EQ(w.windowTitle(), "Zandor (one.zdc)");
     EXPECT_EQ(system(ZDSystemSettings::Configfile).toString(), study);
     EXPECT_EQ(system(ZDSystemSettings::Datadir).toString(), study);
-    EXPECT_EQ(w.configWidget->runsTable->rowCount(), 1);
-    EXPECT_EQ(w.configWidget->runsTable->item(0, 0)->text(), "early");
-    EXPECT_EQ(w.configWidget->dataDirEdit->text(), "data");
-    EXPECT_EQ(w.configWidget->histFieldList->count(), 4);
-    EXPECT_TRUE(w.resultsManager->findChild<ErrorsPage*>()->isStale());
+    EXPECT_EQ(child<QTableWidget>(editor(w), "runsTable")->rowCount(), 1);
+    EXPECT_EQ(child<QTableWidget>(editor(w), "runsTable")->item(0, 0)->text(), "early");
+    EXPECT_EQ(child<QLineEdit>(editor(w), "dataDirEdit")->text(), "data");
+    EXPECT_EQ(child<QListWidget>(editor(w), "histFieldList")->count(), 4);
+    EXPECT_TRUE(w.resultsManager()->findChild<ErrorsPage*>()->isStale());
 
     // Save As: ".zdc" added to a name without a dot (the working folder's name has one, so
     // the name is relative); the title follows, datadir does not.
-    w.configWidget->outDirEdit->setText("results");
+    child<QLineEdit>(editor(w), "outDirEdit")->setText("results");
     prompts.answerFile("saved/copy");
     QDir(workDir).mkpath("saved");
-    w.fileSave_run_configuration_asAction->trigger();
+    action(w, "fileSave_run_configuration_asAction")->trigger();
     EXPECT_EQ(prompts.last().file.dir, study);
     const QString copy = "saved/copy.zdc";
     ASSERT_TRUE(QFile::exists(copy));
@@ -180,8 +186,8 @@ TEST_F(ZandorWindowTest, LoadSaveAndSaveAsThenARestartShowsTheSameValues) {
     EXPECT_EQ(system(ZDSystemSettings::Datadir).toString(), study);
 
     // Save writes the current file again, with what the editor shows now.
-    w.configWidget->outDirEdit->setText("results2");
-    w.saveConfigAction->trigger();
+    child<QLineEdit>(editor(w), "outDirEdit")->setText("results2");
+    action(w, "saveConfigAction")->trigger();
     {
         QFile file(copy);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -195,8 +201,8 @@ TEST_F(ZandorWindowTest, LoadSaveAndSaveAsThenARestartShowsTheSameValues) {
     ZandorSettings::instance().currentFile.clear();
     ZandorWindowImpl& again = open();
     EXPECT_EQ(again.windowTitle(), "Zandor");
-    EXPECT_EQ(again.configWidget->runsTable->rowCount(), 1);
-    EXPECT_EQ(again.configWidget->outDirEdit->text(), "results2");
+    EXPECT_EQ(child<QTableWidget>(editor(again), "runsTable")->rowCount(), 1);
+    EXPECT_EQ(child<QLineEdit>(editor(again), "outDirEdit")->text(), "results2");
     EXPECT_EQ(QString::fromLatin1(ZandorSettings::instance().currentFile.c_str()), copy);
 }
 
@@ -221,11 +227,12 @@ TEST_F(ZandorWindowTest, LoadingAFileThatIsNoRunConfigurationSaysWhyAndChangesNo
     const QString study = writeStudy("one.zdc", {"early"});
     prompts.answerFile(study);
     ZandorWindowImpl& w = open();
-    w.loadConfigAction->trigger();
+    action(w, "loadConfigAction")->trigger();
     ASSERT_EQ(w.windowTitle(), "Zandor (one.zdc)");
-    w.configWidget->outDirEdit->setText("edited"); // an edit not yet applied stays too
-    w.resultsManager->setStale(false);
-    w.resultsManager->findChild<ErrorsPage*>()->setStale(false);
+    child<QLineEdit>(editor(w), "outDirEdit")
+        ->setText("edited"); // an edit not yet applied stays too
+    w.resultsManager()->setStale(false);
+    w.resultsManager()->findChild<ErrorsPage*>()->setStale(false);
     const QStringList settingsBefore = unfixedEntries();
 
     for (const char* name :
@@ -235,7 +242,7 @@ TEST_F(ZandorWindowTest, LoadingAFileThatIsNoRunConfigurationSaysWhyAndChangesNo
         const QString path = fixture(name);
         prompts.answerFile(path);
         prompts.answerMessage();
-        w.loadConfigAction->trigger();
+        action(w, "loadConfigAction")->trigger();
         const MessageRequest& box = prompts.last().message;
         EXPECT_EQ(box.icon, QMessageBox::Critical);
         EXPECT_EQ(box.title, "Zandor");
@@ -246,9 +253,9 @@ TEST_F(ZandorWindowTest, LoadingAFileThatIsNoRunConfigurationSaysWhyAndChangesNo
         EXPECT_EQ(system(ZDSystemSettings::Datadir).toString(), study);
         EXPECT_EQ(QFile::decodeName(ZandorSettings::instance().currentFile.c_str()), study);
         EXPECT_EQ(unfixedEntries(), settingsBefore);
-        EXPECT_EQ(w.configWidget->outDirEdit->text(), "edited");
-        EXPECT_EQ(w.configWidget->runsTable->rowCount(), 1);
-        EXPECT_FALSE(w.resultsManager->findChild<ErrorsPage*>()->isStale());
+        EXPECT_EQ(child<QLineEdit>(editor(w), "outDirEdit")->text(), "edited");
+        EXPECT_EQ(child<QTableWidget>(editor(w), "runsTable")->rowCount(), 1);
+        EXPECT_FALSE(w.resultsManager()->findChild<ErrorsPage*>()->isStale());
     }
 }
 
@@ -284,7 +291,7 @@ TEST_F(ZandorWindowTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTitleAndConfigFil
     const QString target = workPath("no/such/folder/x.zdc");
     prompts.answerFile(target);
     prompts.answerMessage();
-    w.fileSave_run_configuration_asAction->trigger();
+    action(w, "fileSave_run_configuration_asAction")->trigger();
     const MessageRequest& box = prompts.last().message;
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.title, "Zandor");
@@ -297,7 +304,7 @@ TEST_F(ZandorWindowTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTitleAndConfigFil
     QFile::remove(study);
     QDir(workDir).mkpath("one.zdc"); // a folder where the file was
     prompts.answerMessage();
-    w.saveConfigAction->trigger();
+    action(w, "saveConfigAction")->trigger();
     EXPECT_EQ(prompts.last().message.text,
               "Unable to save run configuration file \"" + study + "\".");
     EXPECT_EQ(system(ZDSystemSettings::Configfile).toString(), study);
@@ -308,7 +315,7 @@ TEST_F(ZandorWindowTest, SaveWithoutCurrentFileAsksForANameAndANameWithADottedFo
     ASSERT_TRUE(ZandorSettings::instance().currentFile.empty());
     QDir(workDir).mkpath("v1.2");
     prompts.answerFile(workPath("v1.2/plain"));
-    w.saveConfigAction->trigger();
+    action(w, "saveConfigAction")->trigger();
     EXPECT_EQ(prompts.last().file.kind, FileRequest::Save);
     EXPECT_TRUE(QFile::exists(workPath("v1.2/plain")));
     EXPECT_EQ(w.windowTitle(), "Zandor (plain)");
@@ -317,36 +324,36 @@ TEST_F(ZandorWindowTest, SaveWithoutCurrentFileAsksForANameAndANameWithADottedFo
 TEST_F(ZandorWindowTest, RestoreDefaultsAsksFirst) {
     ZandorWindowImpl& w = open();
     w.loadRunConfiguration(writeStudy("one.zdc", {"early"}));
-    w.configWidget->updateWidget();
-    ASSERT_EQ(w.configWidget->runsTable->rowCount(), 1);
+    editor(w)->updateWidget();
+    ASSERT_EQ(child<QTableWidget>(editor(w), "runsTable")->rowCount(), 1);
 
     prompts.answerMessage(QMessageBox::Cancel);
-    w.restoreDefaultsAction->trigger();
+    action(w, "restoreDefaultsAction")->trigger();
     const MessageRequest& box = prompts.last().message;
     EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_EQ(box.title, "Zandor");
     EXPECT_EQ(box.text, "Return settings to defaults?");
     EXPECT_EQ(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
-    EXPECT_EQ(w.configWidget->runsTable->rowCount(), 1);
+    EXPECT_EQ(child<QTableWidget>(editor(w), "runsTable")->rowCount(), 1);
 
     prompts.answerMessage(QMessageBox::Ok);
-    w.restoreDefaultsAction->trigger();
-    EXPECT_EQ(w.configWidget->runsTable->rowCount(), 0);
+    action(w, "restoreDefaultsAction")->trigger();
+    EXPECT_EQ(child<QTableWidget>(editor(w), "runsTable")->rowCount(), 0);
     EXPECT_EQ(ZandorSettings::instance().runCount(), 0);
 }
 
 TEST_F(ZandorWindowTest, RunAndCancelRefuseWithoutRunsSitesOrARun) {
     ZandorWindowImpl& w = open();
     // No runs: the editor was copied into the run settings all the same.
-    w.configWidget->outDirEdit->setText("elsewhere");
+    child<QLineEdit>(editor(w), "outDirEdit")->setText("elsewhere");
     prompts.answerMessage();
-    w.runAction->trigger();
+    action(w, "runAction")->trigger();
     EXPECT_EQ(prompts.last().message.text, "No runs defined!");
     EXPECT_EQ(prompts.last().message.icon, QMessageBox::Critical);
     EXPECT_EQ(prompts.last().message.title, "Zandor");
     EXPECT_EQ(ZandorSettings::instance().getString(ZandorSettings::OutputDir), "elsewhere");
-    EXPECT_FALSE(w.computationThread->isRunning());
-    EXPECT_TRUE(w.runAction->isEnabled());
+    EXPECT_FALSE(w.computationThread()->isRunning());
+    EXPECT_TRUE(action(w, "runAction")->isEnabled());
 
     // A run but no juvenile site: the check's own message.
     QByteArray xml = "<?xml version=\"1.0\"?>\n<zandor>\n <dataDir>data</dataDir>\n"
@@ -354,29 +361,29 @@ TEST_F(ZandorWindowTest, RunAndCancelRefuseWithoutRunsSitesOrARun) {
                      " <runsTable>early.obs</runsTable>\n <runsTable>none</runsTable>\n"
                      " <runsTable>none</runsTable>\n</zandor>\n";
     w.loadRunConfiguration(writeFile("nosites.zdc", xml));
-    w.configWidget->updateWidget();
+    editor(w)->updateWidget();
     ZandorSettings probe = ZandorSettings::instance();
     ASSERT_FALSE(probe.validate());
     prompts.answerMessage();
-    w.runAction->trigger();
+    action(w, "runAction")->trigger();
     EXPECT_EQ(prompts.last().message.text, QString::fromLatin1(probe.lastError.c_str()));
     EXPECT_EQ(prompts.last().message.icon, QMessageBox::Critical);
-    EXPECT_FALSE(w.computationThread->isRunning());
-    EXPECT_FALSE(w.statusWindow->isVisible());
-    EXPECT_FALSE(w.progressDialog->isVisible());
+    EXPECT_FALSE(w.computationThread()->isRunning());
+    EXPECT_FALSE(w.statusWindow()->isVisible());
+    EXPECT_FALSE(progressDialog(w)->isVisible());
 
     prompts.answerMessage();
-    w.cancelRunAction->trigger();
+    action(w, "cancelRunAction")->trigger();
     EXPECT_EQ(prompts.last().message.text, "No run to cancel!");
     EXPECT_EQ(prompts.last().message.icon, QMessageBox::Critical);
     // The progress dialog's Cancel while idle asks nothing.
     w.cancelRun();
-    EXPECT_EQ(w.computationThread->status(), ComputationThread::StatusOk);
+    EXPECT_EQ(w.computationThread()->status(), ComputationThread::StatusOk);
 }
 
 TEST_F(ZandorWindowTest, PostedWorkerEventsDriveStatusBoxesProgressAndTheResultsManager) {
     ZandorWindowImpl& w = open();
-    w.progressDialog->show();
+    progressDialog(w)->show();
 
     post(ComputationEvent::Message, "CaptHist", "Reading tag data for \"early\"...");
     post(ComputationEvent::Message, "CaptHist", QString());
@@ -386,11 +393,11 @@ TEST_F(ZandorWindowTest, PostedWorkerEventsDriveStatusBoxesProgressAndTheResults
                              "Reading tag data for \"early\"...\n");
 
     post(ComputationEvent::Label, "CaptHist", "Processing obs data for \"early\"...");
-    EXPECT_EQ(w.progressDialog->labelText(), "Processing obs data for \"early\"...");
+    EXPECT_EQ(progressDialog(w)->labelText(), "Processing obs data for \"early\"...");
     post(ComputationEvent::ProgressRange, "CaptHist", QString(), 250);
-    EXPECT_EQ(w.progressDialog->maximum(), 250);
+    EXPECT_EQ(progressDialog(w)->maximum(), 250);
     post(ComputationEvent::Progress, "CaptHist", QString(), 0, 40);
-    EXPECT_EQ(w.progressDialog->value(), 40);
+    EXPECT_EQ(progressDialog(w)->value(), 40);
 
     // An error: a status line and a box of its own, no parent and no title; the file names
     // in it stay text, the engine's own emphasis stays bold.
@@ -421,19 +428,19 @@ TEST_F(ZandorWindowTest, PostedWorkerEventsDriveStatusBoxesProgressAndTheResults
 
     // An end event of another thread leaves the run state alone but reloads the editor.
     ZandorSettings& settings = ZandorSettings::instance();
-    w.runAction->setEnabled(false);
+    action(w, "runAction")->setEnabled(false);
     settings.set(ZandorSettings::OutputDir, "from-settings");
     post(ComputationEvent::Finished, "DataConverter");
-    EXPECT_FALSE(w.runAction->isEnabled());
-    EXPECT_TRUE(w.progressDialog->isVisible());
-    EXPECT_FALSE(w.resultsManager->isVisible());
-    EXPECT_EQ(w.configWidget->outDirEdit->text(), "from-settings");
+    EXPECT_FALSE(action(w, "runAction")->isEnabled());
+    EXPECT_TRUE(progressDialog(w)->isVisible());
+    EXPECT_FALSE(w.resultsManager()->isVisible());
+    EXPECT_EQ(child<QLineEdit>(editor(w), "outDirEdit")->text(), "from-settings");
 
     // Canceled from the worker: idle again, no Results Manager.
     post(ComputationEvent::Canceled, "CaptHist");
-    EXPECT_TRUE(w.runAction->isEnabled());
-    EXPECT_FALSE(w.progressDialog->isVisible());
-    EXPECT_FALSE(w.resultsManager->isVisible());
+    EXPECT_TRUE(action(w, "runAction")->isEnabled());
+    EXPECT_FALSE(progressDialog(w)->isVisible());
+    EXPECT_FALSE(w.resultsManager()->isVisible());
 
     // Finished: the group is outPrefix when runs are combined, else the first run's name.
     struct Case {
@@ -445,43 +452,45 @@ TEST_F(ZandorWindowTest, PostedWorkerEventsDriveStatusBoxesProgressAndTheResults
         writeFile("output/composite.ch", "x\n");
         w.loadRunConfiguration(writeStudy("two.zdc", {"early", "late"}, c.combined));
         settings.set(ZandorSettings::OutPrefix, "composite");
-        w.resultsManager->hide();
-        w.resultsManager->setStale(false);
-        w.runAction->setEnabled(false);
+        w.resultsManager()->hide();
+        w.resultsManager()->setStale(false);
+        action(w, "runAction")->setEnabled(false);
         post(ComputationEvent::Finished, "CaptHist");
-        EXPECT_TRUE(w.runAction->isEnabled());
-        EXPECT_TRUE(w.resultsManager->isVisible());
-        EXPECT_EQ(w.resultsManager->currentGroup(), c.expected) << c.combined;
-        EXPECT_TRUE(w.resultsManager->findChild<CjsPage*>()->isStale());
+        EXPECT_TRUE(action(w, "runAction")->isEnabled());
+        EXPECT_TRUE(w.resultsManager()->isVisible());
+        EXPECT_EQ(w.resultsManager()->currentGroup(), c.expected) << c.combined;
+        EXPECT_TRUE(w.resultsManager()->findChild<CjsPage*>()->isStale());
     }
 }
 
 TEST_F(ZandorWindowTest, SitesViewerShowsTheReportDateAndTheConfigurationAndFollowsChanges) {
     Clock::set([] { return QDateTime(QDate(2005, 3, 7), QTime(14, 5, 9)); });
     ZandorWindowImpl& w = open();
-    EXPECT_EQ(w.sitesConfigWindow, nullptr);
-    w.showSitesConfigAction->trigger();
-    ASSERT_NE(w.sitesConfigWindow, nullptr);
-    EXPECT_EQ(w.sitesConfigWindow->windowTitle(), "Zandor Sites Configuration");
-    EXPECT_TRUE(w.sitesConfigWindow->isVisible());
+    EXPECT_EQ(w.sitesConfigWindow(), nullptr);
+    action(w, "showSitesConfigAction")->trigger();
+    ASSERT_NE(w.sitesConfigWindow(), nullptr);
+    EXPECT_EQ(w.sitesConfigWindow()->windowTitle(), "Zandor Sites Configuration");
+    EXPECT_TRUE(w.sitesConfigWindow()->isVisible());
     std::ostringstream config;
     config << SitesConfig::instance();
     const QString expected =
         "#\n# report date: 03/07/2005 14:05:09\n" + QString::fromLatin1(config.str().c_str());
-    EXPECT_EQ(w.sitesConfigWindow->browser()->toPlainText().toStdString(), expected.toStdString());
+    EXPECT_EQ(w.sitesConfigWindow()->browser()->toPlainText().toStdString(),
+              expected.toStdString());
 
     // Closed, then another sites configuration: the text follows, the viewer stays hidden.
-    w.sitesConfigWindow->close();
+    w.sitesConfigWindow()->close();
     QByteArray other = "site: zz\n{\n  name: Zed Dam\n  riverk: 10\n  stage: juvenile\n}\n";
     writeFile("other_sites.txt", other);
-    w.sitesDialog->findChild<QCheckBox*>("altSitesConfigCheckBox")->setChecked(true);
-    w.sitesDialog->findChild<QLineEdit*>("sitesConfigEdit")->setText(workPath("other_sites.txt"));
-    w.sitesDialog->findChild<QPushButton*>("applyButton")->click();
-    EXPECT_FALSE(w.sitesConfigWindow->isVisible());
-    EXPECT_TRUE(w.sitesConfigWindow->browser()->toPlainText().contains("site: zz"));
-    EXPECT_FALSE(w.sitesConfigWindow->browser()->toPlainText().contains("site: uk"));
+    SitesConfigDialog* sitesDialog = child<SitesConfigDialog>(&w, "SitesConfigDialog");
+    sitesDialog->findChild<QCheckBox*>("altSitesConfigCheckBox")->setChecked(true);
+    sitesDialog->findChild<QLineEdit*>("sitesConfigEdit")->setText(workPath("other_sites.txt"));
+    sitesDialog->findChild<QPushButton*>("applyButton")->click();
+    EXPECT_FALSE(w.sitesConfigWindow()->isVisible());
+    EXPECT_TRUE(w.sitesConfigWindow()->browser()->toPlainText().contains("site: zz"));
+    EXPECT_FALSE(w.sitesConfigWindow()->browser()->toPlainText().contains("site: uk"));
     // The editor's site lists followed too.
-    EXPECT_EQ(w.configWidget->histFieldCombo->count(), 1);
+    EXPECT_EQ(child<QComboBox>(editor(w), "histFieldCombo")->count(), 1);
 }
 
 TEST_F(ZandorWindowTest, TheManualOpensOnTheProgramsOwnPagesAndEveryLinkResolves) {
@@ -492,19 +501,19 @@ TEST_F(ZandorWindowTest, TheManualOpensOnTheProgramsOwnPagesAndEveryLinkResolves
     for (const QString& page : pages)
         copyFixture("../../doc/" + page, "doc/" + page);
     ZandorWindowImpl& w = open();
-    ASSERT_NE(w.manualWindow, nullptr);
-    EXPECT_TRUE(w.showManualAction->isVisible());
-    EXPECT_TRUE(w.showManualAction->isEnabled());
-    EXPECT_EQ(w.manualWindow->windowTitle(), "Tarvex Manual");
-    EXPECT_FALSE(w.manualWindow->isVisible());
-    w.showManualAction->trigger();
-    EXPECT_TRUE(w.manualWindow->isVisible());
-    QTextBrowser* browser = w.manualWindow->browser();
+    ASSERT_NE(w.manualWindow(), nullptr);
+    EXPECT_TRUE(action(w, "showManualAction")->isVisible());
+    EXPECT_TRUE(action(w, "showManualAction")->isEnabled());
+    EXPECT_EQ(w.manualWindow()->windowTitle(), "Tarvex Manual");
+    EXPECT_FALSE(w.manualWindow()->isVisible());
+    action(w, "showManualAction")->trigger();
+    EXPECT_TRUE(w.manualWindow()->isVisible());
+    QTextBrowser* browser = w.manualWindow()->browser();
     EXPECT_TRUE(browser->toPlainText().startsWith("Zandor manual"));
 
     // Every page linked from the contents opens, also after the editor has pointed the
     // shared search paths at the study's folders.
-    w.configWidget->updateMimeFactory();
+    editor(w)->updateMimeFactory();
     const QRegularExpression link("href=\"([^\"]+)\"");
     for (const QString& page : pages) {
         QFile file(workPath("doc/" + page));
@@ -533,7 +542,7 @@ TEST_F(ZandorWindowTest, AboutBoxShowsTheStoredVersion) {
             version = info->findChild<QLabel*>("versionLabel")->text();
         return int(QDialog::Accepted);
     });
-    w.showInfoAction->trigger();
+    action(w, "showInfoAction")->trigger();
     EXPECT_EQ(title, "About Zandor");
     EXPECT_TRUE(modalParent);
     EXPECT_EQ(version, "4.19.8");
@@ -546,32 +555,32 @@ TEST_F(ZandorWindowTest, TheUpdaterIsStartedFromTheProgramsFolderWithItsArgument
     QFile::setPermissions(workPath("updater.exe"), QFile::ReadOwner | QFile::ExeOwner);
     {
         ZandorWindowImpl& w = open();
-        EXPECT_FALSE(w.checkForUpdatesAction->isEnabled());
-        EXPECT_TRUE(w.updaterProgram.isEmpty());
-        w.checkForUpdatesAction->trigger();
-        EXPECT_EQ(w.updaterProcess, nullptr);
+        EXPECT_FALSE(action(w, "checkForUpdatesAction")->isEnabled());
+        EXPECT_TRUE(w.updaterProgram().isEmpty());
+        action(w, "checkForUpdatesAction")->trigger();
+        EXPECT_EQ(w.findChild<QProcess*>(), nullptr);
         window.reset();
     }
     // Nor one that is not executable.
     writeFile("bin/updater.exe", script);
     {
         ZandorWindowImpl& w = open();
-        EXPECT_FALSE(w.checkForUpdatesAction->isEnabled());
+        EXPECT_FALSE(action(w, "checkForUpdatesAction")->isEnabled());
         window.reset();
     }
     QFile::setPermissions(workPath("bin/updater.exe"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ZandorWindowImpl& w = open();
-    EXPECT_EQ(w.updaterProgram, workPath("bin/updater.exe"));
-    EXPECT_TRUE(w.checkForUpdatesAction->isEnabled());
+    EXPECT_EQ(w.updaterProgram(), workPath("bin/updater.exe"));
+    EXPECT_TRUE(action(w, "checkForUpdatesAction")->isEnabled());
     const QString args = workPath("bin/args.txt");
     auto recorded = [&] {
         QFile file(args);
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     };
     ASSERT_TRUE(waitFor([&] { return recorded() == "/silent\n"; })) << recorded().toStdString();
-    ASSERT_TRUE(waitFor([&] { return w.updaterProcess->state() == QProcess::NotRunning; }));
-    w.checkForUpdatesAction->trigger();
+    ASSERT_TRUE(waitFor([&] { return w.findChild<QProcess*>()->state() == QProcess::NotRunning; }));
+    action(w, "checkForUpdatesAction")->trigger();
     EXPECT_TRUE(waitFor([&] { return recorded() == "/silent\n/checknow\n"; }))
         << recorded().toStdString();
     EXPECT_FALSE(QFile::exists(workPath("args.txt")));
@@ -584,62 +593,64 @@ TEST_F(ZandorWindowTest, TheUpdaterIsStartedFromTheProgramsFolderWithItsArgument
 
 TEST_F(ZandorWindowTest, TheUpdateManagerIsReachedFromTheMenuAndTheIndicatorAndReloadsTheSites) {
     ZandorWindowImpl& w = open();
-    ASSERT_NE(w.updateManager, nullptr);
-    EXPECT_EQ(w.updateManager->objectName(), "UpdateManager");
-    EXPECT_EQ(w.updateManager->parent(), &w);
+    UpdateManagerImpl* updateManager = onlyChild<UpdateManagerImpl>(&w);
+    ASSERT_NE(updateManager, nullptr);
+    EXPECT_EQ(updateManager->objectName(), "UpdateManager");
+    EXPECT_EQ(updateManager->parent(), &w);
 
-    emit w.updateManager->updateStatus(UpdateManagerImpl::UpdateAvailable);
-    EXPECT_TRUE(w.actionUpdate_available->isVisible());
-    emit w.updateManager->updateStatus(UpdateManagerImpl::NoUpdate);
-    EXPECT_FALSE(w.actionUpdate_available->isVisible());
+    emit updateManager->updateStatus(UpdateManagerImpl::UpdateAvailable);
+    EXPECT_TRUE(action(w, "actionUpdate_available")->isVisible());
+    emit updateManager->updateStatus(UpdateManagerImpl::NoUpdate);
+    EXPECT_FALSE(action(w, "actionUpdate_available")->isVisible());
 
-    w.showUpdateManagerAction->trigger();
-    EXPECT_TRUE(w.updateManager->isVisible());
-    w.updateManager->hide();
-    w.actionUpdate_available->trigger();
-    EXPECT_TRUE(w.updateManager->isVisible());
+    action(w, "showUpdateManagerAction")->trigger();
+    EXPECT_TRUE(updateManager->isVisible());
+    updateManager->hide();
+    action(w, "actionUpdate_available")->trigger();
+    EXPECT_TRUE(updateManager->isVisible());
 
-    w.editSitesConfigAction->trigger();
-    EXPECT_TRUE(w.sitesDialog->isVisible());
-    EXPECT_FALSE(w.sitesDialog->isModal());
+    SitesConfigDialog* sitesDialog = child<SitesConfigDialog>(&w, "SitesConfigDialog");
+    action(w, "editSitesConfigAction")->trigger();
+    EXPECT_TRUE(sitesDialog->isVisible());
+    EXPECT_FALSE(sitesDialog->isModal());
 
     // A replaced sites file is read again, and the viewer follows.
-    w.showSitesConfigAction->trigger();
+    action(w, "showSitesConfigAction")->trigger();
     writeFile("sites_config.txt", "site: zz\n{\n  name: Zed Dam\n  riverk: 10\n}\n");
-    emit w.updateManager->sitesConfigUpdated();
+    emit updateManager->sitesConfigUpdated();
     EXPECT_EQ(SitesConfig::instance().sites().size(), 1u);
-    EXPECT_TRUE(w.sitesConfigWindow->browser()->toPlainText().contains("name: Zed Dam"));
+    EXPECT_TRUE(w.sitesConfigWindow()->browser()->toPlainText().contains("name: Zed Dam"));
 }
 
 TEST_F(ZandorWindowTest, ResultsManagerActionCopiesTheEditorFirstWhenIdle) {
     ZandorWindowImpl& w = open();
-    w.configWidget->outDirEdit->blockSignals(true);
-    w.configWidget->outDirEdit->setText("output");
-    w.configWidget->outDirEdit->blockSignals(false);
+    child<QLineEdit>(editor(w), "outDirEdit")->blockSignals(true);
+    child<QLineEdit>(editor(w), "outDirEdit")->setText("output");
+    child<QLineEdit>(editor(w), "outDirEdit")->blockSignals(false);
     ZandorSettings::instance().set(ZandorSettings::OutputDir, "elsewhere");
     writeFile("output/early.ch", "x\n");
-    w.showSummariesAction->trigger();
+    action(w, "showSummariesAction")->trigger();
     EXPECT_EQ(ZandorSettings::instance().getString(ZandorSettings::OutputDir), "output");
-    EXPECT_TRUE(w.resultsManager->isVisible());
-    EXPECT_EQ(w.resultsManager->parent(), nullptr);
+    EXPECT_TRUE(w.resultsManager()->isVisible());
+    EXPECT_EQ(w.resultsManager()->parent(), nullptr);
 }
 
 TEST_F(ZandorWindowTest, TheDataConverterIsBuiltOnFirstUseAndFeedsTheEditorsFileLists) {
     ZandorWindowImpl& w = open();
     w.loadRunConfiguration(writeStudy("one.zdc", {"early"}));
-    EXPECT_EQ(w.dataConverter, nullptr);
-    w.actionData_converter->trigger();
-    ASSERT_NE(w.dataConverter, nullptr);
-    EXPECT_EQ(w.dataConverter->parent(), &w);
-    EXPECT_TRUE(w.dataConverter->isVisible());
+    EXPECT_EQ(w.findChild<DataConverterImpl*>(), nullptr);
+    action(w, "actionData_converter")->trigger();
+    DataConverterImpl* converter = w.findChild<DataConverterImpl*>();
+    ASSERT_NE(converter, nullptr);
+    EXPECT_EQ(converter->parent(), &w);
+    EXPECT_TRUE(converter->isVisible());
     // Opening it showed the loaded configuration in the editor first.
-    EXPECT_EQ(w.configWidget->dataDirEdit->text(), "data");
-    DataConverterImpl* converter = w.dataConverter;
-    w.actionData_converter->trigger();
-    EXPECT_EQ(w.dataConverter, converter);
+    EXPECT_EQ(child<QLineEdit>(editor(w), "dataDirEdit")->text(), "data");
+    action(w, "actionData_converter")->trigger();
+    EXPECT_EQ(w.findChildren<DataConverterImpl*>(), QList<DataConverterImpl*>({converter}));
 
     writeFile("data/converted_v4.tag", "Tag Code,Release Date,Release Site\n");
-    EXPECT_EQ(w.configWidget->tagCombo->findText("converted_v4.tag"), -1);
+    EXPECT_EQ(child<QComboBox>(editor(w), "tagCombo")->findText("converted_v4.tag"), -1);
     emit converter->dataConverted();
-    EXPECT_NE(w.configWidget->tagCombo->findText("converted_v4.tag"), -1);
+    EXPECT_NE(child<QComboBox>(editor(w), "tagCombo")->findText("converted_v4.tag"), -1);
 }

@@ -313,3 +313,53 @@ TEST(StudyGenerator, SeveralRunsInOneConfiguration) {
         EXPECT_EQ(settings.getBool(ZandorSettings::GroupRuns), folder == combined);
     }
 }
+
+// Unknown-coil rows: every row of the study of half the rows, each followed by its copy on a
+// coil that no interrogation site has; the truth is that study's, and warnings are on.
+TEST(StudyGenerator, UnknownCoilRowsFollowEveryRowAndLeaveTheTruth) {
+    const QString plain = write(QStringLiteral("known_coils"), 2000, 5000, 13);
+    const QString folder = freshFolder(QStringLiteral("unknown_coils"));
+    StudyGenerator generator(2000, 10000, 13);
+    generator.setUnknownCoilRows(true);
+    ASSERT_TRUE(generator.write(folder));
+
+    const std::vector<std::string> rows =
+        zandor_test::textLines(readAll(folder + "/data/spring11.obs"));
+    const std::vector<std::string> plainRows =
+        zandor_test::textLines(readAll(plain + "/data/spring11.obs"));
+    ASSERT_GT(plainRows.size(), 4000u);
+    ASSERT_EQ(rows.size(), 2 * plainRows.size() - 1);
+    EXPECT_EQ(rows.front(), plainRows.front());
+    EXPECT_EQ(generator.rowsWritten(), 2 * (static_cast<long long>(plainRows.size()) - 1));
+
+    SitesConfig sites;
+    ASSERT_TRUE(sites.load(folder + "/sites_config.txt"));
+    for (std::size_t i = 1; i < plainRows.size(); ++i) {
+        const std::string& known = rows[2 * i - 1];
+        const std::string& unknown = rows[2 * i];
+        ASSERT_EQ(known, plainRows[i]) << "row " << 2 * i;
+        std::vector<std::string> parts = fields(known, ',');
+        ASSERT_EQ(parts.size(), 4u) << known;
+        parts[3] = StudyGenerator::unknownCoil;
+        ASSERT_EQ(unknown, parts[0] + "," + parts[1] + "," + parts[2] + "," + parts[3]);
+        ASSERT_EQ(sites.findDetector(parts[1], parts[3], DateTime(parts[2]).value()), nullptr)
+            << unknown;
+    }
+
+    std::vector<std::string> truth = zandor_test::textLines(readAll(folder + "/truth.txt"));
+    std::vector<std::string> plainTruth = zandor_test::textLines(readAll(plain + "/truth.txt"));
+    ASSERT_FALSE(truth.empty());
+    ASSERT_FALSE(plainTruth.empty());
+    EXPECT_NE(truth.front().find("--rows 10000 --seed 13 --tag-order release --unknown-coil"),
+              std::string::npos)
+        << truth.front();
+    truth.erase(truth.begin());
+    plainTruth.erase(plainTruth.begin());
+    EXPECT_TRUE(truth == plainTruth);
+
+    ZandorSettings settings, plainSettings;
+    ASSERT_TRUE(readRunConfig(folder, settings));
+    ASSERT_TRUE(readRunConfig(plain, plainSettings));
+    EXPECT_TRUE(settings.getBool(ZandorSettings::Warnings));
+    EXPECT_FALSE(plainSettings.getBool(ZandorSettings::Warnings));
+}

@@ -84,7 +84,9 @@ std::vector<std::string> RecordingReceiver::outline() const {
             lines.push_back("Error:" + r.text.toLatin1().toStdString());
             break;
         case ComputationEvent::Message:
-            lines.push_back("Message:" + r.text.toLatin1().toStdString());
+            // Lines reported in quick succession come in one event, one a line.
+            for (const QString& line : r.text.split(QLatin1Char('\n')))
+                lines.push_back("Message:" + line.toLatin1().toStdString());
             break;
         default:
             break;

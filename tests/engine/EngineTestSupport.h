@@ -41,7 +41,8 @@ public:
     void deliver();
 
     std::vector<int> types() const;
-    // Every event but progress and labels, as "kind:text".
+    // Every event but progress and labels, as "kind:text"; a Message event as one entry per
+    // line of its text.
     std::vector<std::string> outline() const;
     bool hasMessage(const std::string& text) const;
     int count(int type) const;

@@ -3,6 +3,7 @@
 
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
+#include "engine/MessageBatch.h"
 #include "engine/RunProcessor.h"
 #include "engine/ZDComputationThread.h"
 
@@ -11,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -288,6 +292,91 @@ TEST_F(WorkerTest, ACancelAfterTheLastPassStillEndsTheRun) {
     EXPECT_EQ(fromDone(receiver.outline()),
               (std::vector<std::string>{"Message:Done", "Error:Run canceled", "Canceled"}));
     EXPECT_EQ(worker.status(), ComputationThread::StatusCanceled);
+}
+
+// Reports numbered message lines, "line 0", "line 1", ..., until all are out or the run is
+// cancelled, as a run that warns about every row.
+class FloodingWorker : public ZDComputationThread {
+public:
+    FloodingWorker(QObject* receiver, int lines)
+        : ZDComputationThread(receiver, "CaptHist"), lines(lines) {}
+    ~FloodingWorker() override { wait(); }
+    std::atomic<int> reported{0};
+
+protected:
+    void compute() override {
+        for (int i = 0; i < lines && status() != StatusCanceled; ++i) {
+            message("line " + std::to_string(i), Info);
+            reported.store(i + 1);
+        }
+        if (status() == StatusCanceled)
+            postCanceled();
+        else
+            postFinished();
+    }
+
+private:
+    int lines;
+};
+
+// Every line of the outline is "Message:line <n>" for n from 0 on, then `last`.
+void expectNumberedLines(const std::vector<std::string>& outline, int lines,
+                         const std::string& last) {
+    ASSERT_EQ(outline.size(), std::size_t(lines) + 1);
+    for (int i = 0; i < lines; ++i)
+        ASSERT_EQ(outline[std::size_t(i)], "Message:line " + std::to_string(i));
+    EXPECT_EQ(outline.back(), last);
+}
+
+// Lines reported in quick succession arrive together, in far fewer events than lines and
+// in order; while the window takes them slowly, the worker is never more than a bounded
+// number of lines ahead of it.
+TEST_F(WorkerTest, MessageLinesArriveTogetherInOrderAndTheWorkerKeepsCloseToTheWindow) {
+    const int lines = 200000;
+    RecordingReceiver receiver;
+    FloodingWorker worker(&receiver, lines);
+    worker.setStatus(ComputationThread::StatusOk);
+    worker.startComputation();
+    long long delivered = 0;
+    std::size_t seen = 0;
+    long long mostAhead = 0;
+    QDeadlineTimer deadline(120000);
+    while (receiver.count(ComputationEvent::Finished) == 0 && !deadline.hasExpired()) {
+        mostAhead = std::max(mostAhead, worker.reported.load() - delivered);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        receiver.deliver();
+        for (; seen < receiver.events.size(); ++seen) {
+            const RecordedEvent& e = receiver.events[seen];
+            if (e.type == ComputationEvent::Message)
+                delivered += e.text.count('\n') + 1;
+        }
+    }
+    expectNumberedLines(receiver.outline(), lines, "Finished");
+    EXPECT_LE(mostAhead, MessageBatch::maxWaiting + MessageBatch::maxLines);
+    EXPECT_GT(receiver.count(ComputationEvent::Message), lines / MessageBatch::maxLines);
+    EXPECT_LT(receiver.count(ComputationEvent::Message), lines / 100);
+}
+
+// A window that takes nothing holds the worker once enough lines wait for it; a cancel lets
+// the worker end at once, and every line it reported still arrives, before Canceled.
+TEST_F(WorkerTest, TheWorkerWaitsForTheWindowUntilItIsCancelled) {
+    RecordingReceiver receiver;
+    FloodingWorker worker(&receiver, 10000000);
+    worker.setStatus(ComputationThread::StatusOk);
+    worker.startComputation();
+    QDeadlineTimer deadline(60000);
+    while (worker.reported.load() < MessageBatch::maxWaiting && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(worker.isRunning());
+    const int held = worker.reported.load();
+    EXPECT_GE(held, MessageBatch::maxWaiting);
+    EXPECT_LE(held, MessageBatch::maxWaiting + MessageBatch::maxLines);
+
+    worker.setStatus(ComputationThread::StatusCanceled);
+    ASSERT_TRUE(worker.wait(60000));
+    receiver.deliver();
+    expectNumberedLines(receiver.outline(), worker.reported.load(), "Canceled");
 }
 
 TEST_F(WorkerTest, AQuickSecondRunAlwaysStarts) {

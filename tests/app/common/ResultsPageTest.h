@@ -1,10 +1,11 @@
 #pragma once
 // Base and helpers of the tests of the Results Manager and its pages: the output folder is
 // "out" in the working folder (setFolders makes both folders relative instead), fixture
-// folders are copied into the working folder, the window's widgets and pages are found as
-// a user finds them (by their object names, by their class), and the tables of a page are
+// folders are copied into the working folder, the window's pages are found by their class
+// (its widgets by their object names, common/FindChild.h), and the tables of a page are
 // read back cell by cell.
 #include "common/AppTest.h"
+#include "common/FindChild.h"
 
 #include "app/results/ResultsManagerImpl.h"
 #include "config/ZandorSettings.h"
@@ -26,7 +27,6 @@
 #include <QTextTable>
 
 #include <ostream>
-#include <stdexcept>
 #include <vector>
 
 // Failure messages show texts, not their bytes.
@@ -34,25 +34,14 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toLatin1().constData() << '"';
 }
 
-// The window's widget of that object name; a failure when it has none.
-template <class Widget = QWidget> Widget* child(const QObject& window, const char* name) {
-    Widget* found = window.findChild<Widget*>(QLatin1String(name));
-    if (!found)
-        ADD_FAILURE() << "no " << name;
-    return found;
-}
-
 // The window's page of that class.
 template <class Page> Page& page(const ResultsManagerImpl& window) {
-    Page* found = window.findChild<Page*>();
-    if (!found)
-        throw std::logic_error("a Results Manager without that page");
-    return *found;
+    return *onlyChild<Page>(&window);
 }
 
 inline void showTab(const ResultsManagerImpl& window, const char* name) {
-    auto* tabs = child<QTabWidget>(window, "tabWidget");
-    tabs->setCurrentWidget(tabs->findChild<QWidget*>(QLatin1String(name)));
+    auto* tabs = child<QTabWidget>(&window, "tabWidget");
+    tabs->setCurrentWidget(child<QWidget>(tabs, name));
 }
 
 // The top-level tables of a document, in order (tables inside tables are not looked at).

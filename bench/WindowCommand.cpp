@@ -1,0 +1,500 @@
+#include "bench/WindowCommand.h"
+
+#include "app/common/LogView.h"
+#include "app/common/Prompts.h"
+#include "app/common/TextWindowSimple.h"
+#include "app/main/ZandorWindowImpl.h"
+#include "app/results/ResultsManagerImpl.h"
+#include "bench/NumberText.h"
+#include "bench/OffscreenApp.h"
+#include "bench/RunCommand.h"
+#include "config/SitesConfig.h"
+#include "config/ZDSystemSettings.h"
+#include "config/ZandorSettings.h"
+#include "engine/ComputationEvent.h"
+#include "engine/ZDComputationThread.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string seconds(double value) {
+    return fixedText(value, 3);
+}
+
+double secondsOf(const QElapsedTimer& clock) {
+    return double(clock.nsecsElapsed()) * 1e-9;
+}
+
+// Questions are answered Yes and boxes Ok, all counted; Save as... writes into the scratch
+// folder; the print dialog prints the selection into a PDF there when it offers one.
+class BenchPrompts : public Prompts {
+public:
+    explicit BenchPrompts(const QString& folder) : folder(folder) {}
+
+    QStringList messages;
+    bool selectionOffered = false;
+
+    QMessageBox::StandardButton message(const MessageRequest& request) override {
+        messages << request.text;
+        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    }
+    QString fileName(const FileRequest& request) override {
+        return request.kind == FileRequest::Save ? QDir(folder).filePath("status.txt") : QString();
+    }
+    QAction* execMenu(QMenu*, const QPoint&) override { return nullptr; }
+    bool print(const PrintRequest& request) override {
+        selectionOffered = request.offerSelection;
+        if (!request.offerSelection)
+            return false;
+        request.printer->setOutputFormat(QPrinter::PdfFormat);
+        request.printer->setOutputFileName(QDir(folder).filePath("selection.pdf"));
+        request.printer->setPrintRange(QPrinter::Selection);
+        return true;
+    }
+    int execDialog(QDialog*) override { return 0; }
+
+private:
+    QString folder;
+};
+
+// Status lines, counted and hashed in order.
+class LineTally {
+public:
+    void add(const QString& text) {
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            hash.addData(line.toLatin1());
+            hash.addData(QByteArrayView("\n"));
+            ++count;
+        }
+    }
+    QByteArray result() const { return hash.result(); }
+    long long lines() const { return count; }
+
+private:
+    QCryptographicHash hash{QCryptographicHash::Sha1};
+    long long count = 0;
+};
+
+// Stands in for the window in the run without one: tallies the message and error texts.
+class HeadlessReceiver : public QObject {
+public:
+    LineTally tally;
+    int endKind = 0;
+
+protected:
+    void customEvent(QEvent* event) override {
+        if (!ComputationEvent::isComputationEvent(event))
+            return;
+        const auto* computation = static_cast<const ComputationEvent*>(event);
+        const int kind = static_cast<int>(event->type());
+        if ((kind == ComputationEvent::Message || kind == ComputationEvent::Error) &&
+            !computation->text.isNull())
+            tally.add(computation->text);
+        if ((kind == ComputationEvent::Finished || kind == ComputationEvent::Canceled) &&
+            endKind == 0)
+            endKind = kind;
+    }
+};
+
+using SteadyClock = std::chrono::steady_clock;
+
+// An event posted to the window's thread from a thread of its own, stamped with the time it
+// was posted; it may carry something to do on delivery.
+class ProbeEvent : public QEvent {
+public:
+    static const QEvent::Type kind = QEvent::Type(QEvent::User + 240);
+    explicit ProbeEvent(std::function<void()> action = {})
+        : QEvent(kind), posted(SteadyClock::now()), action(std::move(action)) {}
+    SteadyClock::time_point posted;
+    std::function<void()> action;
+};
+
+// Stands in for the user's input: from a thread of its own it posts an event every 5 ms to
+// the GUI thread, behind whatever is queued there, and notes the longest time one waited to
+// be delivered. (The toolkit's timers are no measure: they are held back while posted
+// events keep coming, which input is not.) It also posts actions at given times, as the
+// user's clicks.
+class Probe : public QObject {
+public:
+    Probe() : thread([this] { loop(); }) {}
+    ~Probe() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+        QCoreApplication::removePostedEvents(this);
+    }
+
+    // Runs the event loop until `done` (checked at every delivery) or the timeout.
+    bool waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
+        if (done())
+            return true;
+        QEventLoop loop;
+        const auto deadline = SteadyClock::now() + std::chrono::duration<double>(timeoutSeconds);
+        check = [&] {
+            if (done() || SteadyClock::now() > deadline)
+                loop.quit();
+        };
+        loop.exec();
+        check = {};
+        return done();
+    }
+    // The longest wait of a probe since the last reset, in seconds.
+    double longestWait() const { return longest; }
+    void resetLongestWait() { longest = 0; }
+    // Drops the actions not delivered yet.
+    void dropActions() {
+        std::lock_guard<std::mutex> lock(mutex);
+        pending.clear();
+        QCoreApplication::removePostedEvents(this, ProbeEvent::kind);
+    }
+    // Posts `action` `delay` seconds from now.
+    void postAfter(double delay, std::function<void()> action) {
+        std::lock_guard<std::mutex> lock(mutex);
+        pending.push_back({SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                    std::chrono::duration<double>(delay)),
+                           std::move(action)});
+        wake.notify_all();
+    }
+
+protected:
+    void customEvent(QEvent* event) override {
+        if (event->type() != ProbeEvent::kind)
+            return;
+        auto* probe = static_cast<ProbeEvent*>(event);
+        longest = std::max(
+            longest, std::chrono::duration<double>(SteadyClock::now() - probe->posted).count());
+        if (probe->action)
+            probe->action();
+        if (check)
+            check();
+    }
+
+private:
+    struct Pending {
+        SteadyClock::time_point at;
+        std::function<void()> action;
+    };
+
+    void loop() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!stopping) {
+            auto next = SteadyClock::now() + std::chrono::milliseconds(5);
+            for (auto it = pending.begin(); it != pending.end();) {
+                if (it->at <= SteadyClock::now()) {
+                    QCoreApplication::postEvent(this, new ProbeEvent(std::move(it->action)));
+                    it = pending.erase(it);
+                } else {
+                    next = std::min(next, it->at);
+                    ++it;
+                }
+            }
+            QCoreApplication::postEvent(this, new ProbeEvent());
+            wake.wait_until(lock, next);
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::vector<Pending> pending;
+    double longest = 0;
+    std::function<void()> check;
+    std::thread thread;
+};
+
+std::unique_ptr<ZandorWindowImpl> openWindow() {
+    auto window = std::make_unique<ZandorWindowImpl>();
+    window->setWindowTitle("Zandor");
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+const char* wayName(WindowCommand::CancelWay way) {
+    switch (way) {
+    case WindowCommand::CancelWay::Button:
+        return "button";
+    case WindowCommand::CancelWay::Menu:
+        return "menu";
+    case WindowCommand::CancelWay::Close:
+        return "close";
+    }
+    return "";
+}
+
+// Cancels by the way given, as the user does it.
+void cancelBy(ZandorWindowImpl& window, WindowCommand::CancelWay way) {
+    switch (way) {
+    case WindowCommand::CancelWay::Button:
+        if (QPushButton* button = window.findChild<QProgressDialog*>()->findChild<QPushButton*>())
+            button->click();
+        break;
+    case WindowCommand::CancelWay::Menu:
+        window.findChild<QAction*>(QStringLiteral("cancelRunAction"))->trigger();
+        break;
+    case WindowCommand::CancelWay::Close:
+        window.close();
+        break;
+    }
+}
+
+} // namespace
+
+WindowCommand::WindowCommand(const QString& configPath, const QString& sitesPath,
+                             const std::vector<double>& cancelMoments,
+                             const std::vector<CancelWay>& ways, const QString& scratchPath)
+    : configPath(configPath), sitesPath(sitesPath), cancelMoments(cancelMoments), ways(ways),
+      scratchPath(scratchPath) {}
+
+int WindowCommand::execute() {
+    // Absolute: loading the study changes the working folder.
+    const QFileInfo config(QFileInfo(configPath).absoluteFilePath());
+    const QString sites = sitesPath.isEmpty()
+                              ? config.absoluteDir().filePath(QStringLiteral("sites_config.txt"))
+                              : QFileInfo(sitesPath).absoluteFilePath();
+    if (!RunCommand::loadStudy(config.filePath(), sites))
+        return 2;
+    ZandorSettings& settings = ZandorSettings::instance();
+    ZDSystemSettings& system = ZDSystemSettings::instance();
+    // The window opens on the study as on the user's last one.
+    system.setValue(ZDSystemSettings::Configfile, config.absoluteFilePath());
+    system.setValue(ZDSystemSettings::SitesConfigFile, sites);
+    BenchPrompts prompts(scratchPath);
+    Prompts::install(&prompts);
+    Probe probe;
+    bool good = true;
+
+    // Without a window, as zandor-bench run.
+    HeadlessReceiver headless;
+    double headlessSeconds = 0;
+    {
+        ZDComputationThread worker(&headless, QStringLiteral("CaptHist"));
+        worker.setVersion(system.value(ZDSystemSettings::Version).toString());
+        worker.setStatus(ComputationThread::StatusOk);
+        QElapsedTimer clock;
+        clock.start();
+        worker.startComputation();
+        probe.waitUntil([&] { return headless.endKind != 0; }, 3600);
+        headlessSeconds = secondsOf(clock);
+        worker.wait();
+    }
+    printLine("headless seconds=" + seconds(headlessSeconds) +
+              " lines=" + std::to_string(headless.tally.lines()));
+    if (headless.endKind != ComputationEvent::Finished) {
+        printLine("the run without a window did not finish");
+        Prompts::install(nullptr);
+        return 2;
+    }
+
+    // The window, Run and the Results Manager.
+    QElapsedTimer startClock;
+    startClock.start();
+    std::unique_ptr<ZandorWindowImpl> window = openWindow();
+    const double startSeconds = secondsOf(startClock);
+    QElapsedTimer runClock;
+    runClock.start();
+    probe.resetLongestWait();
+    window->findChild<QAction*>(QStringLiteral("runAction"))->trigger();
+    probe.waitUntil([&] { return !window->isRunActive(); }, 3600);
+    const double windowSeconds = secondsOf(runClock);
+    const double stall = probe.longestWait();
+    probe.waitUntil([&] { return window->resultsManager()->isVisible(); }, 10);
+    const double peak = peakResidentMegabytes();
+    const std::string group = settings.getBool(ZandorSettings::GroupRuns)
+                                  ? settings.getString(ZandorSettings::OutPrefix)
+                                  : settings.runName(0);
+    const bool results =
+        window->resultsManager()->isVisible() &&
+        window->resultsManager()->currentGroup() == QString::fromLatin1(group.c_str());
+    // The status window's lines after the three it opens with.
+    TextWindowSimple& status = *window->statusWindow();
+    LogView* view = status.isLogShown() ? status.logView() : nullptr;
+    LineTally windowTally;
+    if (view) {
+        for (int line = 3; line < view->lineCount(); ++line)
+            windowTally.add(view->line(line));
+    }
+    const bool kept = windowTally.lines() == headless.tally.lines() &&
+                      windowTally.result() == headless.tally.result();
+    good = good && results && kept && prompts.messages.isEmpty();
+    printLine("window start_s=" + seconds(startSeconds) + " run_s=" + seconds(windowSeconds) +
+              " stall_s=" + seconds(stall) + " lines=" + std::to_string(windowTally.lines()) +
+              " kept=" + (kept ? "yes" : "no") + " results_manager=" + (results ? "yes" : "no") +
+              " boxes=" + std::to_string(prompts.messages.size()));
+
+    // The status window on those lines.
+    if (view) {
+        QElapsedTimer clock;
+        clock.start();
+        QScrollBar* bar = view->verticalScrollBar();
+        for (int value : {0, bar->maximum() / 2, bar->maximum() / 4, bar->maximum()}) {
+            bar->setValue(value);
+            view->viewport()->repaint();
+        }
+        const double scrollSeconds = secondsOf(clock);
+        // Typed letter by letter: the last line is the only one that holds "Done".
+        clock.restart();
+        auto* find = status.findChild<QLineEdit*>(QStringLiteral("findLineEdit"));
+        for (const char* typed : {"D", "Do", "Don", "Done"})
+            find->setText(QString::fromLatin1(typed));
+        const double findSeconds = secondsOf(clock);
+        clock.restart();
+        status.findChild<QAction*>(QStringLiteral("saveAction"))->trigger();
+        const double saveSeconds = secondsOf(clock);
+        const qint64 saved = QFileInfo(QDir(scratchPath).filePath("status.txt")).size();
+        // A hundred lines from the middle of the run.
+        const int first = view->lineCount() / 2;
+        view->select({first, 0}, {first + 100, 0});
+        clock.restart();
+        status.findChild<QAction*>(QStringLiteral("printAction"))->trigger();
+        const double printSeconds = secondsOf(clock);
+        const qint64 printed = QFileInfo(QDir(scratchPath).filePath("selection.pdf")).size();
+        printLine("status scroll_s=" + seconds(scrollSeconds) + " find_s=" + seconds(findSeconds) +
+                  " save_s=" + seconds(saveSeconds) + " saved_bytes=" + std::to_string(saved) +
+                  " print_selection_s=" +
+                  (prompts.selectionOffered ? seconds(printSeconds) : std::string("not_offered")) +
+                  " printed_bytes=" + std::to_string(printed));
+        good = good && saved > 0 && prompts.selectionOffered && printed > 0;
+    } else {
+        printLine("status window: the lines are not in its log view");
+        good = false;
+    }
+    printLine("memory peak_rss_mb=" + fixedText(peak, 1) +
+              " after_status_actions_mb=" + fixedText(peakResidentMegabytes(), 1));
+    window.reset();
+
+    // Cancelled runs, each in a window of its own.
+    double worstCancel = 0;
+    for (CancelWay way : ways) {
+        for (double moment : cancelMoments) {
+            prompts.messages.clear();
+            std::unique_ptr<ZandorWindowImpl> w = openWindow();
+            const double at = moment * windowSeconds;
+            double answered = -1;
+            bool acted = false, reachedWorker = false;
+            QElapsedTimer clock;
+            probe.postAfter(at, [&] {
+                if (!w->isRunActive())
+                    return;
+                acted = true;
+                // A worker that has ended has written every output: the run finishes.
+                reachedWorker = w->computationThread()->isRunning();
+                cancelBy(*w, way);
+                if (way == CancelWay::Close && !w->isVisible())
+                    answered = secondsOf(clock) - at;
+            });
+            clock.start();
+            w->findChild<QAction*>(QStringLiteral("runAction"))->trigger();
+            probe.waitUntil([&] { return !w->isRunActive() || answered >= 0; }, 3600);
+            const double ended = secondsOf(clock);
+            // A cancel still to come belongs to this run alone.
+            probe.dropActions();
+            std::string line = std::string("cancel by=") + wayName(way) + " at_s=" + seconds(at);
+            if (!acted && ended < at + 0.001) {
+                line += " ended_before_the_cancel";
+            } else {
+                // A cancel that came through only after the run had ended by itself was
+                // answered by that end.
+                if (answered < 0)
+                    answered = ended - at;
+                const bool closed = !w->isVisible();
+                const bool canceled =
+                    !w->resultsManager()->isVisible() && prompts.messages.contains("Run canceled");
+                const char* outcome = way == CancelWay::Close ? (closed ? "closed" : "open")
+                                      : canceled              ? "canceled"
+                                                              : "finished";
+                line += " answered_s=" + seconds(answered) + " outcome=" +
+                        (acted ? outcome : "finished (before the cancel came through)") +
+                        (acted && !reachedWorker ? " (the worker had ended)" : "");
+                worstCancel = std::max(worstCancel, answered);
+                if (acted)
+                    good = good && (way == CancelWay::Close ? closed : canceled || !reachedWorker);
+            }
+            printLine(line);
+        }
+    }
+    Prompts::install(nullptr);
+
+    printLine("lines=" + std::to_string(headless.tally.lines()) +
+              " headless_s=" + seconds(headlessSeconds) + " start_s=" + seconds(startSeconds) +
+              " window_s=" + seconds(windowSeconds) + " stall_s=" + seconds(stall) +
+              " cancel_s=" + seconds(worstCancel) + " peak_rss_mb=" + fixedText(peak, 1));
+    return good ? 0 : 1;
+}
+
+int WindowCommand::main(int argc, char** argv) {
+    // argv: program, "window", CONFIG.zdc, options.
+    QString sitesPath;
+    std::vector<double> moments = {0.1, 0.5, 0.9};
+    std::vector<CancelWay> ways = {CancelWay::Button, CancelWay::Menu, CancelWay::Close};
+    bool ok = argc >= 3;
+    for (int i = 3; ok && i < argc; i += 2) {
+        const std::string option = argv[i];
+        ok = i + 1 < argc;
+        if (!ok)
+            break;
+        const QString value = QString::fromLocal8Bit(argv[i + 1]);
+        if (option == "--sites") {
+            sitesPath = QFile::decodeName(argv[i + 1]);
+        } else if (option == "--cancel-at") {
+            moments.clear();
+            for (const QString& part : value.split(',', Qt::SkipEmptyParts)) {
+                bool number = false;
+                const double moment = part.toDouble(&number);
+                ok = ok && number && moment >= 0;
+                moments.push_back(moment);
+            }
+        } else if (option == "--cancel-by") {
+            ways.clear();
+            for (const QString& part : value.split(',', Qt::SkipEmptyParts)) {
+                if (part == QLatin1String("button"))
+                    ways.push_back(CancelWay::Button);
+                else if (part == QLatin1String("menu"))
+                    ways.push_back(CancelWay::Menu);
+                else if (part == QLatin1String("close"))
+                    ways.push_back(CancelWay::Close);
+                else if (part != QLatin1String("none"))
+                    ok = false;
+            }
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        std::fputs("usage: zandor-bench window CONFIG.zdc [--sites FILE] [--cancel-at F,...]\n"
+                   "                           [--cancel-by button,menu,close|none]\n",
+                   stderr);
+        return 2;
+    }
+    OffscreenApp app(argc, argv);
+    if (!app.isValid())
+        return 2;
+    return WindowCommand(QFile::decodeName(argv[2]), sitesPath, moments, ways, app.scratchPath())
+        .execute();
+}
