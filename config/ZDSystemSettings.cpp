@@ -1,12 +1,13 @@
 #include "config/ZDSystemSettings.h"
 
+#include "config/ProgramVersion.h"
+
 #include <QDir>
 #include <QFile>
 #include <QtGlobal>
 
 namespace {
 
-const char* const programVersion = "4.19.8";
 const char* const sitesConfigName = "sites_config.txt";
 
 QString defaultSitesConfigFile() {

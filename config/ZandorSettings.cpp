@@ -2,6 +2,7 @@
 
 #include "config/DateTime.h"
 #include "config/FileNameEncoding.h"
+#include "config/RunSetting.h"
 #include "config/SitesConfig.h"
 
 #include <QFileInfo>
@@ -10,95 +11,10 @@
 #include <set>
 
 namespace {
-struct KeyEntry {
-    int id;
-    const char* name;
-};
-
-// The key table (every id but 5, 7, 48 and 78, which setDefaults names).
-const KeyEntry keyTable[] = {
-    {ZandorSettings::AdultField, "adultField"},
-    {ZandorSettings::AdultModeSwitch, "adultModeSwitch"},
-    {ZandorSettings::AltRelDate, "altRelDate"},
-    {ZandorSettings::AltSitesConfig, "altSitesConfig"},
-    {ZandorSettings::AnyRouteSwitch, "anyRouteSwitch"},
-    {ZandorSettings::CensorJuvUpstreamSwitch, "censorJuvUpstreamSwitch"},
-    {ZandorSettings::CombineJacks, "combineJacks"},
-    {ZandorSettings::ConfigSuffix, "configSuffix"},
-    {ZandorSettings::DataDir, "dataDir"},
-    {ZandorSettings::DdFileSwitch, "ddFileSwitch"},
-    {ZandorSettings::DdSuffix, "ddSuffix"},
-    {ZandorSettings::Dsplit, "dsplit"},
-    {ZandorSettings::ErrorsCheck, "errorsCheck"},
-    {ZandorSettings::ErrorsFileSwitch, "errorsFileSwitch"},
-    {ZandorSettings::ErrorSuffix, "errorSuffix"},
-    {ZandorSettings::FilterByFileType, "filterByFileType"},
-    {ZandorSettings::GroupPrefix, "groupPrefix"},
-    {ZandorSettings::GroupRuns, "groupRuns"},
-    {ZandorSettings::HistField, "histField"},
-    {ZandorSettings::LengthCovSwitch, "lengthCovSwitch"},
-    {ZandorSettings::IgnoreReRecap, "ignoreReRecap"},
-    {ZandorSettings::JulianDates, "julianDates"},
-    {ZandorSettings::JuvenileCutoffDate, "juvenileCutoffDate"},
-    {ZandorSettings::JuvenileCutoffSwitch, "juvenileCutoffSwitch"},
-    {ZandorSettings::LastField, "lastField"},
-    {ZandorSettings::LastOutcomeSwitch, "lastOutcomeSwitch"},
-    {ZandorSettings::LastRouteSwitch, "lastRouteSwitch"},
-    {ZandorSettings::MigrationYear, "migrationYear"},
-    {ZandorSettings::MigrationYearSwitch, "migrationYearSwitch"},
-    {ZandorSettings::MrtSuffix, "mrtSuffix"},
-    {ZandorSettings::MortCheck, "mortCheck"},
-    {ZandorSettings::NewRcFile, "newRcFile"},
-    {ZandorSettings::NullCovariateSwitch, "nullCovariateSwitch"},
-    {ZandorSettings::NumMainSites, "numMainSites"},
-    {ZandorSettings::ObsSuffix, "obsSuffix"},
-    {ZandorSettings::OutPrefix, "outPrefix"},
-    {ZandorSettings::OutputDir, "outputDir"},
-    {ZandorSettings::OutputFormat, "outputFormat"},
-    {ZandorSettings::PitCodeRelKey, "pitCodeRelKey"},
-    {ZandorSettings::RcFileName, "rcFileName"},
-    {ZandorSettings::RearType, "rearType"},
-    {ZandorSettings::RecapSuffix, "recapSuffix"},
-    {ZandorSettings::RecapToIgnore, "recapToIgnore"},
-    {ZandorSettings::RelDate, "relDate"},
-    {ZandorSettings::ReleaseDataCheck, "releaseDataCheck"},
-    {ZandorSettings::RelFile, "relFile"},
-    {ZandorSettings::RemoveJacks, "removeJacks"},
-    {ZandorSettings::RemoveResidualizers, "removeResidualizers"},
-    {ZandorSettings::RemovalTrumpsSwitch, "removalTrumpsSwitch"},
-    {ZandorSettings::ResCutoffDate, "resCutoffDate"},
-    {ZandorSettings::ResCutoffSwitch, "resCutoffSwitch"},
-    {ZandorSettings::Run, "run"},
-    {ZandorSettings::RunsTable, "runsTable"},
-    {ZandorSettings::SampTransSwitch, "sampTransSwitch"},
-    {ZandorSettings::SeqSuffix, "seqSuffix"},
-    {ZandorSettings::SequenceFileSwitch, "sequenceFileSwitch"},
-    {ZandorSettings::ShowConfig, "showConfig"},
-    {ZandorSettings::ShowLambda, "showLambda"},
-    {ZandorSettings::SingleCoilSwitch, "singleCoilSwitch"},
-    {ZandorSettings::SiteRel, "siteRel"},
-    {ZandorSettings::Species, "species"},
-    {ZandorSettings::Split, "split"},
-    {ZandorSettings::DravoFileSwitch, "dravoFileSwitch"},
-    {ZandorSettings::SplitLevel, "splitLevel"},
-    {ZandorSettings::DravoSuffix, "dravoSuffix"},
-    {ZandorSettings::TagCheck, "tagCheck"},
-    {ZandorSettings::TagGroupRelKey, "tagGroupRelKey"},
-    {ZandorSettings::TagSuffix, "tagSuffix"},
-    {ZandorSettings::TransSite, "transSite"},
-    {ZandorSettings::TruncUpJuvSwitch, "truncUpJuvSwitch"},
-    {ZandorSettings::TtFileSwitch, "ttFileSwitch"},
-    {ZandorSettings::TtSuffix, "ttSuffix"},
-    {ZandorSettings::UnknownSwitch, "unknownSwitch"},
-    {ZandorSettings::Usage, "usage"},
-    {ZandorSettings::UseSteelheadYear, "useSteelheadYear"},
-    {ZandorSettings::Version, "version"},
-    {ZandorSettings::Warnings, "warnings"},
-    {ZandorSettings::ZeroCovariateSwitch, "zeroCovariateSwitch"},
-};
-
-const char* const recapSitesToIgnore[] = {"RICEIS", "CRESIS", "3MILIS", "ESANIS", "BADGEI",
-                                          "FOUNDI", "LMEMIS", "LMILIS", "IS18",   "RICHIS"};
+// The three comment lines of a labelled value that head the output files.
+std::string commentLines(const std::string& label, const std::string& value) {
+    return "# " + label + ":\n" + "#     " + value + "\n" + "#\n";
+}
 
 bool pathExists(const std::string& path) {
     return !path.empty() && QFileInfo::exists(fileNameOf(path));
@@ -139,94 +55,47 @@ void ZandorSettings::clearUnfixed() {
 // ---- Keys and defaults ----
 
 void ZandorSettings::registerKeys() {
-    for (const auto& key : keyTable)
-        registerKey(key.id, key.name);
+    for (const RunSetting& row : runSettingTable())
+        if (row.start != RunSetting::Older)
+            registerKey(row.key, row.name);
 }
 
 void ZandorSettings::setFixedDefaults() {
-    add(TagSuffix, "tag", true);
-    add(ObsSuffix, "obs", true);
-    add(RecapSuffix, "rcp", true);
-    add(MrtSuffix, "mrt", true);
-    add(TtSuffix, "tt", true);
-    add(DdSuffix, "dd", true);
-    add(DravoSuffix, "ch", true);
-    add(SeqSuffix, "seq", true);
-    add(ErrorSuffix, "err", true);
-    add(ConfigSuffix, "cfg", true);
-    add(JulianDates, "1", true);
-    add(ErrorsCheck, "1", true);
-    add(UnknownSwitch, "0", true);
-    for (const char* code : recapSitesToIgnore)
-        add(RecapToIgnore, code, true);
+    for (const RunSetting& row : runSettingTable())
+        if (row.start == RunSetting::Fixed)
+            for (const std::string& value : row.values)
+                add(row.key, value, true);
 }
 
 void ZandorSettings::setDefaults(bool clearFirst) {
     if (clearFirst)
         clearUnfixed();
     keepExisting = true;
-
-    set(OutPrefix, "composite");
-    set(FilterByFileType, "1");
-    set(DataDir, "data");
-    set(OutputDir, "output");
-    set(DravoFileSwitch, "1");
-    set(ErrorsFileSwitch, "1");
-    set(DdFileSwitch, "1");
-    set(TtFileSwitch, "0");
-    set(SequenceFileSwitch, "0");
-    set(OutputFormat, "DRAVO2");
-
-    if (!isDefined(HistField)) {
-        keepExisting = false;
-        for (const char* site : {"mc", "jd", "bv", "tw"})
-            add(HistField, site);
-        keepExisting = true;
+    for (const RunSetting& row : runSettingTable()) {
+        if (row.start != RunSetting::Default)
+            continue;
+        if (row.values.size() == 1) {
+            set(row.key, row.values.front());
+        } else if (!isDefined(row.key)) {
+            // A list default comes whole, and only to a key without any entry: an existing
+            // list, even an empty one, is the user's.
+            keepExisting = false;
+            for (const std::string& value : row.values)
+                add(row.key, value);
+            keepExisting = true;
+        }
     }
-
-    set(NumMainSites, "2");
-    set(SiteRel, "0");
-    set(Species, "All");
-    set(Run, "All");
-    set(RearType, "All");
-    set(AdultModeSwitch, "0");
-    set(LastRouteSwitch, "1");
-    set(AnyRouteSwitch, "0");
-    set(RemoveJacks, "1");
-    set(CombineJacks, "0");
-    set(JuvenileCutoffSwitch, "0");
-    set(MigrationYearSwitch, "1");
-    set(RemoveResidualizers, "1");
-    set(ResCutoffSwitch, "0");
-    set(UseSteelheadYear, "0");
-
-    if (!isDefined(TransSite)) {
-        keepExisting = false;
-        for (const char* site : {"gr", "go", "lm", "mc"})
-            add(TransSite, site);
-        keepExisting = true;
-    }
-
-    set(RemovalTrumpsSwitch, "1");
-    set(LastOutcomeSwitch, "0");
-    set(IgnoreReRecap, "1");
-    set(TagCheck, "1");
-    set(SingleCoilSwitch, "1");
-    set(Warnings, "0");
-    set(SampTransSwitch, "0");
-    set(Usage, "0");
-    set(AltRelDate, "0");
-    set(RcFileName, "settings.xml");
-    set(GroupPrefix, "");
-    set(ShowLambda, "0");
-
     keepExisting = false;
 
-    // The older key name: migrated, then removed so that it never reaches a saved file.
-    registerKey(UseSteelheadYer, "useSteelheadYer");
-    if (getBool(UseSteelheadYer))
-        set(UseSteelheadYear, "1");
-    remove(UseSteelheadYer);
+    // Older key names: migrated, then removed so that they never reach a saved file.
+    for (const RunSetting& row : runSettingTable()) {
+        if (row.start != RunSetting::Older)
+            continue;
+        registerKey(row.key, row.name);
+        if (getBool(row.key))
+            set(row.values.front(), "1");
+        remove(row.key);
+    }
 }
 
 // ---- Runs and run-setting queries ----
@@ -364,11 +233,16 @@ std::string ZandorSettings::outputPath(const std::string& name) const {
 }
 
 std::string ZandorSettings::commentBlock(int key, const std::string& label) const {
-    return "# " + label + ":\n" + "#     " + getString(key) + "\n" + "#\n";
+    return commentLines(label, getString(key));
 }
 
 std::string ZandorSettings::folderComment() const {
-    return commentBlock(DataDir, "Data Folder") + commentBlock(OutputDir, "Output Folder");
+    return folderComment(getString(DataDir), getString(OutputDir));
+}
+
+std::string ZandorSettings::folderComment(const std::string& dataDir,
+                                          const std::string& outputDir) {
+    return commentLines("Data Folder", dataDir) + commentLines("Output Folder", outputDir);
 }
 
 bool ZandorSettings::checkCutoffs() {

@@ -1,7 +1,9 @@
 #pragma once
-// The program's run configuration: the key table (ids 0 to 81),
-// the fixed entries, the user defaults, one process-wide instance, and the run queries
-// that the engine and the windows ask of the run settings.
+// The program's run configuration: the keys (ids 0 to 81), the fixed entries and the user
+// defaults of the table of run settings (RunSetting.h), one process-wide instance, and the
+// run queries that the engine and the windows ask of the run settings. The instance is
+// built in the GUI thread at start-up; the worker reads it once at the start of a run
+// (engine/PassSettings) and writes only outPrefix.
 #include "config/RunRecord.h"
 #include "config/Settings.h"
 
@@ -10,88 +12,13 @@
 
 class ZandorSettings : public Settings {
 public:
-    // Key ids: each enumerator is the key name with an upper-case first letter.
-    // Ids 5, 7 and 48 have no name; 78 is named only by setDefaults (older key name).
+    // Key ids: each enumerator is the key name with an upper-case first letter; the rows of
+    // config/RunSettings.def. Ids 5, 7 and 48 have no name; 78 is named only by setDefaults
+    // (older key name).
     enum Key {
-        AdultField = 0,
-        AdultModeSwitch = 1,
-        AltRelDate = 2,
-        AltSitesConfig = 3,
-        AnyRouteSwitch = 4,
-        CensorJuvUpstreamSwitch = 6,
-        CombineJacks = 8,
-        ConfigSuffix = 9,
-        DataDir = 10,
-        DdFileSwitch = 11,
-        DdSuffix = 12,
-        Dsplit = 13,
-        ErrorsCheck = 14,
-        ErrorsFileSwitch = 15,
-        ErrorSuffix = 16,
-        FilterByFileType = 17,
-        GroupPrefix = 18,
-        GroupRuns = 19,
-        HistField = 20,
-        LengthCovSwitch = 21,
-        IgnoreReRecap = 22,
-        JulianDates = 23,
-        JuvenileCutoffDate = 24,
-        JuvenileCutoffSwitch = 25,
-        LastField = 26,
-        LastOutcomeSwitch = 27,
-        LastRouteSwitch = 28,
-        MigrationYear = 29,
-        MigrationYearSwitch = 30,
-        MrtSuffix = 31,
-        MortCheck = 32,
-        NewRcFile = 33,
-        NullCovariateSwitch = 34,
-        NumMainSites = 35,
-        ObsSuffix = 36,
-        OutPrefix = 37,
-        OutputDir = 38,
-        OutputFormat = 39,
-        PitCodeRelKey = 40,
-        RcFileName = 41,
-        RearType = 42,
-        RecapSuffix = 43,
-        RecapToIgnore = 44,
-        RelDate = 45,
-        ReleaseDataCheck = 46,
-        RelFile = 47,
-        RemoveJacks = 49,
-        RemoveResidualizers = 50,
-        RemovalTrumpsSwitch = 51,
-        ResCutoffDate = 52,
-        ResCutoffSwitch = 53,
-        Run = 54,
-        RunsTable = 55,
-        SampTransSwitch = 56,
-        SeqSuffix = 57,
-        SequenceFileSwitch = 58,
-        ShowConfig = 59,
-        ShowLambda = 60,
-        SingleCoilSwitch = 61,
-        SiteRel = 62,
-        Species = 63,
-        Split = 64,
-        DravoFileSwitch = 65,
-        SplitLevel = 66,
-        DravoSuffix = 67,
-        TagCheck = 68,
-        TagGroupRelKey = 69,
-        TagSuffix = 70,
-        TransSite = 71,
-        TruncUpJuvSwitch = 72,
-        TtFileSwitch = 73,
-        TtSuffix = 74,
-        UnknownSwitch = 75,
-        Usage = 76,
-        UseSteelheadYear = 77,
-        UseSteelheadYer = 78,
-        Version = 79,
-        Warnings = 80,
-        ZeroCovariateSwitch = 81
+#define ZANDOR_RUN_SETTING(key, id, name, start, values) key = id,
+#include "config/RunSettings.def"
+#undef ZANDOR_RUN_SETTING
     };
 
     // File kinds of runFile / runFiles.
@@ -107,11 +34,11 @@ public:
 
     void clearUnfixed() override;
 
-    // ---- Keys and defaults ----
-    void registerKeys();     // every id of the table but 5, 7, 48 and 78
-    void setFixedDefaults(); // the fixed entries (suffixes, flags, recapToIgnore)
-    // Gives every user key without an entry its default; clears the unfixed entries first
-    // when asked. Migrates the older key useSteelheadYer.
+    // ---- Keys and defaults, from the table of run settings (RunSetting.h) ----
+    void registerKeys();     // every key of the table but the older names
+    void setFixedDefaults(); // the fixed entries, in table order
+    // Gives every key with a default and without an entry its default, in table order;
+    // clears the unfixed entries first when asked. Migrates the older key names.
     void setDefaults(bool clearFirst);
 
     // ---- Runs and run-setting queries ----
@@ -134,6 +61,8 @@ public:
     std::string outputPath(const std::string& name) const;
     std::string commentBlock(int key, const std::string& label) const;
     std::string folderComment() const;
+    // The same lines for two folders, whatever the store holds.
+    static std::string folderComment(const std::string& dataDir, const std::string& outputDir);
     // True when a run may start; else false with the reason in lastError.
     bool validate();
 

@@ -9,10 +9,6 @@
 #include <algorithm>
 #include <ostream>
 
-int FishHistory::migrationYear = -1;
-double FishHistory::juvenileCutoff = -1;
-bool FishHistory::useSteelheadYear = false;
-
 namespace {
 // Site comparisons that tolerate a missing site: nothing lies at, above or below no site.
 bool sameKm(const Site* a, const Site* b, bool useStart) {
@@ -63,18 +59,18 @@ const std::string& eventPosition(const HistoryEvent& e) {
 
 } // namespace
 
-int FishHistory::oceanYearsAt(double time) {
+int FishHistory::oceanYearsAt(double time) const {
     int base;
-    if (migrationYear != -1)
-        base = migrationYear;
-    else if (juvenileCutoff != -1)
-        base = DateTime(juvenileCutoff).year();
+    if (cutoffs.migrationYear != -1)
+        base = cutoffs.migrationYear;
+    else if (cutoffs.juvenileCutoff != -1)
+        base = DateTime(cutoffs.juvenileCutoff).year();
     else
         return 0;
     int year, month, dayOfMonth;
     DateTime(time).calendarDate(year, month, dayOfMonth);
     int years = year - base;
-    if (useSteelheadYear && month <= 6)
+    if (cutoffs.useSteelheadYear && month <= 6)
         --years;
     return years;
 }
@@ -124,19 +120,18 @@ bool FishHistory::truncateAfterRemoval() {
     return true;
 }
 
-void FishHistory::assignStages(int mode) {
-    if (mode == Stage::Adult || mode == Stage::Juvenile) {
+void FishHistory::assignStages(StageRule rule) {
+    if (rule != StageRule::ByCutoff) {
+        const int stage = rule == StageRule::AllAdult ? Stage::Adult : Stage::Juvenile;
         for (HistoryEvent& e : events)
-            e.stage = mode;
+            e.stage = stage;
         return;
     }
-    if (mode != 2)
-        return;
     double cutoff;
-    if (juvenileCutoff != -1)
-        cutoff = juvenileCutoff;
-    else if (migrationYear != -1)
-        cutoff = DateTime(migrationYear, 12, 31).value();
+    if (cutoffs.juvenileCutoff != -1)
+        cutoff = cutoffs.juvenileCutoff;
+    else if (cutoffs.migrationYear != -1)
+        cutoff = DateTime(cutoffs.migrationYear, 12, 31).value();
     else
         return;
     for (HistoryEvent& e : events) {
@@ -229,13 +224,13 @@ bool FishHistory::censorTransported() {
     return false;
 }
 
-void FishHistory::applyAdultCleanup(int mode) {
-    if (mode == 0)
+void FishHistory::applyAdultCleanup(AdultCleanup cleanup) {
+    if (cleanup == AdultCleanup::LastAscent)
         cleanAdultReturns();
 }
 
 void FishHistory::cleanAdultReturns() {
-    assignStages(2);
+    assignStages(StageRule::ByCutoff);
     if (!allStagesKnown() || events.size() < 2)
         return;
     // Walk back over the adult return that ends the history. Detections at or above the
@@ -277,9 +272,10 @@ void FishHistory::cleanAdultReturns() {
 }
 
 bool FishHistory::hasJuvenileAfterMigrationYear() const {
+    const int migrationYear = cutoffs.migrationYear;
     if (migrationYear == -1)
         return false;
-    return std::any_of(events.begin(), events.end(), [](const HistoryEvent& e) {
+    return std::any_of(events.begin(), events.end(), [migrationYear](const HistoryEvent& e) {
         return e.stage == Stage::Juvenile && DateTime(e.first).year() > migrationYear;
     });
 }
@@ -340,11 +336,13 @@ bool FishHistory::removedBeforeFirstSite(const HistorySiteList& list) const {
 }
 
 bool FishHistory::hasEventBeforeCutoffNextYear(double cutoff) const {
+    const int migrationYear = cutoffs.migrationYear;
     if (migrationYear == -1)
         return false;
-    return std::any_of(events.begin(), events.end(), [cutoff](const HistoryEvent& e) {
-        return e.first < cutoff && DateTime(e.first).year() == migrationYear + 1;
-    });
+    return std::any_of(events.begin(), events.end(),
+                       [cutoff, migrationYear](const HistoryEvent& e) {
+                           return e.first < cutoff && DateTime(e.first).year() == migrationYear + 1;
+                       });
 }
 
 bool FishHistory::allStagesKnown() const {

@@ -3,6 +3,7 @@
 // date, covariates and the events, then the capture-history columns built from them.
 // One object is reused for fish after fish; it lives in the worker thread only.
 #include "engine/HistoryEvent.h"
+#include "engine/RunCutoffs.h"
 
 #include <iosfwd>
 #include <optional>
@@ -14,18 +15,25 @@ class Site;
 
 class FishHistory {
 public:
-    // Run cut-offs, set by the run processor at the start of each run's observations and
-    // read when events are added (ocean years) and screened.
-    static int migrationYear;     // -1: none
-    static double juvenileCutoff; // Julian date-time; -1: none
-    static bool useSteelheadYear;
+    // How assignStages gives the events their life stage.
+    enum class StageRule {
+        AllAdult,    // every event becomes adult
+        AllJuvenile, // every event becomes juvenile
+        ByCutoff     // an unknown stage becomes juvenile up to the cut-off, adult after it
+    };
+    // What applyAdultCleanup does with the adult return that ends a history.
+    enum class AdultCleanup {
+        LastAscent, // only the last ascent is kept (cleanAdultReturns)
+        AnyRoute    // every adult detection is kept
+    };
+
+    // The run's cut-offs, read when events are added (ocean years) and screened.
+    explicit FishHistory(const RunCutoffs& cutoffs = RunCutoffs()) : cutoffs(cutoffs) {}
 
     // Ocean years of a Julian date: calendar year minus the base year (the migration year,
     // else the year of the juvenile cut-off), one less for January to June with the
     // steelhead year; 0 without a base year.
-    static int oceanYearsAt(double time);
-
-    FishHistory() = default;
+    int oceanYearsAt(double time) const;
 
     // Empties the history; withCovariates keeps its value.
     void clear();
@@ -36,13 +44,13 @@ public:
     // Clean-up steps, in the order the run processor calls them.
     void sortEvents();           // by first time; equal times keep their order
     bool truncateAfterRemoval(); // true when events were dropped
-    void assignStages(int mode); // Stage::Adult or Stage::Juvenile for all, 2 by cut-off
+    void assignStages(StageRule rule);
     void mergeEvents(bool removalTrumps);
     void mergeBySite();
     void mergeByRiverKm();
     bool removeSingleHits();  // true when events were dropped
     bool censorTransported(); // true when a transport event became U
-    void applyAdultCleanup(int mode);
+    void applyAdultCleanup(AdultCleanup cleanup);
     void cleanAdultReturns();
 
     // Check predicates.
@@ -72,6 +80,7 @@ public:
     void appendDetectionDateLine(std::string& line, const HistorySiteList& list) const;
     void appendTravelTimeLine(std::string& line, const HistorySiteList& list) const;
 
+    RunCutoffs cutoffs; // kept from fish to fish
     std::string tagId;
     double releaseDate = -1; // Julian date; -1: unknown
     std::vector<std::string> covariates;

@@ -5,6 +5,7 @@
 #include "config/LineReader.h"
 #include "config/TextHelpers.h"
 #include "config/ZandorSettings.h"
+#include "engine/PassSettings.h"
 #include "engine/ZDFileOutput.h"
 #include "engine/ZDOutputMaker.h"
 
@@ -62,18 +63,15 @@ std::string runInfoPath(const std::string& prefix) {
     return settings.outputPath(prefix + "." + settings.getString(ZandorSettings::ConfigSuffix));
 }
 
-std::string makeRunInfoXml(const std::string& prefix, const std::vector<RunRecord>& runs,
-                           const std::string& version) {
-    const ZandorSettings& settings = ZandorSettings::instance();
+std::string makeRunInfoXml(const PassSettings& pass) {
     std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
     text += "<zandor_run_info>\n";
-    text += element("version", version);
-    text += element("prefix", prefix);
-    text += element("datadir", settings.getString(ZandorSettings::DataDir));
-    text += element("outdir", settings.getString(ZandorSettings::OutputDir));
-    text += settings.getBool(ZandorSettings::GroupRuns) ? "<runs combined=\"true\">"
-                                                        : "<runs combined=\"false\">";
-    for (const RunRecord& run : runs) {
+    text += element("version", pass.version);
+    text += element("prefix", pass.name);
+    text += element("datadir", pass.dataDir);
+    text += element("outdir", pass.outputDir);
+    text += pass.groupRuns ? "<runs combined=\"true\">" : "<runs combined=\"false\">";
+    for (const RunRecord& run : pass.runs) {
         text += "<run>\n";
         text += element("name", run.name);
         text += element("obs", run.obsFile);
@@ -83,24 +81,24 @@ std::string makeRunInfoXml(const std::string& prefix, const std::vector<RunRecor
         text += "</run>\n";
     }
     text += "</runs>\n";
-    text += element("numMainSites", std::to_string(settings.getInt(ZandorSettings::NumMainSites)));
-    for (const std::string& code : settings.histSites())
+    text += element("numMainSites", std::to_string(pass.numMainSites));
+    for (const std::string& code : pass.juvenileSites)
         text += element("juvenileSite", code);
-    for (const std::string& code : settings.adultSites())
+    for (const std::string& code : pass.adultSites)
         text += element("adultSite", code);
-    text += element("outputFormat", settings.getString(ZandorSettings::OutputFormat));
-    text += element("siteRel", settings.getBool(ZandorSettings::SiteRel) ? "true" : "false");
+    text += element("outputFormat", pass.outputFormat);
+    text += element("siteRel", pass.siteRel ? "true" : "false");
     text += "<output>\n";
     const struct {
-        int key;
+        bool on;
         const char* type;
-    } outputs[] = {{ZandorSettings::DravoFileSwitch, "capthists"},
-                   {ZandorSettings::ErrorsFileSwitch, "errors"},
-                   {ZandorSettings::DdFileSwitch, "detectiondates"},
-                   {ZandorSettings::TtFileSwitch, "traveltimes"},
-                   {ZandorSettings::SequenceFileSwitch, "sequences"}};
+    } outputs[] = {{pass.captureHistories.enabled, "capthists"},
+                   {pass.errorsFileSwitch, "errors"},
+                   {pass.detectionDates.enabled, "detectiondates"},
+                   {pass.travelTimes.enabled, "traveltimes"},
+                   {pass.sequences.enabled, "sequences"}};
     for (const auto& output : outputs) {
-        if (settings.getBool(output.key))
+        if (output.on)
             text += element("type", output.type);
     }
     text += "</output>\n";
@@ -114,9 +112,8 @@ RunInfoDocument& RunInfoDocument::instance() {
     return document;
 }
 
-bool RunInfoDocument::writeFile(const std::string& prefix, const std::string& text,
+bool RunInfoDocument::writeFile(const std::string& path, const std::string& text,
                                 ZDOutputMaker* sink) {
-    const std::string path = runInfoPath(prefix);
     std::ofstream out;
     const bool opened = createOutputFile(out, path);
     bool ok = opened;

@@ -10,30 +10,31 @@
 #include <vector>
 
 class ZDOutputMaker;
+struct PassSettings;
 
 // "&" first, then ">", "<", the double quote and the apostrophe become entities.
 std::string escapeXml(const std::string& text);
 // The inverse: "&amp;" first, then the other four entities.
 std::string unescapeXml(const std::string& text);
 
-// Path of the run-info file of a pass: the output folder and "<prefix>.cfg".
+// Path of the run-info file of a group as the current run settings name it: the output
+// folder and "<prefix>.cfg". For the readers in the GUI thread; the worker takes the path
+// from the pass.
 std::string runInfoPath(const std::string& prefix);
 
-// The file text for a pass, from the run settings, every value escaped; it ends with one
-// NUL character.
-// `version` is the program version, read in the GUI thread.
-std::string makeRunInfoXml(const std::string& prefix, const std::vector<RunRecord>& runs,
-                           const std::string& version);
+// The file text for a pass, every value escaped; it ends with one NUL character. It takes
+// everything from the pass, so that the file describes what the pass did.
+std::string makeRunInfoXml(const PassSettings& pass);
 
 class RunInfoDocument {
 public:
     // The one document of the process, built on first use. GUI thread only.
     static RunInfoDocument& instance();
 
-    // Writes the text unchanged as the run-info file of the pass; touches no document
-    // state, so the worker may call it. False when the file cannot be created or not all
-    // of the text reached it; with a sink, an Error message names the file.
-    static bool writeFile(const std::string& prefix, const std::string& text,
+    // Writes the text unchanged as the run-info file at the path (setting text); touches no
+    // document state, so the worker may call it. False when the file cannot be created or
+    // not all of the text reached it; with a sink, an Error message names the file.
+    static bool writeFile(const std::string& path, const std::string& text,
                           ZDOutputMaker* sink = nullptr);
     // The lines of the file joined without line ends; "" when it cannot be opened.
     static std::string readFile(const std::string& prefix);

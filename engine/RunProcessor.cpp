@@ -8,7 +8,6 @@
 #include "config/Site.h"
 #include "config/SitesConfig.h"
 #include "config/TextHelpers.h"
-#include "config/ZandorSettings.h"
 #include "engine/FishHistory.h"
 #include "engine/HistoryCodeTable.h"
 #include "engine/HistorySiteList.h"
@@ -87,7 +86,7 @@ std::string outputOverInputText(const std::string& path) {
 
 RunProcessor::RunProcessor(ZDOutputMaker* sink)
     : sink(sink), outputs(sink), cancelFlag(&ownCancelFlag) {
-    readSettings();
+    outputs.setPass(pass);
 }
 
 RunProcessor::~RunProcessor() = default;
@@ -106,52 +105,9 @@ void RunProcessor::raiseCancel(const std::string& reason) {
     cancelFlag->store(1);
 }
 
-void RunProcessor::readSettings() {
-    const ZandorSettings& s = ZandorSettings::instance();
-    PassSettings p;
-    p.tallen = s.getString(ZandorSettings::OutputFormat) == "TALLEN";
-    p.withCovariates = s.getBool(ZandorSettings::LengthCovSwitch) && !p.tallen;
-    p.unknownSwitch = s.getBool(ZandorSettings::UnknownSwitch);
-    p.species = s.getString(ZandorSettings::Species);
-    p.run = s.getString(ZandorSettings::Run);
-    p.rearType = s.getString(ZandorSettings::RearType);
-    p.recapToIgnore = s.getList(ZandorSettings::RecapToIgnore);
-    p.ignoreReRecap = s.getBool(ZandorSettings::IgnoreReRecap);
-    p.tagCheck = s.getBool(ZandorSettings::TagCheck);
-    p.altRelDate = s.getBool(ZandorSettings::AltRelDate);
-    p.relDate = s.getDouble(ZandorSettings::RelDate);
-
-    p.adultMode = s.getBool(ZandorSettings::AdultModeSwitch);
-    p.removeResidualizers = s.getBool(ZandorSettings::RemoveResidualizers);
-    p.useSteelheadYear = s.getBool(ZandorSettings::UseSteelheadYear);
-    const bool resCutoff = s.getBool(ZandorSettings::ResCutoffSwitch);
-    p.cutoffCheck = p.useSteelheadYear || resCutoff;
-    if (p.cutoffCheck) {
-        // With the steelhead year the cut-off is 1 July after the migration year.
-        const std::string text =
-            p.useSteelheadYear ? toString(s.getInt(ZandorSettings::MigrationYear) + 1) + "-07-01"
-                               : s.getString(ZandorSettings::ResCutoffDate);
-        p.residualCutoff = DateTime(text).value();
-    }
-    if (p.adultMode) {
-        const std::string juvenileDate = s.getString(ZandorSettings::JuvenileCutoffDate);
-        const std::string year = s.getString(ZandorSettings::MigrationYear);
-        if (s.getBool(ZandorSettings::JuvenileCutoffSwitch) && !juvenileDate.empty())
-            p.juvenileCutoff = DateTime(juvenileDate).value();
-        else if (s.getBool(ZandorSettings::MigrationYearSwitch) && year.size() == 4)
-            p.migrationYear = toInt(year);
-    }
-    p.removalTrumps = s.getBool(ZandorSettings::RemovalTrumpsSwitch);
-    p.singleCoil = s.getBool(ZandorSettings::SingleCoilSwitch);
-    p.anyRoute = s.getBool(ZandorSettings::AnyRouteSwitch);
-    p.siteRel = s.getBool(ZandorSettings::SiteRel);
-    p.nullCovariate = s.getBool(ZandorSettings::NullCovariateSwitch);
-    p.zeroCovariate = s.getBool(ZandorSettings::ZeroCovariateSwitch);
-    p.releaseDataCheck = s.getBool(ZandorSettings::ReleaseDataCheck);
-    p.removeJacks = s.getBool(ZandorSettings::RemoveJacks);
-    p.sampTrans = s.getBool(ZandorSettings::SampTransSwitch);
-    p.transSites = s.getList(ZandorSettings::TransSite);
-    pass = std::move(p);
+void RunProcessor::setPass(const PassSettings& passSettings) {
+    pass = passSettings;
+    outputs.setPass(pass);
 }
 
 void RunProcessor::cancelPass(const std::string& reason, bool withRunFiles) {
@@ -164,28 +120,26 @@ void RunProcessor::cancelPass(const std::string& reason, bool withRunFiles) {
 void RunProcessor::removeRunInfo() {
     // A run-info file left by an earlier pass of this name would describe files that are
     // gone or not yet complete.
-    removeOutputFile(runInfoPath(passName_));
+    removeOutputFile(pass.runInfo.path(pass.name));
 }
 
-std::vector<std::string> RunProcessor::outputPaths(const std::string& passName,
-                                                   const std::vector<RunRecord>& runs) const {
-    std::vector<std::string> paths = outputs.paths(passName, runs);
-    paths.push_back(runInfoPath(passName));
+std::vector<std::string> RunProcessor::outputPaths(const PassSettings& pass) {
+    std::vector<std::string> paths = ZDPassOutputs::paths(pass);
+    paths.push_back(pass.runInfo.path(pass.name));
     return paths;
 }
 
-void RunProcessor::setJobRuns(const std::vector<RunRecord>& jobRuns) {
-    jobInputs = inputIdentities(jobRuns);
+void RunProcessor::setJobRuns(const std::string& dataDir, const std::vector<RunRecord>& jobRuns) {
+    jobInputs = inputIdentities(dataDir, jobRuns);
     jobInputsKnown = true;
 }
 
 std::vector<RunProcessor::FileIdentity>
-RunProcessor::inputIdentities(const std::vector<RunRecord>& runs) const {
-    const ZandorSettings& settings = ZandorSettings::instance();
+RunProcessor::inputIdentities(const std::string& dataDir, const std::vector<RunRecord>& runs) {
     std::vector<FileIdentity> identities;
     FileIdentity identity;
     auto addInput = [&](const std::string& name, bool mayBeNone) {
-        if (!(mayBeNone && name == "none") && identityOf(settings.dataPath(name), identity))
+        if (!(mayBeNone && name == "none") && identityOf(dataDir + "/" + name, identity))
             identities.push_back(identity);
     };
     for (const RunRecord& run : runs) {
@@ -198,20 +152,14 @@ RunProcessor::inputIdentities(const std::vector<RunRecord>& runs) const {
     return identities;
 }
 
-std::string RunProcessor::outputOverInput(const std::string& passName,
-                                          const std::vector<RunRecord>& runs) const {
-    std::vector<FileIdentity> settingsInputs;
-    if (!jobInputsKnown) {
-        std::vector<RunRecord> settingsRuns;
-        ZandorSettings::instance().allRuns(settingsRuns);
-        settingsInputs = inputIdentities(settingsRuns);
-    }
-    const std::vector<FileIdentity>& job = jobInputsKnown ? jobInputs : settingsInputs;
-    const std::vector<FileIdentity> own = inputIdentities(runs);
+std::string RunProcessor::outputOverInput(const PassSettings& passToCheck) const {
+    static const std::vector<FileIdentity> none;
+    const std::vector<FileIdentity>& job = jobInputsKnown ? jobInputs : none;
+    const std::vector<FileIdentity> own = inputIdentities(passToCheck.dataDir, passToCheck.runs);
     // The same file under another name (a link, "..", a second hard link) is the same file:
     // only an output that exists already can be one of the inputs.
     FileIdentity identity;
-    for (const std::string& output : outputPaths(passName, runs)) {
+    for (const std::string& output : outputPaths(passToCheck)) {
         if (identityOf(output, identity) && (std::binary_search(job.begin(), job.end(), identity) ||
                                              std::binary_search(own.begin(), own.end(), identity)))
             return output;
@@ -219,15 +167,15 @@ std::string RunProcessor::outputOverInput(const std::string& passName,
     return std::string();
 }
 
-void RunProcessor::processRun(const std::string& passName, const std::vector<RunRecord>& runs) {
-    readSettings();
-    passName_ = passName;
+void RunProcessor::processRun(const PassSettings& passSettings) {
+    setPass(passSettings);
+    const std::string& passName = pass.name;
+    const std::vector<RunRecord>& runs = pass.runs;
     covariatesMissingFlag = false;
     tagCovariates.clear();
-    const ZandorSettings& settings = ZandorSettings::instance();
 
     // Nothing is deleted or opened over an input file.
-    const std::string clash = outputOverInput(passName, runs);
+    const std::string clash = outputOverInput(pass);
     if (!clash.empty()) {
         raiseCancel(outputOverInputText(clash));
         return;
@@ -241,13 +189,12 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
     codes.setAdultCoding(pass.tallen);
 
     HistorySiteList sites;
-    const std::vector<std::string> juvenileCodes = settings.histSites();
-    for (const std::string& code : juvenileCodes)
+    for (const std::string& code : pass.juvenileSites)
         sites.addSiteByName(code);
-    for (const std::string& code : settings.adultSites())
+    for (const std::string& code : pass.adultSites)
         sites.addSiteByName(code);
-    sites.numJuvenile = static_cast<int>(juvenileCodes.size());
-    sites.numMainSites = settings.getInt(ZandorSettings::NumMainSites);
+    sites.numJuvenile = static_cast<int>(pass.juvenileSites.size());
+    sites.numMainSites = pass.numMainSites;
     sites.skipFirst = pass.siteRel;
 
     if (!outputs.openPass(passName))
@@ -272,7 +219,7 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
             return cancelPass(outputs.failure(), true);
     }
 
-    if (!outputs.finishPass(passName, sites, runs, counts, pass.withCovariates, version))
+    if (!outputs.finishPass(pass, sites, counts))
         return cancelPass(outputs.failure(), false);
     // Rows that lacked covariates of their tagging rows were given "NA": the user must hear
     // of it.
@@ -283,7 +230,7 @@ void RunProcessor::processRun(const std::string& passName, const std::vector<Run
     // The capture histories are complete and stay: writeFile has said, as an error, which
     // file failed, and without it the results pages say the group has no run information.
     // A half-written file would describe the pass wrongly.
-    if (!RunInfoDocument::writeFile(passName, makeRunInfoXml(passName, runs, version), sink))
+    if (!RunInfoDocument::writeFile(pass.runInfo.path(passName), makeRunInfoXml(pass), sink))
         removeRunInfo();
 }
 
@@ -318,7 +265,7 @@ void RunProcessor::reportCovariateFit(const std::string& passName) {
 
 int RunProcessor::readObservations(const RunRecord& run, TagTable& table,
                                    const HistorySiteList& sites) {
-    const std::string path = ZandorSettings::instance().dataPath(run.obsFile);
+    const std::string path = pass.dataPath(run.obsFile);
     std::ifstream obs;
     if (!openInputFile(obs, nativeFileName(path))) {
         sink->message("Error. Unable to open file \"" + path + "\".", ZDOutputMaker::Info);
@@ -333,22 +280,21 @@ int RunProcessor::readObservations(const RunRecord& run, TagTable& table,
 }
 
 void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
-    const ZandorSettings& settings = ZandorSettings::instance();
     auto announce = [this](const std::string& text) {
         sink->message(text, ZDOutputMaker::Info);
         sink->setLabel(text);
     };
 
     announce("Reading tag data for \"" + run.name + "\"...");
-    readTagFile(table, settings.dataPath(run.tagFile));
+    readTagFile(table, pass.dataPath(run.tagFile));
 
     if (run.mortFile != "none") {
         announce("Reading mortality data for \"" + run.name + "\"...");
-        readRecapFile(table, settings.dataPath(run.mortFile), false);
+        readRecapFile(table, pass.dataPath(run.mortFile), false);
     }
     if (run.recapFile != "none") {
         announce("Reading recapture data for \"" + run.name + "\"...");
-        readRecapFile(table, settings.dataPath(run.recapFile), true);
+        readRecapFile(table, pass.dataPath(run.recapFile), true);
     }
 }
 
@@ -520,7 +466,7 @@ int RunProcessor::processTagsWithoutObservations(TagTable& table, const HistoryS
     int number = 0;
     // One history and one errors record for all of them: setTagId and reset leave each as
     // a new one would be (takeTagRecord sets whether covariates are written).
-    FishHistory history;
+    FishHistory history(pass.cutoffs);
     ZDErrors errors;
     table.first();
     while (!isCanceled()) {

@@ -7,13 +7,14 @@
 // of a pass that was not cancelled it completes the capture-history file and writes the
 // pass's run-info file.
 //
-// It runs in the worker thread and reports only through its sink and the cancel flag; the
-// tagging and interrogation files are read ahead on threads of their own (ReadAhead), which
-// end before the reading of their file returns. A pass whose outputs fail ends as
-// cancelled, with the failure as errorText, so that no run ends as finished over a broken
-// file.
+// Everything it needs of the run settings comes in the pass value (PassSettings); it never
+// reads the settings store. It runs in the worker thread and reports only through its sink
+// and the cancel flag; the tagging and interrogation files are read ahead on threads of their own
+// (ReadAhead), which end before the reading of their file returns. A pass whose outputs fail ends
+// as cancelled, with the failure as errorText, so that no run ends as finished over a broken file.
 #include "config/RunRecord.h"
 #include "engine/ObsSiteLookup.h"
+#include "engine/PassSettings.h"
 #include "engine/ZDPassOutputs.h"
 
 #include <atomic>
@@ -48,8 +49,8 @@ public:
     RunProcessor(const RunProcessor&) = delete;
     RunProcessor& operator=(const RunProcessor&) = delete;
 
-    // Processes one pass.
-    void processRun(const std::string& passName, const std::vector<RunRecord>& runs);
+    // Processes one pass: its name, its runs and the settings that shape it.
+    void processRun(const PassSettings& pass);
     // Tested before every line read, so it is inline.
     bool isCanceled() const { return cancelFlag && cancelFlag->load() == 1; }
     // Some fish written in the last pass lacked a covariate while covariates are used.
@@ -58,27 +59,22 @@ public:
     // The worker's cancel flag (1: cancel). Without one the processor uses a flag of its
     // own, so that it can still stop a pass itself.
     void setCancelFlag(std::atomic<char>* flag);
-    // The program version for the capture-history and run-info files. The settings store
-    // is not read from the worker thread, so the version is handed in.
-    void setVersion(const std::string& text) { version = text; }
-
     // Every file a pass writes or deletes: the capture-history, row and run-info files of
     // the pass, the detection-date, travel-time, sequence and errors files of each run.
-    std::vector<std::string> outputPaths(const std::string& passName,
-                                         const std::vector<RunRecord>& runs) const;
-    // The runs of the whole job. Their input files are found once, so that checking the
-    // outputs of every pass against them takes time in proportion to the runs, not to their
-    // square. Without it each pass looks at the runs of the run settings itself.
-    void setJobRuns(const std::vector<RunRecord>& jobRuns);
+    static std::vector<std::string> outputPaths(const PassSettings& pass);
+    // The runs of the whole job (in the job's data folder). Their input files are found
+    // once, so that checking the outputs of every pass against them takes time in
+    // proportion to the runs, not to their square. Without it only the pass's own runs are
+    // looked at.
+    void setJobRuns(const std::string& dataDir, const std::vector<RunRecord>& jobRuns);
     // The first of those that is (under any name) an existing input file of the pass's runs
     // or of the job's runs; "" when none is. The worker asks it for every pass before the
     // first.
-    std::string outputOverInput(const std::string& passName,
-                                const std::vector<RunRecord>& runs) const;
+    std::string outputOverInput(const PassSettings& pass) const;
 
-    // Reads the run settings that shape a pass into plain values; processRun does so at
-    // its start (the run settings do not change during a run).
-    void readSettings();
+    // The pass that the steps below work on; processRun takes its pass here first.
+    void setPass(const PassSettings& pass);
+    const PassSettings& passSettings() const { return pass; }
 
     // Run data.
     void readRunData(TagTable& table, const RunRecord& run);
@@ -95,7 +91,6 @@ public:
     int processObservations(std::istream& file, TagTable& table, const HistorySiteList& sites);
     void addObservation(FishHistory& history, const ZDObs& row, int lineNumber);
     bool finishFish(FishHistory& history, const HistorySiteList& sites, ZDErrors& errors);
-    void initCutoffs();
 
     ZDOutputMaker* sink; // not owned
     // The writers: sequenceOutputs (detection dates, then travel times), dravoOutput,
@@ -109,45 +104,14 @@ public:
 private:
     // What makes a file one file under all its names (device and inode).
     using FileIdentity = std::pair<unsigned long long, unsigned long long>;
-    // Of the existing input files of the runs, sorted.
-    std::vector<FileIdentity> inputIdentities(const std::vector<RunRecord>& runs) const;
+    // Of the existing input files of the runs in the data folder, sorted.
+    static std::vector<FileIdentity> inputIdentities(const std::string& dataDir,
+                                                     const std::vector<RunRecord>& runs);
     // The first line of each covariate count among the rows of a tagging file that entered
     // the tag table: where to look when covariates beyond the header's were dropped.
     struct TagFileCovariates {
         std::string path;
         std::map<std::size_t, int> firstLineOfCount;
-    };
-
-    // The run settings of a pass as plain values.
-    struct PassSettings {
-        bool withCovariates = false;
-        bool unknownSwitch = false;
-        bool tallen = false;
-        std::string species;
-        std::string run;
-        std::string rearType;
-        std::vector<std::string> recapToIgnore;
-        bool ignoreReRecap = false;
-        bool tagCheck = false;
-        bool altRelDate = false;
-        double relDate = 0;
-        bool adultMode = false;
-        bool removeResidualizers = false;
-        bool cutoffCheck = false; // useSteelheadYear or resCutoffSwitch
-        double residualCutoff = 0;
-        bool useSteelheadYear = false;
-        double juvenileCutoff = -1;
-        int migrationYear = -1;
-        bool removalTrumps = false;
-        bool singleCoil = false;
-        bool anyRoute = false;
-        bool siteRel = false;
-        bool nullCovariate = false;
-        bool zeroCovariate = false;
-        bool releaseDataCheck = false;
-        bool removeJacks = false;
-        bool sampTrans = false;
-        std::vector<std::string> transSites;
     };
 
     // A row's detection as the site look-up resolved it; the warnings of a row without a
@@ -174,9 +138,8 @@ private:
     // without a tagging row given "NA", and the covariates dropped beyond the header's.
     void reportCovariateFit(const std::string& passName);
 
-    PassSettings pass;
-    std::string passName_; // of the pass under way
-    std::string obsPath_;  // the interrogation file being read, for its read errors
+    PassSettings pass;    // the pass under way
+    std::string obsPath_; // the interrogation file being read, for its read errors
     // Tags of the run's tagging file that the filters kept out, sorted: few, and looked up
     // only for detected tags missing from the tag table.
     std::vector<std::string> filteredTags;
@@ -186,7 +149,6 @@ private:
     std::unordered_map<std::string, std::size_t> unknownSiteIndex;
     std::vector<TagFileCovariates> tagCovariates; // of the pass's runs, in order
     std::atomic<char> ownCancelFlag{0};
-    std::string version;
     std::vector<FileIdentity> jobInputs; // of setJobRuns
     bool jobInputsKnown = false;
 };

@@ -29,23 +29,11 @@ std::string dateTimeText(double value) {
 }
 } // namespace
 
-void RunProcessor::initCutoffs() {
-    FishHistory::juvenileCutoff = -1;
-    FishHistory::migrationYear = -1;
-    FishHistory::useSteelheadYear = pass.useSteelheadYear;
-    // Both are read only in adult mode, and at most one of them is set.
-    if (pass.adultMode) {
-        FishHistory::juvenileCutoff = pass.juvenileCutoff;
-        FishHistory::migrationYear = pass.migrationYear;
-    }
-}
-
 int RunProcessor::processObservations(std::istream& file, TagTable& table,
                                       const HistorySiteList& sites) {
-    initCutoffs();
     unknownSites.clear();
     unknownSiteIndex.clear();
-    FishHistory history;
+    FishHistory history(pass.cutoffs);
     ZDErrors errors;
     std::string tagId; // of the row that starts a fish
     int count = 0;
@@ -176,7 +164,8 @@ bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites
         if (pass.cutoffCheck && history.hasEventBeforeCutoffNextYear(pass.residualCutoff))
             errors.set(ZDErrors::BeforeResidualizationCutoff);
     }
-    history.assignStages(pass.adultMode ? 2 : Stage::Juvenile);
+    history.assignStages(pass.adultMode ? FishHistory::StageRule::ByCutoff
+                                        : FishHistory::StageRule::AllJuvenile);
     if (!history.allStagesKnown())
         errors.set(ZDErrors::StageUnknown);
     outputs.seqOutput->writeStage(history, 's');
@@ -195,7 +184,8 @@ bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites
                       ZDOutputMaker::Warning);
     }
     if (pass.adultMode) {
-        history.applyAdultCleanup(pass.anyRoute ? 2 : 0);
+        history.applyAdultCleanup(pass.anyRoute ? FishHistory::AdultCleanup::AnyRoute
+                                                : FishHistory::AdultCleanup::LastAscent);
         outputs.seqOutput->writeStage(history, 't');
     }
 

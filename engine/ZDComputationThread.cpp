@@ -1,18 +1,25 @@
 #include "engine/ZDComputationThread.h"
 
-#include "config/FileNameEncoding.h"
+#include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
+#include "engine/PassSettings.h"
 #include "engine/RunProcessor.h"
-#include "engine/ZDDravoOutput.h"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace {
 QString latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The program version as system setting "version" holds it.
+std::string versionString() {
+    return ZDSystemSettings::instance()
+        .value(ZDSystemSettings::Version)
+        .toString()
+        .toLatin1()
+        .toStdString();
 }
 } // namespace
 
@@ -109,58 +116,23 @@ void ZDComputationThread::message(const std::string& text, int level) {
     }
 }
 
-std::int64_t ZDComputationThread::totalInputSize() const {
-    const ZandorSettings& settings = ZandorSettings::instance();
-    std::int64_t total = 0;
-    for (const std::string& name : settings.obsFiles(-1)) {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(nativeFileName(settings.dataPath(name)), ec);
-        if (!ec)
-            total += static_cast<std::int64_t>(size);
-    }
-    return total;
-}
-
 void ZDComputationThread::compute() {
+    // Everything the run needs of the run settings, read once at its start. The GUI leaves
+    // them unchanged until the run ends; the one write is outPrefix below.
     ZandorSettings& settings = ZandorSettings::instance();
-    showWarnings = settings.getBool(ZandorSettings::Warnings);
-    const bool combined = settings.getBool(ZandorSettings::GroupRuns) &&
-                          settings.getString(ZandorSettings::OutputFormat) != "TALLEN";
-    const int runCount = settings.runCount();
-    const int passCount = combined ? 1 : runCount;
+    RunJob job = readRunJob(settings, versionText);
+    showWarnings = job.warnings;
 
     RunProcessor processor(this);
-    processor.setVersion(versionText);
-    startProgress(totalInputSize());
+    startProgress(job.totalInputSize());
     cancelFlag.store(0);
     processor.setCancelFlag(&cancelFlag);
 
-    // The passes, decided before any of them runs: no pass starts when one of them would
-    // write over an input file of the job.
-    struct Pass {
-        std::string name;
-        std::vector<RunRecord> runs;
-    };
-    std::vector<Pass> passes;
-    std::vector<RunRecord> jobRuns;
-    settings.allRuns(jobRuns);
-    const std::string prefix = settings.getString(ZandorSettings::OutPrefix);
-    for (int i = 0; i < passCount; ++i) {
-        Pass pass;
-        if (combined && runCount > 1) {
-            pass.runs = jobRuns;
-            pass.name = prefix.empty() ? "composite" : prefix;
-        } else {
-            const std::size_t at = static_cast<std::size_t>(i);
-            pass.runs.push_back(at < jobRuns.size() ? jobRuns[at] : RunRecord());
-            pass.name = combined && !prefix.empty() ? prefix : pass.runs.front().name;
-        }
-        passes.push_back(std::move(pass));
-    }
-    processor.setJobRuns(jobRuns);
+    // No pass starts when one of them would write over an input file of the job.
+    processor.setJobRuns(job.dataDir, job.runs);
     std::string clash;
-    for (const Pass& pass : passes) {
-        clash = processor.outputOverInput(pass.name, pass.runs);
+    for (const PassSettings& pass : job.passes) {
+        clash = processor.outputOverInput(pass);
         if (!clash.empty())
             break;
     }
@@ -168,18 +140,16 @@ void ZDComputationThread::compute() {
         ComputationThread::setStatus(StatusCanceled);
         postError("Run canceled" + QString(": ") + latin1(outputOverInputText(clash)));
         postCanceled();
-        passes.clear();
+        job.passes.clear();
     }
 
     bool canceledPosted = !clash.empty();
-    for (const Pass& pass : passes) {
-        const std::vector<RunRecord>& runs = pass.runs;
-        const std::string& passName = pass.name;
-        if (!(combined && runCount > 1))
-            message("Processing group \"" + runs.front().name + "\"...", Info);
-        settings.set(ZandorSettings::OutPrefix, passName);
+    for (const PassSettings& pass : job.passes) {
+        if (!job.combined)
+            message("Processing group \"" + pass.runs.front().name + "\"...", Info);
+        settings.set(ZandorSettings::OutPrefix, pass.name);
 
-        processor.processRun(passName, runs);
+        processor.processRun(pass);
 
         if (processor.isCanceled() || status() == StatusCanceled) {
             ComputationThread::setStatus(StatusCanceled);

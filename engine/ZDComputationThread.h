@@ -29,13 +29,10 @@ public:
     // Cancels a computation still under way and waits for it to end.
     ~ZDComputationThread() override;
 
-    // The program version written into the output headers. The settings store is not safe
-    // across threads, so the window hands the version over before each start.
+    // The program version written into the output headers. The window hands over system
+    // setting "version" before each start, read in the GUI thread.
     void setVersion(const QString& version);
     QString version() const;
-
-    // Sizes of the interrogation files of every run that exist, in bytes.
-    std::int64_t totalInputSize() const;
 
     // ZDOutputMaker: every report becomes a posted event.
     void setProgressRange(int n) override;
@@ -65,6 +62,6 @@ private:
     std::int64_t boundaryTotal = 0;
     int boundaryStep = 0;
     std::string versionText;   // Latin-1
-    bool showWarnings = false; // run setting "warnings", read once per computation
+    bool showWarnings = false; // run setting "warnings", read with the passes
     MessageBatch messages;
 };

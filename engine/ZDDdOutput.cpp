@@ -1,17 +1,7 @@
 #include "engine/ZDDdOutput.h"
 
-#include "config/ZandorSettings.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
-
-std::string ZDDdOutput::fileName(const std::string& base) const {
-    const ZandorSettings& settings = ZandorSettings::instance();
-    return settings.outputPath(base + "." + settings.getString(ZandorSettings::DdSuffix));
-}
-
-bool ZDDdOutput::isEnabled() const {
-    return ZandorSettings::instance().getBool(ZandorSettings::DdFileSwitch);
-}
 
 void ZDDdOutput::writeHeader(const HistorySiteList& list) {
     writeSiteHeader("pitcode rel", list);

@@ -7,9 +7,6 @@ class ZDDdOutput : public ZDSequenceOutput {
 public:
     explicit ZDDdOutput(ZDOutputMaker* sink = nullptr) : ZDSequenceOutput(sink) {}
 
-    std::string fileName(const std::string& base) const override;
-    bool isEnabled() const override; // run setting ddFileSwitch
-
     // "pitcode rel", then each site's code twice.
     void writeHeader(const HistorySiteList& list) override;
     // The fish's detection-date line, for a fish with events.

@@ -12,16 +12,18 @@
 
 class FishHistory;
 class HistorySiteList;
+struct PassSettings;
 
 class ZDDravoOutput : public ZDFileOutput {
 public:
     explicit ZDDravoOutput(ZDOutputMaker* sink = nullptr);
 
-    // Opens the capture-history file (when dravoFileSwitch is on), then the row file, both
-    // under the pass name; takes the layout for the pass and sets numCovariates to 0.
+    // Takes the pass's layout and its two files: the capture-history file (written when
+    // dravoFileSwitch is on) and the row file.
+    void setPass(const PassSettings& pass);
+    // Opens the capture-history file (when it is on), then the row file, both under the pass
+    // name, and sets numCovariates to 0.
     bool open(const std::string& base) override;
-    std::string fileName(const std::string& base) const override;
-    bool isEnabled() const override; // run setting dravoFileSwitch
     // Row file first, then the capture-history file.
     void closeAndRemove() override;
     bool close() override;
@@ -39,10 +41,10 @@ public:
     // Does nothing, and gives true, when the capture-history file is not open. When the rows
     // cannot all be copied, both files are deleted and the result is false, with the
     // reason naming the file in errorText(); the pass must then end as cancelled.
-    // `version` is the program version for the header (read in the GUI thread).
-    bool finish(const std::string& title, const HistorySiteList& list,
-                const std::vector<RunRecord>& runs, const std::vector<int>& counts,
-                bool withCovariates, const std::string& version);
+    // The pass gives the title (its name), its runs, the folders, the version and whether
+    // covariates are written; counts are the rows written for each run.
+    bool finish(const PassSettings& pass, const HistorySiteList& list,
+                const std::vector<int>& counts);
 
     // Some row of the last finish() lacked covariates of its tagging row and got "NA" for
     // them.
@@ -60,8 +62,7 @@ public:
     int numCovariates = 0;
 
 private:
-    void writeCommentLines(const HistorySiteList& list, const std::vector<RunRecord>& runs,
-                           bool withCovariates, const std::string& version);
+    void writeCommentLines(const PassSettings& pass, const HistorySiteList& list);
     void writeDravo2Header(const std::string& title, int nper, const std::vector<RunRecord>& runs,
                            const std::vector<int>& counts, bool withCovariates);
     void writeDravo1Header(const std::string& title, int nper, const std::vector<RunRecord>& runs,
@@ -81,7 +82,3 @@ private:
     long long taglessPadded = 0;
     long long surplus = 0;
 };
-
-// The program version as system setting "version" holds it. Reads the settings store, so
-// call it in the GUI thread and hand the text to the worker.
-std::string versionString();

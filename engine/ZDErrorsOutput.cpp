@@ -1,19 +1,7 @@
 #include "engine/ZDErrorsOutput.h"
 
 #include "config/TextHelpers.h"
-#include "config/ZandorSettings.h"
 #include "engine/ZDErrors.h"
-
-std::string ZDErrorsOutput::fileName(const std::string& base) const {
-    const ZandorSettings& settings = ZandorSettings::instance();
-    return settings.outputPath(base + "." + settings.getString(ZandorSettings::ErrorSuffix));
-}
-
-bool ZDErrorsOutput::isEnabled() const {
-    const ZandorSettings& settings = ZandorSettings::instance();
-    return settings.getBool(ZandorSettings::ErrorsFileSwitch) &&
-           settings.getBool(ZandorSettings::ErrorsCheck);
-}
 
 void ZDErrorsOutput::writeHeader() {
     if (!isOpen())

@@ -9,10 +9,6 @@ class ZDErrorsOutput : public ZDFileOutput {
 public:
     explicit ZDErrorsOutput(ZDOutputMaker* sink = nullptr) : ZDFileOutput(sink) {}
 
-    std::string fileName(const std::string& base) const override;
-    // Run settings errorsFileSwitch and errorsCheck both on.
-    bool isEnabled() const override;
-
     void writeHeader();
     void writeErrors(const ZDErrors& record);
 };

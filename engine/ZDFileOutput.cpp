@@ -66,10 +66,6 @@ bool ZDFileOutput::open(const std::string& baseName) {
     return true;
 }
 
-bool ZDFileOutput::isEnabled() const {
-    return true;
-}
-
 void ZDFileOutput::closeAndRemove() {
     if (out.is_open())
         out.close();

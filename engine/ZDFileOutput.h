@@ -7,9 +7,14 @@
 // Every file is created anew without following a link: a link of the file's name (even one
 // that points nowhere) is removed like an old file, so a run writes only inside its folder.
 //
+// Where the file goes and whether it is written is the writer's OutputTarget, which the run
+// processor sets from the pass (PassSettings) before it opens the writer.
+//
 // Failures are reported, never silent: an output that is on but cannot be created, or
 // whose data did not all reach the disk when it is closed, sends an Error message naming
 // the file to the sink (when the writer has one) and keeps the text in errorText().
+#include "engine/OutputTarget.h"
+
 #include <fstream>
 #include <string>
 
@@ -26,10 +31,13 @@ public:
     // on, creates the file anew. False when the output is on and the file cannot be created;
     // every later write is then skipped.
     virtual bool open(const std::string& base);
+    // The folder, ending and switch of the output.
+    void setTarget(const OutputTarget& outputTarget) { fileTarget = outputTarget; }
+    const OutputTarget& target() const { return fileTarget; }
     // Full path of the file for a base name.
-    virtual std::string fileName(const std::string& base) const = 0;
-    // The run-setting switch of the output; on by default.
-    virtual bool isEnabled() const;
+    std::string fileName(const std::string& base) const { return fileTarget.path(base); }
+    // The run-setting switch of the output.
+    bool isEnabled() const { return fileTarget.enabled; }
     // Closes the file when it is open, then deletes the file of the current base name.
     virtual void closeAndRemove();
     // Closes the file when it is open. False when data written to it did not reach the file.
@@ -54,6 +62,7 @@ protected:
 private:
     bool closeStream(); // closes `out`; false when it had failed
 
+    OutputTarget fileTarget;
     std::string base;  // the name the writer was opened with
     std::string error; // see errorText()
     ZDOutputMaker* sink;

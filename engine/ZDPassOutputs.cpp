@@ -1,11 +1,11 @@
 #include "engine/ZDPassOutputs.h"
 
 #include "engine/HistorySiteList.h"
+#include "engine/PassSettings.h"
 #include "engine/ZDDdOutput.h"
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrorsOutput.h"
 #include "engine/ZDSeqOutput.h"
-#include "engine/ZDTmpOutput.h"
 #include "engine/ZDTtOutput.h"
 
 ZDPassOutputs::ZDPassOutputs(ZDOutputMaker* sink)
@@ -22,6 +22,14 @@ bool ZDPassOutputs::note(bool ok, const std::string& reason) {
     if (!ok && failureText.empty())
         failureText = reason;
     return ok;
+}
+
+void ZDPassOutputs::setPass(const PassSettings& pass) {
+    dravoOutput->setPass(pass);
+    seqOutput->setTarget(pass.sequences);
+    errorsOutput->setTarget(pass.errors);
+    sequenceOutputs[0]->setTarget(pass.detectionDates);
+    sequenceOutputs[1]->setTarget(pass.travelTimes);
 }
 
 bool ZDPassOutputs::openPass(const std::string& passName) {
@@ -55,12 +63,10 @@ bool ZDPassOutputs::closeRun() {
     return closed;
 }
 
-bool ZDPassOutputs::finishPass(const std::string& passName, const HistorySiteList& sites,
-                               const std::vector<RunRecord>& runs, const std::vector<int>& counts,
-                               bool withCovariates, const std::string& version) {
+bool ZDPassOutputs::finishPass(const PassSettings& pass, const HistorySiteList& sites,
+                               const std::vector<int>& counts) {
     failureText.clear();
-    return note(dravoOutput->finish(passName, sites, runs, counts, withCovariates, version),
-                dravoOutput->errorText()) &&
+    return note(dravoOutput->finish(pass, sites, counts), dravoOutput->errorText()) &&
            note(dravoOutput->close(), dravoOutput->errorText());
 }
 
@@ -75,15 +81,13 @@ void ZDPassOutputs::remove(bool withRunFiles) {
         errorsOutput->closeAndRemove();
 }
 
-std::vector<std::string> ZDPassOutputs::paths(const std::string& passName,
-                                              const std::vector<RunRecord>& runs) const {
-    std::vector<std::string> result = {dravoOutput->fileName(passName),
-                                       ZDTmpOutput().fileName(passName)};
-    for (const RunRecord& run : runs) {
-        for (const auto& output : sequenceOutputs)
-            result.push_back(output->fileName(run.name));
-        result.push_back(seqOutput->fileName(run.name));
-        result.push_back(errorsOutput->fileName(run.name));
+std::vector<std::string> ZDPassOutputs::paths(const PassSettings& pass) {
+    std::vector<std::string> result = {pass.captureHistories.path(pass.name),
+                                       pass.rowFile.path(pass.name)};
+    for (const RunRecord& run : pass.runs) {
+        for (const OutputTarget* target :
+             {&pass.detectionDates, &pass.travelTimes, &pass.sequences, &pass.errors})
+            result.push_back(target->path(run.name));
     }
     return result;
 }

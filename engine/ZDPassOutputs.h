@@ -6,8 +6,6 @@
 // which the run processor cancels the pass.
 //
 // Worker thread; one object per run processor.
-#include "config/RunRecord.h"
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@ class ZDErrorsOutput;
 class ZDOutputMaker;
 class ZDSeqOutput;
 class ZDSequenceOutput;
+struct PassSettings;
 
 class ZDPassOutputs {
 public:
@@ -28,6 +27,8 @@ public:
     ZDPassOutputs(const ZDPassOutputs&) = delete;
     ZDPassOutputs& operator=(const ZDPassOutputs&) = delete;
 
+    // Takes the files and switches of the pass, before it is opened.
+    void setPass(const PassSettings& pass);
     // Opens the capture-history writer with the pass name.
     bool openPass(const std::string& passName);
     // Opens the detection-date and travel-time writers, the sequence writer and the errors
@@ -36,16 +37,14 @@ public:
     // Closes the per-run writers.
     bool closeRun();
     // Completes the capture-history file (ZDDravoOutput::finish) and closes it.
-    bool finishPass(const std::string& passName, const HistorySiteList& sites,
-                    const std::vector<RunRecord>& runs, const std::vector<int>& counts,
-                    bool withCovariates, const std::string& version);
+    bool finishPass(const PassSettings& pass, const HistorySiteList& sites,
+                    const std::vector<int>& counts);
     // Closes and deletes the capture-history and row files and, with withRunFiles, those of
     // the current run: what a cancelled pass leaves is nothing of its own.
     void remove(bool withRunFiles);
 
     // Every file the writers would write or delete for the pass and its runs.
-    std::vector<std::string> paths(const std::string& passName,
-                                   const std::vector<RunRecord>& runs) const;
+    static std::vector<std::string> paths(const PassSettings& pass);
 
     // The reason of the last step that failed, naming the file; "" when it succeeded.
     const std::string& failure() const { return failureText; }

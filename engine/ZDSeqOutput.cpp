@@ -1,20 +1,10 @@
 #include "engine/ZDSeqOutput.h"
 
-#include "config/ZandorSettings.h"
 #include "engine/FishHistory.h"
 
 bool ZDSeqOutput::open(const std::string& base) {
     readTag.clear();
     return ZDFileOutput::open(base);
-}
-
-std::string ZDSeqOutput::fileName(const std::string& base) const {
-    const ZandorSettings& settings = ZandorSettings::instance();
-    return settings.outputPath(base + "." + settings.getString(ZandorSettings::SeqSuffix));
-}
-
-bool ZDSeqOutput::isEnabled() const {
-    return ZandorSettings::instance().getBool(ZandorSettings::SequenceFileSwitch);
 }
 
 void ZDSeqOutput::writeStage(const FishHistory& history, char letter) {

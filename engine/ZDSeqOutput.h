@@ -10,8 +10,6 @@ public:
     explicit ZDSeqOutput(ZDOutputMaker* sink = nullptr) : ZDFileOutput(sink) {}
 
     bool open(const std::string& base) override;
-    std::string fileName(const std::string& base) const override;
-    bool isEnabled() const override; // run setting sequenceFileSwitch
 
     // The stage letter, "1" or "0" for out of sequence, and the history's text. Only for a
     // fish that has events; the final stage "m" (after the columns are built, when the

@@ -8,7 +8,6 @@ public:
     explicit ZDTmpOutput(ZDOutputMaker* sink = nullptr) : ZDFileOutput(sink) {}
 
     bool open(const std::string& base) override;
-    std::string fileName(const std::string& base) const override;
 
     // Appends the text and a line feed when the file is open; counts every row asked for.
     void writeLine(const std::string& text);

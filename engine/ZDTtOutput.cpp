@@ -1,17 +1,7 @@
 #include "engine/ZDTtOutput.h"
 
-#include "config/ZandorSettings.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
-
-std::string ZDTtOutput::fileName(const std::string& base) const {
-    const ZandorSettings& settings = ZandorSettings::instance();
-    return settings.outputPath(base + "." + settings.getString(ZandorSettings::TtSuffix));
-}
-
-bool ZDTtOutput::isEnabled() const {
-    return ZandorSettings::instance().getBool(ZandorSettings::TtFileSwitch);
-}
 
 void ZDTtOutput::writeHeader(const HistorySiteList& list) {
     writeSiteHeader("pitcode", list);

@@ -7,9 +7,6 @@ class ZDTtOutput : public ZDSequenceOutput {
 public:
     explicit ZDTtOutput(ZDOutputMaker* sink = nullptr) : ZDSequenceOutput(sink) {}
 
-    std::string fileName(const std::string& base) const override;
-    bool isEnabled() const override; // run setting ttFileSwitch
-
     // "pitcode", then each site's code twice.
     void writeHeader(const HistorySiteList& list) override;
     // The fish's travel-time line, for a fish with events.

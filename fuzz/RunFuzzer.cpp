@@ -2,6 +2,7 @@
 // recapture and mortality files stay fixed; the interrogation file is the input. What the
 // pass writes must read back: its capture-history file through the reader and its
 // run-info file through the document.
+#include "config/ProgramVersion.h"
 #include "config/SitesConfig.h"
 #include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
@@ -25,9 +26,10 @@ public:
     void message(const std::string&, int) override {}
 };
 
-std::vector<RunRecord>& runs() {
-    static std::vector<RunRecord> list;
-    return list;
+// The one pass, as the worker would read it from the run configuration.
+PassSettings& pass() {
+    static PassSettings settings;
+    return settings;
 }
 
 void copyFixed(const QString& name, const QString& folder) {
@@ -56,9 +58,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     settings.setDefaults(false);
     settings.set(ZandorSettings::DataDir, zandor_fuzz::encodedPath(data));
     settings.set(ZandorSettings::OutputDir, zandor_fuzz::encodedPath(out));
-    settings.allRuns(runs());
-    if (runs().size() != 1)
+    std::vector<RunRecord> runs;
+    settings.allRuns(runs);
+    if (runs.size() != 1)
         std::abort();
+    pass() = readPassSettings(settings, "run1", runs, programVersion);
     return 0;
 }
 
@@ -69,13 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QuietSink sink;
     RunProcessor processor(&sink);
-    processor.setVersion("4.19.8");
-    processor.processRun("run1", runs());
+    processor.processRun(pass());
     if (processor.isCanceled())
         return 0;
 
-    const ZandorSettings& settings = ZandorSettings::instance();
-    std::ifstream capture(settings.outputPath("run1.ch"), std::ios::binary);
+    std::ifstream capture(pass().captureHistories.path("run1"), std::ios::binary);
     if (!capture)
         std::abort(); // a pass that ends without a cancel has written its file
     try {

@@ -2,6 +2,7 @@
 #include "common/AppTest.h"
 
 #include "app/main/InfoDialog.h"
+#include "config/ProgramVersion.h"
 #include "config/ZDSystemSettings.h"
 
 #include <QLabel>
@@ -16,7 +17,7 @@ TEST_F(InfoDialogTest, ShowsTheStoredVersionAndClosesOnOk) {
         InfoDialog dialog;
         EXPECT_EQ(dialog.windowTitle(), "About Zandor");
         // Nothing stored: the running program's version.
-        EXPECT_EQ(dialog.findChild<QLabel*>("versionLabel")->text(), "4.19.8");
+        EXPECT_EQ(dialog.findChild<QLabel*>("versionLabel")->text(), QLatin1String(programVersion));
     }
     settings.setValue(ZDSystemSettings::Version, "4.20.0 <beta>");
     InfoDialog dialog;

@@ -13,6 +13,7 @@
 #include "app/results/ResultsManagerImpl.h"
 #include "app/sites/SitesConfigDialog.h"
 #include "app/update/UpdateManagerImpl.h"
+#include "config/ProgramVersion.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
@@ -122,7 +123,7 @@ TEST_F(ZandorWindowTest, FirstStartShowsTheRunSetupTabAnEmptyRunsTableAndTheTool
                              "-------------------------------\n");
     EXPECT_FALSE(w.statusWindow()->isVisible());
     EXPECT_EQ(w.computationThread()->name(), "CaptHist");
-    EXPECT_EQ(system(ZDSystemSettings::Version).toString(), "4.19.8");
+    EXPECT_EQ(system(ZDSystemSettings::Version).toString(), QLatin1String(programVersion));
     // No stored run configuration: nothing loaded, nothing remembered.
     EXPECT_FALSE(system(ZDSystemSettings::Configfile).isValid());
     EXPECT_FALSE(system(ZDSystemSettings::Datadir).isValid());
@@ -545,7 +546,7 @@ TEST_F(ZandorWindowTest, AboutBoxShowsTheStoredVersion) {
     action(w, "showInfoAction")->trigger();
     EXPECT_EQ(title, "About Zandor");
     EXPECT_TRUE(modalParent);
-    EXPECT_EQ(version, "4.19.8");
+    EXPECT_EQ(version, QLatin1String(programVersion));
 }
 
 TEST_F(ZandorWindowTest, TheUpdaterIsStartedFromTheProgramsFolderWithItsArguments) {

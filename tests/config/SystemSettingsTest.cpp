@@ -1,3 +1,4 @@
+#include "config/ProgramVersion.h"
 #include "config/ZDSystemSettings.h"
 
 #include "common/TestSupport.h"
@@ -112,7 +113,7 @@ TEST_F(SystemSettingsTest, EnvironmentVariableIsNullWhenUnset) {
 TEST_F(SystemSettingsTest, FirstStartStoresOnlyTheVersion) {
     ZDSystemSettings settings;
     EXPECT_EQ(QSettings().allKeys(), QStringList{"version"});
-    EXPECT_EQ(QSettings().value("version").toString(), "4.19.8");
+    EXPECT_EQ(QSettings().value("version").toString(), QLatin1String(programVersion));
 
     EXPECT_FALSE(settings.value(ZDSystemSettings::AltConfigFile).toBool());
     EXPECT_EQ(settings.value(ZDSystemSettings::AppDataPath).toString(),
@@ -128,7 +129,7 @@ TEST_F(SystemSettingsTest, FirstStartStoresOnlyTheVersion) {
     EXPECT_FALSE(settings.value(ZDSystemSettings::ShowTrackerDetails).toBool());
     EXPECT_EQ(settings.value(ZDSystemSettings::SitesConfigFile).toString(), defaultSitesFile());
     EXPECT_TRUE(settings.arrayValues(ZDSystemSettings::TrackedPits).isEmpty());
-    EXPECT_EQ(settings.value(ZDSystemSettings::Version).toString(), "4.19.8");
+    EXPECT_EQ(settings.value(ZDSystemSettings::Version).toString(), QLatin1String(programVersion));
 
     settings.reset(true);
     EXPECT_TRUE(QSettings().allKeys().isEmpty());
@@ -137,7 +138,7 @@ TEST_F(SystemSettingsTest, FirstStartStoresOnlyTheVersion) {
 TEST_F(SystemSettingsTest, EveryStartRewritesTheVersion) {
     QSettings().setValue("version", "4.0.1");
     ZDSystemSettings settings;
-    EXPECT_EQ(QSettings().value("version").toString(), "4.19.8");
+    EXPECT_EQ(QSettings().value("version").toString(), QLatin1String(programVersion));
 }
 
 TEST_F(SystemSettingsTest, SettingsAreStoredUnderTheirKeys) {
@@ -194,7 +195,8 @@ TEST_F(SystemSettingsTest, ValuesSurviveANewSettingsObject) {
 
 TEST_F(SystemSettingsTest, InstanceIsOneObject) {
     EXPECT_EQ(&ZDSystemSettings::instance(), &ZDSystemSettings::instance());
-    EXPECT_EQ(ZDSystemSettings::instance().value(ZDSystemSettings::Version).toString(), "4.19.8");
+    EXPECT_EQ(ZDSystemSettings::instance().value(ZDSystemSettings::Version).toString(),
+              QLatin1String(programVersion));
 }
 
 enum class File { Default, Chosen, ChosenMissing, WorkingFolder };

@@ -1,8 +1,10 @@
 // Run-settings keys, fixed entries, defaults and the process-wide instance.
 #include "config/ZandorSettings.h"
+#include "config/RunSetting.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -23,6 +25,30 @@ std::vector<std::string> entryTexts(const Settings& s, bool fixed) {
     return out;
 }
 
+// The entries that the rows of the table of one start kind give, as "name=value", in order.
+std::vector<std::string> tableEntries(RunSetting::Start start) {
+    std::vector<std::string> out;
+    for (const RunSetting& row : runSettingTable())
+        if (row.start == start)
+            for (const std::string& value : row.values)
+                out.push_back(std::string(row.name) + "=" + value);
+    return out;
+}
+
+// True when every text of `pinned` appears in `all`, in the same order.
+bool inOrder(const std::vector<std::string>& pinned, const std::vector<std::string>& all) {
+    auto at = all.begin();
+    for (const std::string& text : pinned) {
+        at = std::find(at, all.end(), text);
+        if (at == all.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// The entries of today's keys, which a saved file holds in this order: a setting added to the
+// table may come between them, none of them may move or change.
 const std::vector<std::string> fixedEntries = {
     "tagSuffix=tag",        "obsSuffix=obs",        "recapSuffix=rcp",      "mrtSuffix=mrt",
     "ttSuffix=tt",          "ddSuffix=dd",          "dravoSuffix=ch",       "seqSuffix=seq",
@@ -81,12 +107,23 @@ const std::vector<std::string> defaultEntries = {"outPrefix=composite",
 TEST(ZandorSettingsKeys, EveryNamedIdOfTheTable) {
     ZandorSettings s;
     s.registerKeys();
-    // 82 ids, 0 to 81, without 5, 7, 48 and (until setDefaults) 78.
-    EXPECT_EQ(s.keyNames.size(), 78u);
-    EXPECT_EQ(s.keyNames.begin()->first, 0);
-    EXPECT_EQ(s.keyNames.rbegin()->first, 81);
-    for (int unnamed : {5, 7, 48, 78})
-        EXPECT_EQ(s.keyNames.count(unnamed), 0u) << unnamed;
+    // Ids 0 to 81 but 5, 7, 48 and (until setDefaults) 78 have their names.
+    for (int id = 0; id <= 81; ++id) {
+        const bool unnamed = id == 5 || id == 7 || id == 48 || id == 78;
+        EXPECT_EQ(s.keyNames.count(id), unnamed ? 0u : 1u) << id;
+    }
+    // Every row of the table but the older names, and nothing else.
+    std::size_t registered = 0;
+    for (const RunSetting& row : runSettingTable()) {
+        if (row.start == RunSetting::Older) {
+            EXPECT_EQ(s.keyNames.count(row.key), 0u) << row.name;
+            continue;
+        }
+        ++registered;
+        EXPECT_EQ(s.keyName(row.key), row.name);
+        EXPECT_EQ(row.start == RunSetting::None, row.values.empty()) << row.name;
+    }
+    EXPECT_EQ(s.keyNames.size(), registered);
 
     EXPECT_EQ(s.keyName(ZandorSettings::AdultField), "adultField");
     EXPECT_EQ(s.keyName(ZandorSettings::OutputDir), "outputDir");
@@ -112,15 +149,17 @@ TEST(ZandorSettingsKeys, EveryNamedIdOfTheTable) {
 
 TEST(ZandorSettingsKeys, FixedEntriesStandFirst) {
     ZandorSettings s = freshStore();
-    EXPECT_EQ(entryTexts(s, true), fixedEntries);
-    for (std::size_t i = 0; i < fixedEntries.size(); ++i)
+    EXPECT_EQ(entryTexts(s, true), tableEntries(RunSetting::Fixed));
+    EXPECT_TRUE(inOrder(fixedEntries, entryTexts(s, true)));
+    for (std::size_t i = 0; i < tableEntries(RunSetting::Fixed).size(); ++i)
         EXPECT_TRUE(s.entries[i].fixed) << i;
     EXPECT_EQ(s.getList(ZandorSettings::RecapToIgnore).size(), 10u);
 }
 
 TEST(ZandorSettingsKeys, DefaultsInOrder) {
     ZandorSettings s = freshStore();
-    EXPECT_EQ(entryTexts(s, false), defaultEntries);
+    EXPECT_EQ(entryTexts(s, false), tableEntries(RunSetting::Default));
+    EXPECT_TRUE(inOrder(defaultEntries, entryTexts(s, false)));
     EXPECT_FALSE(s.keepExisting);
     EXPECT_EQ(s.keyName(ZandorSettings::UseSteelheadYer), "useSteelheadYer");
     EXPECT_FALSE(s.isDefined(ZandorSettings::UseSteelheadYer));
@@ -129,6 +168,9 @@ TEST(ZandorSettingsKeys, DefaultsInOrder) {
          {ZandorSettings::GroupRuns, ZandorSettings::RunsTable, ZandorSettings::MigrationYear,
           ZandorSettings::AdultField, ZandorSettings::RelDate, ZandorSettings::LengthCovSwitch})
         EXPECT_FALSE(s.isDefined(key)) << key;
+    for (const RunSetting& row : runSettingTable())
+        if (row.start == RunSetting::None || row.start == RunSetting::Older)
+            EXPECT_FALSE(s.isDefined(row.key)) << row.name;
 }
 
 TEST(ZandorSettingsKeys, FixedEntriesSurviveClearingAndAreNeverOverwritten) {
@@ -137,11 +179,11 @@ TEST(ZandorSettingsKeys, FixedEntriesSurviveClearingAndAreNeverOverwritten) {
     EXPECT_EQ(s.getString(ZandorSettings::TagSuffix), "tag");
     EXPECT_EQ(s.getString(ZandorSettings::TagSuffix, 1), "xyz");
     s.clearUnfixed();
-    EXPECT_EQ(entryTexts(s, true), fixedEntries);
+    EXPECT_EQ(entryTexts(s, true), tableEntries(RunSetting::Fixed));
     EXPECT_TRUE(entryTexts(s, false).empty());
     s.setDefaults(true);
-    EXPECT_EQ(entryTexts(s, true), fixedEntries);
-    EXPECT_EQ(entryTexts(s, false), defaultEntries);
+    EXPECT_EQ(entryTexts(s, true), tableEntries(RunSetting::Fixed));
+    EXPECT_EQ(entryTexts(s, false), tableEntries(RunSetting::Default));
 }
 
 TEST(ZandorSettingsKeys, SetDefaultsKeepsEveryExistingValue) {
@@ -178,7 +220,7 @@ TEST(ZandorSettingsKeys, SecondSetDefaultsChangesNothing) {
     s.clearUnfixed();
     s.setDefaults(false);
     const auto once = entryTexts(s, false);
-    EXPECT_EQ(once, defaultEntries);
+    EXPECT_EQ(once, tableEntries(RunSetting::Default));
     s.setDefaults(false);
     EXPECT_EQ(entryTexts(s, false), once);
     // groupPrefix has one empty value, so runs are counted from runsTable.
@@ -229,7 +271,7 @@ TEST(ZandorSettingsKeys, ProcessWideInstance) {
     // Reset as a fixture does: the fixed entries never change.
     s.clearUnfixed();
     s.setDefaults(true);
-    EXPECT_EQ(entryTexts(s, true), fixedEntries);
-    EXPECT_EQ(entryTexts(s, false), defaultEntries);
+    EXPECT_EQ(entryTexts(s, true), tableEntries(RunSetting::Fixed));
+    EXPECT_EQ(entryTexts(s, false), tableEntries(RunSetting::Default));
     EXPECT_EQ(s.keyName(ZandorSettings::OutputDir), "outputDir");
 }

@@ -1,9 +1,9 @@
 #include "config/EventType.h"
+#include "config/ProgramVersion.h"
 #include "config/RunRecord.h"
 #include "config/Site.h"
 #include "config/SitesConfig.h"
 #include "config/Stage.h"
-#include "config/ZandorSettings.h"
 #include "engine/FishHistory.h"
 #include "engine/HistoryCodeTable.h"
 #include "engine/HistorySiteList.h"
@@ -36,10 +36,8 @@ class DravoOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = zandor_test::makeTestFolder("dravo-");
-        ZandorSettings& settings = ZandorSettings::instance();
-        settings.set(ZandorSettings::DataDir, "data");
-        settings.set(ZandorSettings::OutputDir, folder);
-        settings.setBool(ZandorSettings::DravoFileSwitch, true);
+        pass = zandor_test::defaultPass(folder, "data");
+        pass.captureHistories.enabled = true;
         HistoryCodeTable::instance().setAdultCoding(false);
         HistoryCodeTable::instance().setCode(EventType::U, "");
 
@@ -53,6 +51,16 @@ protected:
 
         runs = {{"spring run chinook", "spring.tag", "spring.obs", "none", "none", "", ""},
                 {"fall", "fall.tag", "fall.obs", "fall.rcp", "fall.mrt", "", ""}};
+    }
+
+    // The fixture's pass under another title, over some runs, with or without covariates.
+    PassSettings passOf(const std::string& title, const std::vector<RunRecord>& passRuns,
+                        bool covariates) const {
+        PassSettings p = pass;
+        p.name = title;
+        p.runs = passRuns;
+        p.withCovariates = covariates;
+        return p;
     }
 
     // A fish whose columns are already built: one code per letter (R, S or 0 for none).
@@ -108,11 +116,12 @@ protected:
             text += line + "\n";
         replaceAll(text, "@OUT@", folder);
         replaceAll(text, "@SITES@", SitesConfig::instance().configDate());
+        replaceAll(text, "@VERSION@", programVersion);
         return text;
     }
 
-    zandor_test::SettingsGuard savedSettings;
     std::string folder;
+    PassSettings pass; // the capture-history file on
     Site sites[5] = {
         {"a", 0, false}, {"b", 1, false}, {"c", 2, false}, {"d", 3, false}, {"e", 4, false}};
     HistorySiteList list;
@@ -121,31 +130,34 @@ protected:
 } // namespace
 
 TEST_F(DravoOutputTest, Dravo2Layout) {
-    ZandorSettings::instance().set(ZandorSettings::OutputFormat, "DRAVO2");
+    pass.outputFormat = "DRAVO2";
     ZDDravoOutput output;
+    output.setPass(pass);
     EXPECT_EQ(output.fileName("spring pass"), folder + "/spring pass.ch");
     writePass(output);
     EXPECT_TRUE(fileExists(folder + "/spring pass_tmp.txt"));
-    EXPECT_TRUE(output.finish("spring pass", list, runs, {2, 1}, false, "4.19.8"));
+    EXPECT_TRUE(output.finish(passOf("spring pass", runs, false), list, {2, 1}));
     EXPECT_TRUE(output.close());
     EXPECT_EQ(maskedFile(folder + "/spring pass.ch"), expectedFile("dravo2_two_runs.ch"));
     EXPECT_FALSE(fileExists(folder + "/spring pass_tmp.txt"));
 }
 
 TEST_F(DravoOutputTest, Dravo1Layout) {
-    ZandorSettings::instance().set(ZandorSettings::OutputFormat, "DRAVO1");
+    pass.outputFormat = "DRAVO1";
     ZDDravoOutput output;
+    output.setPass(pass);
     writePass(output);
-    EXPECT_TRUE(output.finish("spring pass", list, runs, {2, 1}, false, "4.19.8"));
+    EXPECT_TRUE(output.finish(passOf("spring pass", runs, false), list, {2, 1}));
     EXPECT_TRUE(output.close());
     EXPECT_EQ(maskedFile(folder + "/spring pass.ch"), expectedFile("dravo1_two_runs.ch"));
 }
 
 TEST_F(DravoOutputTest, TallenLayout) {
-    ZandorSettings::instance().set(ZandorSettings::OutputFormat, "TALLEN");
+    pass.outputFormat = "TALLEN";
     ZDDravoOutput output;
+    output.setPass(pass);
     writePass(output);
-    EXPECT_TRUE(output.finish("spring pass", list, runs, {2, 1}, false, "4.19.8"));
+    EXPECT_TRUE(output.finish(passOf("spring pass", runs, false), list, {2, 1}));
     EXPECT_TRUE(output.close());
     EXPECT_EQ(maskedFile(folder + "/spring pass.ch"), expectedFile("tallen_two_runs.ch"));
 }
@@ -168,7 +180,7 @@ std::vector<std::string> fieldsKey(const std::vector<std::string>& lines) {
 } // namespace
 
 TEST_F(DravoOutputTest, FieldsKeyWithCombinedColumnReleaseSiteAndCovariate) {
-    ZandorSettings::instance().set(ZandorSettings::OutputFormat, "DRAVO2");
+    pass.outputFormat = "DRAVO2";
     list.sites = {&sites[0], &sites[1], &sites[2], &sites[3], &sites[4]};
     list.numJuvenile = 5;
 
@@ -200,9 +212,10 @@ TEST_F(DravoOutputTest, FieldsKeyWithCombinedColumnReleaseSiteAndCovariate) {
         list.numMainSites = c.numMainSites;
         list.skipFirst = c.skipFirst;
         ZDDravoOutput output;
+        output.setPass(pass);
         ASSERT_TRUE(output.open("key"));
         output.numCovariates = c.covariates ? 1 : 0;
-        EXPECT_TRUE(output.finish("key", list, runs, {0, 0}, c.covariates, "4.19.8"));
+        EXPECT_TRUE(output.finish(passOf("key", runs, c.covariates), list, {0, 0}));
         output.close();
         EXPECT_EQ(fieldsKey(fileLines(folder + "/key.ch")), c.key)
             << c.numMainSites << " " << c.skipFirst;
@@ -210,9 +223,10 @@ TEST_F(DravoOutputTest, FieldsKeyWithCombinedColumnReleaseSiteAndCovariate) {
 }
 
 TEST_F(DravoOutputTest, EveryRowHoldsTheCovariatesOfTheHeader) {
-    ZandorSettings::instance().set(ZandorSettings::OutputFormat, "DRAVO2");
+    pass.outputFormat = "DRAVO2";
     RecordingSink sink;
     ZDDravoOutput output(&sink);
+    output.setPass(pass);
     ASSERT_TRUE(output.open("cov"));
 
     struct Fish {
@@ -238,7 +252,7 @@ TEST_F(DravoOutputTest, EveryRowHoldsTheCovariatesOfTheHeader) {
         if (f.tag == std::string("3D9.1BF0000003"))
             output.numCovariates = 2;
     }
-    EXPECT_TRUE(output.finish("cov", list, {runs[0]}, {6}, true, "4.19.8"));
+    EXPECT_TRUE(output.finish(passOf("cov", {runs[0]}, true), list, {6}));
     EXPECT_TRUE(output.covariatesPadded());
     output.close();
 
@@ -267,13 +281,14 @@ TEST_F(DravoOutputTest, EveryRowHoldsTheCovariatesOfTheHeader) {
 // A fish without a tagging row has no covariate to miss: its "NA"s alone make no row one with
 // a missing covariate.
 TEST_F(DravoOutputTest, RowsOfFishWithoutATaggingRowAreCountedApart) {
-    ZandorSettings::instance().set(ZandorSettings::OutputFormat, "DRAVO2");
+    pass.outputFormat = "DRAVO2";
     ZDDravoOutput output;
+    output.setPass(pass);
     ASSERT_TRUE(output.open("cov"));
     output.numCovariates = 1;
     output.writeFish(tagged("3D9.1BF0000001", {"134"}), list);
     output.writeFish(fish("3D9.1BF0000002", "R000"), list); // not in the tagging file
-    EXPECT_TRUE(output.finish("cov", list, {runs[0]}, {2}, true, "4.19.8"));
+    EXPECT_TRUE(output.finish(passOf("cov", {runs[0]}, true), list, {2}));
     EXPECT_FALSE(output.covariatesPadded());
     EXPECT_EQ(output.taglessRows(), 1);
     output.close();
@@ -283,19 +298,20 @@ TEST_F(DravoOutputTest, RowsOfFishWithoutATaggingRowAreCountedApart) {
     // Without covariates in the header nothing is padded, and nothing counted.
     ASSERT_TRUE(output.open("cov"));
     output.writeFish(fish("3D9.1BF0000002", "R000"), list);
-    EXPECT_TRUE(output.finish("cov", list, {runs[0]}, {1}, true, "4.19.8"));
+    EXPECT_TRUE(output.finish(passOf("cov", {runs[0]}, true), list, {1}));
     EXPECT_EQ(output.taglessRows(), 0);
     output.close();
 }
 
 TEST_F(DravoOutputTest, CompleteCovariatesNeedNoPadding) {
-    ZandorSettings::instance().set(ZandorSettings::OutputFormat, "DRAVO1");
+    pass.outputFormat = "DRAVO1";
     RecordingSink sink;
     ZDDravoOutput output(&sink);
+    output.setPass(pass);
     ASSERT_TRUE(output.open("cov"));
     output.numCovariates = 1;
     output.writeFish(tagged("3D9.1BF0000001", {"134"}), list);
-    EXPECT_TRUE(output.finish("cov", list, {runs[0]}, {1}, true, "4.19.8"));
+    EXPECT_TRUE(output.finish(passOf("cov", {runs[0]}, true), list, {1}));
     EXPECT_FALSE(output.covariatesPadded());
     EXPECT_TRUE(sink.messages.empty());
     output.close();
@@ -306,13 +322,14 @@ TEST_F(DravoOutputTest, CompleteCovariatesNeedNoPadding) {
 }
 
 TEST_F(DravoOutputTest, SwitchedOffKeepsOnlyTheRowFile) {
-    ZandorSettings::instance().setBool(ZandorSettings::DravoFileSwitch, false);
+    pass.captureHistories.enabled = false;
     std::ofstream(folder + "/spring pass.ch") << "old\n";
     std::ofstream(folder + "/spring pass_tmp.txt") << "old row\n";
     ZDDravoOutput output;
+    output.setPass(pass);
     writePass(output);
     EXPECT_FALSE(fileExists(folder + "/spring pass.ch"));
-    EXPECT_TRUE(output.finish("spring pass", list, runs, {2, 1}, false, "4.19.8"));
+    EXPECT_TRUE(output.finish(passOf("spring pass", runs, false), list, {2, 1}));
     EXPECT_TRUE(output.close());
     EXPECT_FALSE(fileExists(folder + "/spring pass.ch"));
     EXPECT_EQ(fileLines(folder + "/spring pass_tmp.txt"),
@@ -321,6 +338,7 @@ TEST_F(DravoOutputTest, SwitchedOffKeepsOnlyTheRowFile) {
 
     // A later pass of another name leaves that row file alone.
     ZDDravoOutput next;
+    next.setPass(pass);
     ASSERT_TRUE(next.open("other pass"));
     next.close();
     EXPECT_TRUE(fileExists(folder + "/spring pass_tmp.txt"));
@@ -329,10 +347,11 @@ TEST_F(DravoOutputTest, SwitchedOffKeepsOnlyTheRowFile) {
 TEST_F(DravoOutputTest, RowsThatCannotBeCopiedBackCancelThePass) {
     RecordingSink sink;
     ZDDravoOutput output(&sink);
+    output.setPass(pass);
     writePass(output);
     // The row file vanishes before the pass ends: its rows cannot be copied back.
     ASSERT_TRUE(QFile::remove(QFile::decodeName((folder + "/spring pass_tmp.txt").c_str())));
-    EXPECT_FALSE(output.finish("spring pass", list, runs, {2, 1}, false, "4.19.8"));
+    EXPECT_FALSE(output.finish(passOf("spring pass", runs, false), list, {2, 1}));
     EXPECT_EQ(output.errorText(), "Unable to copy the capture histories from \"" + folder +
                                       "/spring pass_tmp.txt\" into \"" + folder +
                                       "/spring pass.ch\".");
@@ -343,18 +362,20 @@ TEST_F(DravoOutputTest, RowsThatCannotBeCopiedBackCancelThePass) {
 
 TEST_F(DravoOutputTest, RowsCutShortCancelThePass) {
     ZDDravoOutput output;
+    output.setPass(pass);
     writePass(output);
     // The row file is replaced by one holding fewer rows than were written.
     const std::string rowPath = folder + "/spring pass_tmp.txt";
     ASSERT_TRUE(QFile::remove(QFile::decodeName(rowPath.c_str())));
     std::ofstream(rowPath) << "3D9.1BF0000001 1 1 2 2 0\n";
-    EXPECT_FALSE(output.finish("spring pass", list, runs, {2, 1}, false, "4.19.8"));
+    EXPECT_FALSE(output.finish(passOf("spring pass", runs, false), list, {2, 1}));
     EXPECT_FALSE(output.errorText().empty());
     EXPECT_FALSE(fileExists(folder + "/spring pass.ch"));
 }
 
 TEST_F(DravoOutputTest, CancelRemovesBothFiles) {
     ZDDravoOutput output;
+    output.setPass(pass);
     writePass(output);
     output.closeAndRemove();
     EXPECT_FALSE(fileExists(folder + "/spring pass.ch"));
@@ -365,13 +386,14 @@ TEST_F(DravoOutputTest, AnUnopenableCaptureHistoryFileIsReported) {
     QDir().mkpath(QFile::decodeName((folder + "/spring pass.ch").c_str()));
     RecordingSink sink;
     ZDDravoOutput output(&sink);
+    output.setPass(pass);
     EXPECT_FALSE(output.open("spring pass"));
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].first,
               "Unable to open output file \"" + folder + "/spring pass.ch\".");
     EXPECT_EQ(sink.messages[0].second, ZDOutputMaker::Error);
     output.writeFish(fish("3D9.1BF0000001", "R000"), list);
-    EXPECT_TRUE(output.finish("spring pass", list, runs, {1, 0}, false, "4.19.8"));
+    EXPECT_TRUE(output.finish(passOf("spring pass", runs, false), list, {1, 0}));
     EXPECT_TRUE(output.close());
     EXPECT_TRUE(fileExists(folder + "/spring pass_tmp.txt"));
 }

@@ -2,10 +2,10 @@
 
 #include "common/TestSupport.h"
 
+#include "config/ProgramVersion.h"
 #include "config/SitesConfig.h"
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
-#include "engine/FishHistory.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -112,10 +112,28 @@ SettingsGuard::~SettingsGuard() {
 }
 
 void setSettingsList(int key, const std::vector<std::string>& values) {
-    ZandorSettings& s = ZandorSettings::instance();
+    setSettingsList(ZandorSettings::instance(), key, values);
+}
+
+void setSettingsList(ZandorSettings& s, int key, const std::vector<std::string>& values) {
     s.remove(key);
     for (const std::string& v : values)
         s.add(key, v);
+}
+
+ZandorSettings defaultSettings() {
+    ZandorSettings s;
+    s.registerKeys();
+    s.setFixedDefaults();
+    s.setDefaults(true);
+    return s;
+}
+
+PassSettings defaultPass(const std::string& outDir, const std::string& dataDir) {
+    ZandorSettings s = defaultSettings();
+    s.set(ZandorSettings::OutputDir, outDir);
+    s.set(ZandorSettings::DataDir, dataDir);
+    return readPassSettings(s, std::string(), {}, programVersion);
 }
 
 bool loadSitesFixture(const std::string& relative) {
@@ -130,12 +148,6 @@ const Site* siteOrReleaseSite(const std::string& code) {
     return s;
 }
 
-void resetHistoryRules() {
-    FishHistory::migrationYear = -1;
-    FishHistory::juvenileCutoff = -1;
-    FishHistory::useSteelheadYear = false;
-}
-
 void makeRunFolders(const std::string& name, std::string& outDir, std::string& dataDir) {
     namespace fs = std::filesystem;
     const std::string base = scratchPath(name);
@@ -147,12 +159,12 @@ void makeRunFolders(const std::string& name, std::string& outDir, std::string& d
         fs::copy_file(dataPath(std::string("run/") + file), dataDir + "/" + file);
 }
 
-void setRunFixtureSettings(const std::string& outDir, const std::string& dataDir) {
-    ZandorSettings& s = ZandorSettings::instance();
+void setRunFixtureSettings(ZandorSettings& s, const std::string& outDir,
+                           const std::string& dataDir) {
     s.setDefaults(true);
     s.set(ZandorSettings::DataDir, dataDir);
     s.set(ZandorSettings::OutputDir, outDir);
-    setSettingsList(ZandorSettings::HistField, {"aa", "bb", "cc", "dd"});
-    setSettingsList(ZandorSettings::TransSite, {"bb"});
+    setSettingsList(s, ZandorSettings::HistField, {"aa", "bb", "cc", "dd"});
+    setSettingsList(s, ZandorSettings::TransSite, {"bb"});
 }
 } // namespace zandor_test

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers shared by the engine test program: recording stand-ins for the message sink and
-// the main window, the run settings put back after a test, and fixture loading.
+// the main window, run settings and pass values for a test, and fixture loading.
 #include "config/ParamDef.h"
+#include "config/ZandorSettings.h"
+#include "engine/PassSettings.h"
 #include "engine/ZDOutputMaker.h"
 
 #include <QObject>
@@ -78,8 +80,16 @@ private:
     void (*savedHandler)(int);
 };
 
-// Replaces every entry of a list setting.
+// Replaces every entry of a list setting of the store (the process-wide one by default).
 void setSettingsList(int key, const std::vector<std::string>& values);
+void setSettingsList(ZandorSettings& settings, int key, const std::vector<std::string>& values);
+
+// A store of its own, built as the process-wide one is: key names, fixed entries, defaults.
+ZandorSettings defaultSettings();
+
+// The pass the default run settings give, with the output folder and the data folder (its
+// name and runs empty), written with the program's version.
+PassSettings defaultPass(const std::string& outDir, const std::string& dataDir = "data");
 
 // Loads a sites file under tests/data as the process-wide sites.
 bool loadSitesFixture(const std::string& relative);
@@ -87,14 +97,12 @@ bool loadSitesFixture(const std::string& relative);
 // The interrogation site of a code, else the release site; a test failure when neither is.
 const Site* siteOrReleaseSite(const std::string& code);
 
-// The fish history rules that tests change, back at their defaults.
-void resetHistoryRules();
-
 // Fresh folders <scratch>/<name>/out and <name>/data with the run fixture's input files copied
 // into data, so that a test may add its own beside them.
 void makeRunFolders(const std::string& name, std::string& outDir, std::string& dataDir);
 
 // The run settings at their defaults over the two folders, with the run fixture's history
 // and transport sites.
-void setRunFixtureSettings(const std::string& outDir, const std::string& dataDir);
+void setRunFixtureSettings(ZandorSettings& settings, const std::string& outDir,
+                           const std::string& dataDir);
 } // namespace zandor_test

@@ -1,4 +1,3 @@
-#include "config/ZandorSettings.h"
 #include "engine/ErrorFlags.h"
 #include "engine/ZDErrors.h"
 #include "engine/ZDErrorsOutput.h"
@@ -139,16 +138,16 @@ protected:
     void SetUp() override {
         folder = zandor_test::scratchPath("errors-output");
         QDir().mkpath(QFile::decodeName(folder.c_str()));
-        ZandorSettings::instance().set(ZandorSettings::OutputDir, folder);
-        ZandorSettings::instance().setBool(ZandorSettings::ErrorsFileSwitch, true);
+        target = zandor_test::defaultPass(folder).errors;
     }
 
-    zandor_test::SettingsGuard savedSettings;
     std::string folder;
+    OutputTarget target; // of a pass with the errors file on
 };
 
 TEST_F(ErrorsOutputTest, WritesHeaderAndRows) {
     ZDErrorsOutput output;
+    output.setTarget(target);
     EXPECT_EQ(output.fileName("R1"), folder + "/R1.err");
     ASSERT_TRUE(output.open("R1"));
     output.writeHeader();
@@ -197,8 +196,9 @@ TEST_F(ErrorsOutputTest, WritesHeaderAndRows) {
 
 TEST_F(ErrorsOutputTest, SwitchedOffRemovesTheOldFileAndWritesNothing) {
     { std::ofstream(folder + "/R2.err") << "old\n"; }
-    ZandorSettings::instance().setBool(ZandorSettings::ErrorsFileSwitch, false);
+    target.enabled = false;
     ZDErrorsOutput output;
+    output.setTarget(target);
     EXPECT_TRUE(output.open("R2"));
     EXPECT_FALSE(output.isOpen());
     output.writeHeader();

@@ -29,13 +29,9 @@ class FishHistoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(zandor_test::loadSitesFixture("histories/sites.txt"));
-        zandor_test::resetHistoryRules();
         history.setTagId("3D9.1BF1234567");
     }
-    void TearDown() override {
-        zandor_test::resetHistoryRules();
-        SitesConfig::instance().clear();
-    }
+    void TearDown() override { SitesConfig::instance().clear(); }
 
     static const Site* site(const std::string& code) {
         return zandor_test::siteOrReleaseSite(code);
@@ -80,20 +76,29 @@ protected:
     FishHistory history;
 };
 
-TEST_F(FishHistoryTest, ClearAndSetTagIdKeepTheCovariateSwitch) {
+TEST_F(FishHistoryTest, ClearAndSetTagIdKeepTheCovariateSwitchAndTheCutoffs) {
     FishHistory fresh;
+    EXPECT_EQ(fresh.cutoffs.migrationYear, -1);
+    EXPECT_EQ(fresh.cutoffs.juvenileCutoff, -1);
+    EXPECT_FALSE(fresh.cutoffs.useSteelheadYear);
     EXPECT_EQ(fresh.tagId, "");
     EXPECT_EQ(fresh.releaseDate, -1);
     EXPECT_FALSE(fresh.withCovariates);
     EXPECT_TRUE(fresh.events.empty());
     EXPECT_FALSE(fresh.transportMark);
 
+    // The run's cut-offs stay for every fish the history is reused for.
+    const RunCutoffs cutoffs{2010, at(2010, 8, 1), true};
+    history = FishHistory(cutoffs);
     history.releaseDate = at(2011, 4, 1);
     history.covariates = {"120"};
     history.withCovariates = true;
     add("mc", J, T);
     history.censorTransported();
     history.setTagId("3D9.2");
+    EXPECT_EQ(history.cutoffs.migrationYear, 2010);
+    EXPECT_EQ(history.cutoffs.juvenileCutoff, at(2010, 8, 1));
+    EXPECT_TRUE(history.cutoffs.useSteelheadYear);
     EXPECT_EQ(history.tagId, "3D9.2");
     EXPECT_EQ(history.releaseDate, -1);
     EXPECT_TRUE(history.covariates.empty());
@@ -103,7 +108,7 @@ TEST_F(FishHistoryTest, ClearAndSetTagIdKeepTheCovariateSwitch) {
 }
 
 TEST_F(FishHistoryTest, AddedEventsCarryTheirValues) {
-    FishHistory::migrationYear = 2010;
+    history.cutoffs.migrationYear = 2010;
     history.addDetection(site("mc"), J, R, at(2011, 5, 1), at(2011, 5, 2), 3);
     history.addRemovalEvent(site("hat"), at(2012, 8, 1), "522.10.3");
     ASSERT_EQ(history.events.size(), 2u);
@@ -170,33 +175,33 @@ TEST_F(FishHistoryTest, TextForms) {
 
 TEST_F(FishHistoryTest, OceanYears) {
     // No base year: always 0.
-    EXPECT_EQ(FishHistory::oceanYearsAt(at(2011, 6, 15)), 0);
+    EXPECT_EQ(history.oceanYearsAt(at(2011, 6, 15)), 0);
 
-    FishHistory::migrationYear = 2010;
-    EXPECT_EQ(FishHistory::oceanYearsAt(at(2011, 6, 15)), 1);
-    EXPECT_EQ(FishHistory::oceanYearsAt(at(2009, 7, 1)), -1);
-    FishHistory::useSteelheadYear = true;
-    EXPECT_EQ(FishHistory::oceanYearsAt(at(2011, 6, 15)), 0); // a minijack
-    EXPECT_EQ(FishHistory::oceanYearsAt(at(2011, 6, 30, 23)), 0);
-    EXPECT_EQ(FishHistory::oceanYearsAt(at(2011, 7, 15)), 1);
-    EXPECT_EQ(FishHistory::oceanYearsAt(at(2013, 1, 2)), 2);
+    history.cutoffs.migrationYear = 2010;
+    EXPECT_EQ(history.oceanYearsAt(at(2011, 6, 15)), 1);
+    EXPECT_EQ(history.oceanYearsAt(at(2009, 7, 1)), -1);
+    history.cutoffs.useSteelheadYear = true;
+    EXPECT_EQ(history.oceanYearsAt(at(2011, 6, 15)), 0); // a minijack
+    EXPECT_EQ(history.oceanYearsAt(at(2011, 6, 30, 23)), 0);
+    EXPECT_EQ(history.oceanYearsAt(at(2011, 7, 15)), 1);
+    EXPECT_EQ(history.oceanYearsAt(at(2013, 1, 2)), 2);
 
     // The migration year wins over the year of the juvenile cut-off.
-    FishHistory::useSteelheadYear = false;
-    FishHistory::juvenileCutoff = at(2008, 8, 1);
-    EXPECT_EQ(FishHistory::oceanYearsAt(at(2012, 5, 3)), 2);
-    FishHistory::migrationYear = -1;
-    EXPECT_EQ(FishHistory::oceanYearsAt(at(2012, 5, 3)), 4);
-    FishHistory::useSteelheadYear = true;
-    EXPECT_EQ(FishHistory::oceanYearsAt(at(2012, 5, 3)), 3);
+    history.cutoffs.useSteelheadYear = false;
+    history.cutoffs.juvenileCutoff = at(2008, 8, 1);
+    EXPECT_EQ(history.oceanYearsAt(at(2012, 5, 3)), 2);
+    history.cutoffs.migrationYear = -1;
+    EXPECT_EQ(history.oceanYearsAt(at(2012, 5, 3)), 4);
+    history.cutoffs.useSteelheadYear = true;
+    EXPECT_EQ(history.oceanYearsAt(at(2012, 5, 3)), 3);
 }
 
 TEST_F(FishHistoryTest, EventsTakeTheirOceanYearsWhenAdded) {
-    FishHistory::migrationYear = 2010;
-    FishHistory::useSteelheadYear = true;
+    history.cutoffs.migrationYear = 2010;
+    history.cutoffs.useSteelheadYear = true;
     history.addDetection(site("bo"), A, R, at(2011, 6, 15), at(2011, 7, 15), 1);
     history.addDetection(site("bo"), A, R, at(2011, 7, 15), at(2011, 7, 15), 1);
-    FishHistory::migrationYear = 2009;
+    history.cutoffs.migrationYear = 2009;
     EXPECT_EQ(history.events[0].oceanYears, 0);
     EXPECT_EQ(history.events[1].oceanYears, 1);
     EXPECT_TRUE(history.hasMinijack());
@@ -244,10 +249,10 @@ TEST_F(FishHistoryTest, TruncateAfterRemoval) {
 TEST_F(FishHistoryTest, AssignStagesForAllEvents) {
     add("mc", Unk, R);
     add("bo", A, R);
-    history.assignStages(Stage::Juvenile);
+    history.assignStages(FishHistory::StageRule::AllJuvenile);
     EXPECT_EQ(history.events[0].stage, J);
     EXPECT_EQ(history.events[1].stage, J);
-    history.assignStages(Stage::Adult);
+    history.assignStages(FishHistory::StageRule::AllAdult);
     EXPECT_EQ(history.events[0].stage, A);
     EXPECT_EQ(history.events[1].stage, A);
 }
@@ -258,7 +263,7 @@ TEST_F(FishHistoryTest, AssignStagesByCutoff) {
         for (double last : lasts)
             history.addDetection(site("mc"), Unk, R, last, last, 1);
         history.addDetection(site("bo"), A, R, at(2010, 1, 1), at(2010, 1, 1), 1);
-        history.assignStages(2);
+        history.assignStages(FishHistory::StageRule::ByCutoff);
         std::string stages;
         for (const HistoryEvent& e : history.events)
             stages += Stage::letter(e.stage);
@@ -271,18 +276,12 @@ TEST_F(FishHistoryTest, AssignStagesByCutoff) {
     EXPECT_EQ(stagesAfterMode2(lasts), "UUUUUA");
 
     // Migration year: the cut-off is the midnight that begins 31 December.
-    FishHistory::migrationYear = 2010;
+    history.cutoffs.migrationYear = 2010;
     EXPECT_EQ(stagesAfterMode2(lasts), "JJJJAA");
 
     // The juvenile cut-off wins; "at or before" is juvenile.
-    FishHistory::juvenileCutoff = at(2010, 8, 1);
+    history.cutoffs.juvenileCutoff = at(2010, 8, 1);
     EXPECT_EQ(stagesAfterMode2(lasts), "JJAAAA");
-
-    // Any other mode changes nothing.
-    history.setTagId("x");
-    add("mc", Unk, R);
-    history.assignStages(3);
-    EXPECT_EQ(history.events[0].stage, Unk);
 }
 
 struct MergeEvent {
@@ -421,7 +420,7 @@ TEST_F(FishHistoryMergeTest, MergeKeepsTheRemovalOfTheKeptEvent) {
     // By site the last event stays, with its removal mark and river-km text.
     history.addDetection(site("mc"), J, R, at(2011, 5, 1), at(2011, 5, 1), 1);
     history.addRemovalEvent(site("mc"), at(2011, 5, 2), "470");
-    history.assignStages(Stage::Juvenile);
+    history.assignStages(FishHistory::StageRule::AllJuvenile);
     history.mergeEvents(false);
     ASSERT_EQ(history.events.size(), 1u);
     EXPECT_TRUE(history.events[0].isRemoval);
@@ -434,7 +433,7 @@ TEST_F(FishHistoryMergeTest, MergeKeepsTheRemovalOfTheKeptEvent) {
     history.setTagId("x");
     history.addDetection(site("mc"), J, R, at(2011, 5, 1), at(2011, 5, 1), 1);
     history.addRemovalEvent(site("mc"), at(2011, 5, 2), "470");
-    history.assignStages(Stage::Juvenile);
+    history.assignStages(FishHistory::StageRule::AllJuvenile);
     history.mergeEvents(true);
     ASSERT_EQ(history.events.size(), 1u);
     EXPECT_FALSE(history.events[0].isRemoval);
@@ -537,21 +536,21 @@ TEST_F(FishHistoryTest, AdultReturnCleanup) {
         history.setTagId("x");
         for (const Ev& e : c.events)
             add(e.site, e.stage, R);
-        history.applyAdultCleanup(0);
+        history.applyAdultCleanup(FishHistory::AdultCleanup::LastAscent);
         EXPECT_EQ(codes(), c.kept) << c.label;
     }
 }
 
 TEST_F(FishHistoryTest, AdultReturnCleanupAssignsStagesFirst) {
-    FishHistory::migrationYear = 2010;
+    history.cutoffs.migrationYear = 2010;
     history.addDetection(site("bv"), Unk, R, at(2010, 5, 1), at(2010, 5, 1), 1);
     history.addDetection(site("bo"), Unk, R, at(2012, 6, 1), at(2012, 6, 1), 1);
     history.addDetection(site("mca"), Unk, R, at(2012, 6, 10), at(2012, 6, 10), 1);
     history.addDetection(site("bo"), Unk, R, at(2012, 6, 20), at(2012, 6, 20), 1);
-    history.applyAdultCleanup(2);
+    history.applyAdultCleanup(FishHistory::AdultCleanup::AnyRoute);
     EXPECT_EQ(codes(), "bv bo mca bo");
     EXPECT_EQ(history.events[0].stage, Unk);
-    history.applyAdultCleanup(0);
+    history.applyAdultCleanup(FishHistory::AdultCleanup::LastAscent);
     EXPECT_EQ(codes(), "bv bo");
     EXPECT_EQ(history.events[0].stage, J);
     EXPECT_EQ(history.events[1].stage, A);
@@ -611,7 +610,7 @@ TEST_F(FishHistoryTest, JuvenileAfterMigrationYear) {
     add("mc", J, R);
     history.events[0].first = at(2011, 1, 1);
     EXPECT_FALSE(history.hasJuvenileAfterMigrationYear()); // no migration year
-    FishHistory::migrationYear = 2010;
+    history.cutoffs.migrationYear = 2010;
     EXPECT_TRUE(history.hasJuvenileAfterMigrationYear());
     history.events[0].first = at(2010, 12, 31, 23);
     EXPECT_FALSE(history.hasJuvenileAfterMigrationYear());
@@ -689,7 +688,7 @@ TEST_F(FishHistoryTest, EventBeforeCutoffNextYear) {
     add("bo", A, R);
     history.events[0].first = at(2012, 6, 30);
     EXPECT_FALSE(history.hasEventBeforeCutoffNextYear(cutoff)); // no migration year
-    FishHistory::migrationYear = 2011;
+    history.cutoffs.migrationYear = 2011;
     EXPECT_TRUE(history.hasEventBeforeCutoffNextYear(cutoff));
     history.events[0].first = cutoff;
     EXPECT_FALSE(history.hasEventBeforeCutoffNextYear(cutoff));
@@ -730,7 +729,7 @@ TEST_F(FishHistoryTest, EmptyHistoryPassesEveryCheck) {
     HistorySiteList list;
     list.addSiteByName("mc");
     list.numJuvenile = 1;
-    FishHistory::migrationYear = 2010;
+    history.cutoffs.migrationYear = 2010;
     EXPECT_FALSE(history.hasJuvenileAfterMigrationYear());
     EXPECT_FALSE(history.hasMinijack());
     EXPECT_FALSE(history.releasedToRiverAtFirstSite(list));
@@ -742,12 +741,12 @@ TEST_F(FishHistoryTest, EmptyHistoryPassesEveryCheck) {
     EXPECT_TRUE(history.allStagesKnown());
     history.sortEvents();
     EXPECT_FALSE(history.truncateAfterRemoval());
-    history.assignStages(2);
+    history.assignStages(FishHistory::StageRule::ByCutoff);
     history.mergeEvents(true);
     history.mergeEvents(false);
     EXPECT_FALSE(history.removeSingleHits());
     EXPECT_FALSE(history.censorTransported());
-    history.applyAdultCleanup(0);
+    history.applyAdultCleanup(FishHistory::AdultCleanup::LastAscent);
     EXPECT_TRUE(history.events.empty());
 }
 } // namespace

@@ -38,7 +38,6 @@ protected:
         SitesConfig::instance().clear();
     }
     static void reset() {
-        zandor_test::resetHistoryRules();
         HistoryCodeTable& table = HistoryCodeTable::instance();
         table.setAdultCoding(false);
         for (int type = 0; type < 8; ++type)
@@ -171,7 +170,7 @@ TEST_F(HistoryColumnsTest, ReleaseSiteIsNoColumn) {
 
 TEST_F(HistoryColumnsTest, AdultCodesByOceanYear) {
     HistoryCodeTable::instance().setAdultCoding(true);
-    FishHistory::migrationYear = 2010;
+    history.cutoffs.migrationYear = 2010;
     const HistorySiteList l = list({}, {"bo", "mca"});
     const auto d = [](int year) { return julianDay(year, 8, 1); };
     const std::vector<ColumnCase> cases = {

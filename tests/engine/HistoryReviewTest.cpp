@@ -36,10 +36,7 @@ protected:
         reset();
         SitesConfig::instance().clear();
     }
-    static void reset() {
-        zandor_test::resetHistoryRules();
-        HistoryCodeTable::instance().setAdultCoding(false);
-    }
+    static void reset() { HistoryCodeTable::instance().setAdultCoding(false); }
 
     const Site* site(const std::string& code) const {
         return code == "mid" ? &mid : SitesConfig::instance().findSite(code);
@@ -130,7 +127,7 @@ TEST_F(HistoryReachTest, ChecksTakeTheReachStartOrEndByRule) {
     // The adult-return clean-up compares starts: the reach (300) lies below the anchor at
     // 310, so it begins the last ascent and stays.
     load({{"rch", A, R}, {"mid", A, R}});
-    history.applyAdultCleanup(0);
+    history.applyAdultCleanup(FishHistory::AdultCleanup::LastAscent);
     EXPECT_EQ(codes(), "rch mid");
 }
 

@@ -1,7 +1,6 @@
 #include "config/EventType.h"
 #include "config/Site.h"
 #include "config/Stage.h"
-#include "config/ZandorSettings.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
 #include "engine/ZDDdOutput.h"
@@ -32,11 +31,10 @@ class OutputFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = zandor_test::makeTestFolder("output-files-");
-        ZandorSettings& settings = ZandorSettings::instance();
-        settings.set(ZandorSettings::OutputDir, folder);
-        settings.setBool(ZandorSettings::DdFileSwitch, true);
-        settings.setBool(ZandorSettings::TtFileSwitch, true);
-        settings.setBool(ZandorSettings::SequenceFileSwitch, true);
+        pass = zandor_test::defaultPass(folder);
+        pass.detectionDates.enabled = true;
+        pass.travelTimes.enabled = true;
+        pass.sequences.enabled = true;
 
         // Two juvenile sites, a upstream of b.
         a.setRiverKm("300", "");
@@ -45,8 +43,8 @@ protected:
         list.numJuvenile = 2;
     }
 
-    zandor_test::SettingsGuard savedSettings;
     std::string folder;
+    PassSettings pass;
     Site a{"a", 0, false};
     Site b{"b", 1, false};
     HistorySiteList list;
@@ -69,6 +67,8 @@ TEST_F(OutputFilesTest, DetectionDateAndTravelTimeFiles) {
 
     ZDDdOutput dd;
     ZDTtOutput tt;
+    dd.setTarget(pass.detectionDates);
+    tt.setTarget(pass.travelTimes);
     EXPECT_EQ(dd.fileName("R1"), folder + "/R1.dd");
     EXPECT_EQ(tt.fileName("R1"), folder + "/R1.tt");
     for (ZDSequenceOutput* output :
@@ -97,6 +97,7 @@ TEST_F(OutputFilesTest, DetectionDateAndTravelTimeFiles) {
 
 TEST_F(OutputFilesTest, SequenceFileTracesTheStagesOfFishWithEvents) {
     ZDSeqOutput seq;
+    seq.setTarget(pass.sequences);
     EXPECT_EQ(seq.fileName("R1"), folder + "/R1.seq");
     ASSERT_TRUE(seq.open("R1"));
 
@@ -131,10 +132,9 @@ TEST_F(OutputFilesTest, SequenceFileTracesTheStagesOfFishWithEvents) {
 }
 
 TEST_F(OutputFilesTest, SwitchedOffOutputsRemoveOldFilesAndWriteNothing) {
-    ZandorSettings& settings = ZandorSettings::instance();
-    settings.setBool(ZandorSettings::DdFileSwitch, false);
-    settings.setBool(ZandorSettings::TtFileSwitch, false);
-    settings.setBool(ZandorSettings::SequenceFileSwitch, false);
+    pass.detectionDates.enabled = false;
+    pass.travelTimes.enabled = false;
+    pass.sequences.enabled = false;
     for (const char* suffix : {".dd", ".tt", ".seq"})
         std::ofstream(folder + "/R1" + suffix) << "old\n";
     std::ofstream(folder + "/R2.dd") << "another run\n";
@@ -146,6 +146,9 @@ TEST_F(OutputFilesTest, SwitchedOffOutputsRemoveOldFilesAndWriteNothing) {
     ZDDdOutput dd;
     ZDTtOutput tt;
     ZDSeqOutput seq;
+    dd.setTarget(pass.detectionDates);
+    tt.setTarget(pass.travelTimes);
+    seq.setTarget(pass.sequences);
     for (ZDSequenceOutput* output :
          {static_cast<ZDSequenceOutput*>(&dd), static_cast<ZDSequenceOutput*>(&tt)}) {
         EXPECT_TRUE(output->open("R1"));
@@ -167,6 +170,7 @@ TEST_F(OutputFilesTest, SwitchedOffOutputsRemoveOldFilesAndWriteNothing) {
 
 TEST_F(OutputFilesTest, ReopeningRemovesTheFileOfTheNewNameOnly) {
     ZDDdOutput dd;
+    dd.setTarget(pass.detectionDates);
     ASSERT_TRUE(dd.open("R1"));
     dd.writeHeader(list);
     std::ofstream(folder + "/R2.dd") << "old\n";
@@ -186,6 +190,7 @@ TEST_F(OutputFilesTest, AnOutputThatCannotBeCreatedIsReported) {
     QDir().mkpath(QFile::decodeName((folder + "/R1.tt").c_str()));
     RecordingSink sink;
     ZDTtOutput tt(&sink);
+    tt.setTarget(pass.travelTimes);
     EXPECT_FALSE(tt.open("R1"));
     EXPECT_FALSE(tt.isOpen());
     const std::string text = "Unable to open output file \"" + folder + "/R1.tt\".";
@@ -210,23 +215,21 @@ TEST_F(OutputFilesTest, AnOutputThatCannotBeCreatedIsReported) {
 }
 
 namespace {
-// An output of a fixed path.
+// An output in a folder, named by its base name alone.
 class PathOutput : public ZDFileOutput {
 public:
-    PathOutput(RecordingSink* sink, std::string path) : ZDFileOutput(sink), path(std::move(path)) {}
-    std::string fileName(const std::string&) const override { return path; }
+    PathOutput(RecordingSink* sink, const std::string& folder) : ZDFileOutput(sink) {
+        setTarget(OutputTarget{folder, "", true});
+    }
     void writeSomething() { out << "row\n"; }
-
-private:
-    std::string path;
 };
 } // namespace
 
 TEST_F(OutputFilesTest, DataThatDoesNotReachTheFileIsReportedOnClose) {
     RecordingSink sink;
     const std::string path = folder + "/R1.seq";
-    PathOutput output(&sink, path);
-    ASSERT_TRUE(output.open("R1"));
+    PathOutput output(&sink, folder);
+    ASSERT_TRUE(output.open("R1.seq"));
     output.writeSomething();
     {
         // A full disk: not one byte more fits.
@@ -242,8 +245,8 @@ TEST_F(OutputFilesTest, ADeviceOfTheOutputsNameIsNeitherWrittenNorRemoved) {
     if (!QFileInfo::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     RecordingSink sink;
-    PathOutput output(&sink, "/dev/full");
-    EXPECT_FALSE(output.open("R1"));
+    PathOutput output(&sink, "/dev");
+    EXPECT_FALSE(output.open("full"));
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].first, "Unable to open output file \"/dev/full\".");
     output.closeAndRemove();

@@ -1,4 +1,5 @@
 #include "engine/RunInfoDocument.h"
+#include "config/ProgramVersion.h"
 #include "config/RunRecord.h"
 #include "config/SitesConfig.h"
 #include "config/ZandorSettings.h"
@@ -31,7 +32,9 @@ protected:
                                  "site: bo\n{\n  name: Bonneville Dam\n  riverk: 234\n}\n");
         SitesConfig::instance().readFrom(sites);
 
-        ZandorSettings& settings = ZandorSettings::instance();
+        // The readers find a group's file through the current run settings, as the results
+        // pages do; the pass is read from a store of its own.
+        ZandorSettings::instance().set(ZandorSettings::OutputDir, folder);
         settings.set(ZandorSettings::DataDir, "a&b");
         settings.set(ZandorSettings::OutputDir, folder);
         settings.setBool(ZandorSettings::GroupRuns, true);
@@ -55,7 +58,13 @@ protected:
     }
     void TearDown() override { SitesConfig::instance().clear(); }
 
+    // The pass of that name over those runs, as the worker reads it.
+    PassSettings passOf(const std::string& name, const std::vector<RunRecord>& passRuns) const {
+        return readPassSettings(settings, name, passRuns, programVersion);
+    }
+
     zandor_test::SettingsGuard savedSettings;
+    ZandorSettings settings = zandor_test::defaultSettings();
     std::string folder;
     std::vector<RunRecord> runs;
 };
@@ -64,7 +73,9 @@ protected:
 TEST_F(RunInfoDocumentTest, FileText) {
     const std::string expected = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
                                  "<zandor_run_info>\n"
-                                 "<version>4.19.8</version>\n"
+                                 "<version>" +
+                                 std::string(programVersion) +
+                                 "</version>\n"
                                  "<prefix>composite</prefix>\n"
                                  "<datadir>a&amp;b</datadir>\n"
                                  "<outdir>" +
@@ -98,13 +109,15 @@ TEST_F(RunInfoDocumentTest, FileText) {
                                  "</output>\n"
                                  "</zandor_run_info>\n" +
                                  std::string(1, '\0');
-    EXPECT_EQ(makeRunInfoXml("composite", runs, "4.19.8"), expected);
+    EXPECT_EQ(makeRunInfoXml(passOf("composite", runs)), expected);
 }
 
 TEST_F(RunInfoDocumentTest, WriteAndReadBack) {
     EXPECT_EQ(runInfoPath("composite"), folder + "/composite.cfg");
-    const std::string text = makeRunInfoXml("composite", runs, "4.19.8");
-    ASSERT_TRUE(RunInfoDocument::writeFile("composite", text));
+    const PassSettings pass = passOf("composite", runs);
+    EXPECT_EQ(pass.runInfo.path(pass.name), folder + "/composite.cfg");
+    const std::string text = makeRunInfoXml(pass);
+    ASSERT_TRUE(RunInfoDocument::writeFile(pass.runInfo.path(pass.name), text));
     const std::string written = fileBytes(folder + "/composite.cfg");
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back(), '\0'); // the NUL ends the file, with no line feed after it
@@ -112,7 +125,7 @@ TEST_F(RunInfoDocumentTest, WriteAndReadBack) {
 
     RunInfoDocument& document = RunInfoDocument::instance();
     ASSERT_TRUE(document.load("composite"));
-    EXPECT_EQ(document.elementText("version"), "4.19.8");
+    EXPECT_EQ(document.elementText("version"), programVersion);
     EXPECT_EQ(document.elementText("prefix"), "composite");
     EXPECT_EQ(document.elementText("nothing"), "");
     EXPECT_EQ(document.dataDir(), "a&b");
@@ -139,11 +152,11 @@ TEST_F(RunInfoDocumentTest, WriteAndReadBack) {
 }
 
 TEST_F(RunInfoDocumentTest, OneRunWithoutCombinedRunsAndWithTheReleaseSite) {
-    ZandorSettings& settings = ZandorSettings::instance();
     settings.setBool(ZandorSettings::GroupRuns, false);
     settings.setBool(ZandorSettings::SiteRel, true);
     settings.set(ZandorSettings::DataDir, "x&lt;y"); // a folder whose name holds "&lt;"
-    ASSERT_TRUE(RunInfoDocument::writeFile("fall", makeRunInfoXml("fall", {runs[1]}, "4.19.8")));
+    const std::string path = folder + "/fall.cfg";
+    ASSERT_TRUE(RunInfoDocument::writeFile(path, makeRunInfoXml(passOf("fall", {runs[1]}))));
 
     RunInfoDocument& document = RunInfoDocument::instance();
     ASSERT_TRUE(document.load("fall"));
@@ -153,14 +166,14 @@ TEST_F(RunInfoDocumentTest, OneRunWithoutCombinedRunsAndWithTheReleaseSite) {
     EXPECT_EQ(document.runNames(), (Texts{"fall"}));
 
     settings.setBool(ZandorSettings::GroupRuns, true);
-    ASSERT_TRUE(RunInfoDocument::writeFile("fall", makeRunInfoXml("fall", {runs[1]}, "4.19.8")));
+    ASSERT_TRUE(RunInfoDocument::writeFile(path, makeRunInfoXml(passOf("fall", {runs[1]}))));
     ASSERT_TRUE(document.load("fall"));
     EXPECT_TRUE(document.isCombined()); // the setting, also for a pass of one run
 }
 
 TEST_F(RunInfoDocumentTest, DocumentsThatAreNotRunInfo) {
     RunInfoDocument& document = RunInfoDocument::instance();
-    ASSERT_TRUE(document.parse(makeRunInfoXml("composite", runs, "4.19.8")));
+    ASSERT_TRUE(document.parse(makeRunInfoXml(passOf("composite", runs))));
 
     // Whatever follows the NUL is not part of the document.
     EXPECT_TRUE(
@@ -197,9 +210,8 @@ TEST_F(RunInfoDocumentTest, EscapingAndUnescaping) {
 }
 
 TEST_F(RunInfoDocumentTest, AFileThatCannotBeWrittenIsReported) {
-    ZandorSettings::instance().set(ZandorSettings::OutputDir, folder + "/missing");
     RecordingSink sink;
-    EXPECT_FALSE(RunInfoDocument::writeFile("composite", "text", &sink));
+    EXPECT_FALSE(RunInfoDocument::writeFile(folder + "/missing/composite.cfg", "text", &sink));
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].first,
               "Unable to open output file \"" + folder + "/missing/composite.cfg\".");

@@ -59,7 +59,7 @@ TEST_P(RunOutcomeTest, FinishesAndSaysWhatHappened) {
         inputs[entry.path().string()] = fileBytes(entry.path().string());
 
     ASSERT_TRUE(zandor_test::loadSitesFixture("run/sites_config.txt"));
-    zandor_test::setRunFixtureSettings(outDir, dataDir);
+    zandor_test::setRunFixtureSettings(ZandorSettings::instance(), outDir, dataDir);
     const std::string recap = fs::exists(dataDir + "/run1.rcp") ? "run1.rcp" : "none";
     zandor_test::setSettingsList(ZandorSettings::RunsTable,
                                  {"R1", "run1.tag", "run1.obs", recap, "none"});

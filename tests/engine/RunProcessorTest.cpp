@@ -3,6 +3,7 @@
 
 #include "config/FileNameEncoding.h"
 #include "config/LineReader.h"
+#include "config/ProgramVersion.h"
 #include "config/SitesConfig.h"
 #include "config/ZandorSettings.h"
 #include "engine/HistorySiteList.h"
@@ -101,8 +102,8 @@ protected:
         static int folderNumber = 0;
         zandor_test::makeRunFolders("processor" + std::to_string(++folderNumber), outDir, dataDir);
         ASSERT_TRUE(zandor_test::loadSitesFixture("run/sites_config.txt"));
-        zandor_test::setRunFixtureSettings(outDir, dataDir);
-        ZandorSettings& s = ZandorSettings::instance();
+        zandor_test::setRunFixtureSettings(settings, outDir, dataDir);
+        ZandorSettings& s = settings;
         setRuns({{"run1", "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"}});
         s.setBool(ZandorSettings::LengthCovSwitch, true);
         s.setBool(ZandorSettings::TtFileSwitch, true);
@@ -111,26 +112,26 @@ protected:
         s.set(ZandorSettings::Species, "1");
     }
 
-    void TearDown() override { ZandorSettings::instance().setDefaults(true); }
-
-    static void setRuns(const std::vector<std::vector<std::string>>& runs) {
+    void setRuns(const std::vector<std::vector<std::string>>& runs) {
         std::vector<std::string> values;
         for (const auto& run : runs)
             values.insert(values.end(), run.begin(), run.end());
-        setSettingsList(ZandorSettings::RunsTable, values);
+        setSettingsList(settings, ZandorSettings::RunsTable, values);
     }
 
-    static std::vector<RunRecord> allRuns() {
+    std::vector<RunRecord> allRuns() const {
         std::vector<RunRecord> runs;
-        ZandorSettings::instance().allRuns(runs);
+        settings.allRuns(runs);
         return runs;
     }
 
-    // Runs one pass over the runs of the settings.
-    void process(const std::string& passName) {
-        processor.setVersion("4.19.8");
-        processor.processRun(passName, allRuns());
+    // The pass of that name over the runs of the settings, as the worker reads it.
+    PassSettings passOf(const std::string& passName) const {
+        return readPassSettings(settings, passName, allRuns(), programVersion);
     }
+
+    // Runs one pass over the runs of the settings.
+    void process(const std::string& passName) { processor.processRun(passOf(passName)); }
 
     std::string out(const std::string& name) const { return outDir + "/" + name; }
     std::string data(const std::string& name) const { return dataDir + "/" + name; }
@@ -143,6 +144,7 @@ protected:
         std::string expected = fileBytes(zandor_test::dataPath("run/expected/" + name));
         replaceAll(expected, "@DATA@", dataDir);
         replaceAll(expected, "@OUT@", outDir);
+        replaceAll(expected, "@VERSION@", programVersion);
         replaceAll(expected, "run1", run);
         const std::vector<std::string> want = zandor_test::textLines(expected);
         std::string written = name;
@@ -157,6 +159,8 @@ protected:
             EXPECT_EQ(got[i], want[i]) << name << " line " << i + 1;
     }
 
+    // The run settings of the test's passes: a store of its own, not the program's.
+    ZandorSettings settings = zandor_test::defaultSettings();
     HookedSink sink;
     RunProcessor processor{&sink};
     std::string outDir;
@@ -179,6 +183,7 @@ TEST_F(RunProcessorTest, FixtureRunWritesEveryOutputFile) {
     std::string expectedInfo = fileBytes(zandor_test::dataPath("run/expected/run1.cfg"));
     replaceAll(expectedInfo, "@DATA@", dataDir);
     replaceAll(expectedInfo, "@OUT@", outDir);
+    replaceAll(expectedInfo, "@VERSION@", programVersion);
     EXPECT_EQ(fileBytes(out("run1.cfg")), expectedInfo);
 
     // The fish with an empty length was written with "NA".
@@ -232,7 +237,7 @@ TEST_F(RunProcessorTest, AccentedFoldersAndRunNameGiveTheFilesOfThePlainStudy) {
          "sortie", "Rivi\xe8re"},
     };
     const std::string root = zandor_test::makeTestFolder("accented");
-    ZandorSettings& s = ZandorSettings::instance();
+    ZandorSettings& s = settings;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.run);
         dataDir = root + "/" + c.base + "/" + c.data;
@@ -255,10 +260,12 @@ TEST_F(RunProcessorTest, AccentedFoldersAndRunNameGiveTheFilesOfThePlainStudy) {
         std::string expectedInfo = fileBytes(zandor_test::dataPath("run/expected/run1.cfg"));
         replaceAll(expectedInfo, "@DATA@", dataDir);
         replaceAll(expectedInfo, "@OUT@", outDir);
+        replaceAll(expectedInfo, "@VERSION@", programVersion);
         replaceAll(expectedInfo, "run1", c.run);
-        EXPECT_EQ(fileBytes(nativeFileName(out(c.run + ".cfg"))), expectedInfo);
+        const std::string written = fileBytes(nativeFileName(out(c.run + ".cfg")));
+        EXPECT_EQ(written, expectedInfo);
         RunInfoDocument info;
-        ASSERT_TRUE(info.load(c.run));
+        ASSERT_TRUE(info.parse(written));
         EXPECT_EQ(info.dataDir(), dataDir);
         EXPECT_EQ(info.runNames(), std::vector<std::string>{c.run});
         EXPECT_FALSE(fs::exists(nativeFileName(out(c.run + "_tmp.txt"))));
@@ -281,7 +288,7 @@ TEST_F(RunProcessorTest, UnsortedInterrogationFileCancelsThePassAndRemovesItsFil
 
         HookedSink caseSink;
         RunProcessor caseProcessor(&caseSink);
-        caseProcessor.processRun("run1", allRuns());
+        caseProcessor.processRun(passOf("run1"));
 
         EXPECT_TRUE(caseProcessor.isCanceled()) << tags.size();
         EXPECT_EQ(caseProcessor.errorText, "Observation data must be sorted by tag id.");
@@ -386,7 +393,7 @@ TEST_F(RunProcessorTest, CombinedPassListsEveryRunWithItsCount) {
 }
 
 TEST_F(RunProcessorTest, OtherLayouts) {
-    ZandorSettings& s = ZandorSettings::instance();
+    ZandorSettings& s = settings;
     s.set(ZandorSettings::OutputFormat, "DRAVO1");
     process("run1");
     std::vector<std::string> ch = fileLines(out("run1.ch"));
@@ -420,7 +427,7 @@ TEST_F(RunProcessorTest, OtherLayouts) {
 
 TEST_F(RunProcessorTest, UnwritableOutputFolderCancelsThePassNamingTheFile) {
     const std::string missing = outDir + "/no/such/folder";
-    ZandorSettings::instance().set(ZandorSettings::OutputDir, missing);
+    settings.set(ZandorSettings::OutputDir, missing);
     process("run1");
 
     EXPECT_TRUE(processor.isCanceled());
@@ -482,12 +489,12 @@ TEST_F(RunProcessorTest, TagFileFilters) {
         {"All", "All", "H", "1,1,H", true},   {"All", "All", "h", "1,1,H", false},
         {"All", "All", "h", "1,1,h", true},
     };
-    ZandorSettings& s = ZandorSettings::instance();
+    ZandorSettings& s = settings;
     for (const Case& c : cases) {
         s.set(ZandorSettings::Species, c.species);
         s.set(ZandorSettings::Run, c.run);
         s.set(ZandorSettings::RearType, c.rearType);
-        processor.readSettings();
+        processor.setPass(passOf("run1"));
         const std::string path = data("filter.tag");
         writeFile(path, "3D9.1BF0000001,2012-04-20 10:00:00,REL1," + c.letters + ",120\n");
         TagTable table;
@@ -525,7 +532,7 @@ TEST_F(RunProcessorTest, RecaptureAndMortalityRules) {
     for (const Case& c : cases) {
         writeFile(data("run1.mrt"), c.mort);
         writeFile(data("run1.rcp"), c.recap);
-        ZandorSettings::instance().setBool(ZandorSettings::IgnoreReRecap, c.ignoreReRecap);
+        settings.setBool(ZandorSettings::IgnoreReRecap, c.ignoreReRecap);
         process("run1");
         EXPECT_EQ(errorFlags(out("run1.err"), tag).size() == 14 &&
                       errorFlags(out("run1.err"), tag)[ZDErrors::RemovedBeforeFirstSite] == 1,
@@ -547,7 +554,7 @@ TEST_F(RunProcessorTest, RecaptureAndMortalityRules) {
 }
 
 TEST_F(RunProcessorTest, ReleaseDatesAndUnknownTags) {
-    ZandorSettings& s = ZandorSettings::instance();
+    ZandorSettings& s = settings;
     s.setBool(ZandorSettings::LengthCovSwitch, false);
     // An epoch release date counts as none.
     writeFile(data("run1.tag"), "3D9.1BF0000001,1970-01-01 00:00:00,REL1,1,1,H,120\n");
@@ -588,7 +595,7 @@ TEST_F(RunProcessorTest, ReleaseDatesAndUnknownTags) {
 }
 
 TEST_F(RunProcessorTest, CovariateChecks) {
-    ZandorSettings& s = ZandorSettings::instance();
+    ZandorSettings& s = settings;
     std::string tags;
     const std::vector<std::string> lengths = {"0", "00", "0.5", "x", "12", ""};
     std::string obs;
@@ -657,21 +664,21 @@ TEST_F(RunProcessorTest, DetectionTypesAtTransportSites) {
     writeFile(data("run1.obs"), "3D9.1BF0000001,OBSB,2012-04-27 09:00:00,03\n"
                                 "3D9.1BF0000002,OBSC,2012-04-27 09:00:00,03\n"
                                 "3D9.1BF0000003,OBSC,2012-04-27 09:00:00,04\n");
-    ZandorSettings::instance().setBool(ZandorSettings::SampTransSwitch, true);
+    settings.setBool(ZandorSettings::SampTransSwitch, true);
     process("run1");
     const std::string seq = out("run1.seq");
     EXPECT_EQ(fileLines(seq)[0], "r 0 3D9.1BF0000001 bb.J.T"); // sampled at a transport site
     EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000002"), "3D9.1BF0000002 1 0 0 1 121");
     EXPECT_EQ(fileLines(seq)[8], "r 0 3D9.1BF0000003 cc.J.U"); // no transport at cc
 
-    ZandorSettings::instance().setBool(ZandorSettings::SampTransSwitch, false);
+    settings.setBool(ZandorSettings::SampTransSwitch, false);
     process("run1");
     EXPECT_EQ(fileLines(seq)[0], "r 0 3D9.1BF0000001 bb.J.S");
 }
 
 TEST_F(RunProcessorTest, AdultModeCutoffs) {
     // Adult detections on the ladder of the upper dam, either side of 1 July 2012.
-    ZandorSettings& s = ZandorSettings::instance();
+    ZandorSettings& s = settings;
     s.setBool(ZandorSettings::AdultModeSwitch, true);
     s.setBool(ZandorSettings::UseSteelheadYear, true);
     s.set(ZandorSettings::MigrationYear, "2011");
@@ -770,6 +777,7 @@ TEST_F(RunProcessorTest, AReadErrorEndsThePassNamingTheFileAndLine) {
     std::istream file(&buffer);
     TagTable table;
     HistorySiteList sites;
+    processor.setPass(passOf("run1"));
     EXPECT_EQ(processor.processObservations(file, table, sites), 0);
     EXPECT_TRUE(processor.isCanceled());
     EXPECT_NE(processor.errorText.find("at line 3"), std::string::npos) << processor.errorText;
@@ -841,7 +849,7 @@ TEST_F(RunProcessorTest, AnInputFileWithoutOneReadableRowIsNamed) {
 TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
     // The output folder is the data folder, and the interrogation file has the name of the
     // detection-date file (switched off: it would still be deleted).
-    ZandorSettings& s = ZandorSettings::instance();
+    ZandorSettings& s = settings;
     s.set(ZandorSettings::OutputDir, dataDir);
     fs::rename(data("run1.obs"), data("run1.dd"));
     setRuns({{"run1", "run1.tag", "run1.dd", "run1.rcp", "run1.mrt"}});
@@ -849,7 +857,7 @@ TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
     for (bool switchedOn : {true, false}) {
         s.setBool(ZandorSettings::DdFileSwitch, switchedOn);
         RunProcessor caseProcessor(&sink);
-        caseProcessor.processRun("run1", allRuns());
+        caseProcessor.processRun(passOf("run1"));
         EXPECT_TRUE(caseProcessor.isCanceled());
         EXPECT_EQ(caseProcessor.errorText,
                   "Output file \"" + data("run1.dd") + "\" is also an input file.");
@@ -861,7 +869,7 @@ TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
     fs::create_symlink(data("run1.tag"), out("run1.err"));
     setRuns({{"run1", "run1.tag", "run1.dd", "run1.rcp", "run1.mrt"}});
     RunProcessor linked(&sink);
-    EXPECT_EQ(linked.outputOverInput("run1", allRuns()), out("run1.err"));
+    EXPECT_EQ(linked.outputOverInput(passOf("run1")), out("run1.err"));
 }
 
 TEST_F(RunProcessorTest, LinksOfTheOutputsNamesAreReplacedNotFollowed) {
@@ -890,15 +898,14 @@ TEST_F(RunProcessorTest, LinksOfTheOutputsNamesAreReplacedNotFollowed) {
         writeFile(data("run1.obs"), c.unsorted ? "3D9.1BF0000002,OBSA,2012-04-25 08:00:00,01\n"
                                                  "3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n"
                                                : goodObs);
-        ZandorSettings& s = ZandorSettings::instance();
+        ZandorSettings& s = settings;
         for (int key : {ZandorSettings::DravoFileSwitch, ZandorSettings::ErrorsFileSwitch,
                         ZandorSettings::DdFileSwitch, ZandorSettings::TtFileSwitch,
                         ZandorSettings::SequenceFileSwitch})
             s.setBool(key, !c.switchesOff);
 
         RunProcessor caseProcessor(&sink);
-        caseProcessor.setVersion("4.19.8");
-        caseProcessor.processRun("run1", allRuns());
+        caseProcessor.processRun(passOf("run1"));
         EXPECT_EQ(caseProcessor.isCanceled(), c.unsorted) << caseProcessor.errorText;
 
         // Outside the output folder nothing was made or changed.
@@ -937,8 +944,8 @@ TEST_F(RunProcessorTest, RunInfoNamesRoundTripAndStaleRunInfoGoesFirst) {
     process(name);
     EXPECT_FALSE(processor.isCanceled()) << processor.errorText;
     EXPECT_FALSE(staleSeen);
-    RunInfoDocument& document = RunInfoDocument::instance();
-    ASSERT_TRUE(document.load(name));
+    RunInfoDocument document;
+    ASSERT_TRUE(document.parse(fileBytes(out(name + ".cfg"))));
     EXPECT_EQ(document.runNames(), std::vector<std::string>{name});
     ASSERT_EQ(document.runs().size(), 1u);
     EXPECT_EQ(document.runs()[0].name, name);
@@ -959,7 +966,7 @@ TEST_F(RunProcessorTest, AFilteredFishStaysOutWhateverTagCheckSays) {
     // Tag 1 is detected, and its tagging row has another rearing type.
     writeFile(data("run1.tag"), "3D9.1BF0000001,2012-04-20 10:00:00,REL1,1,1,W,120\n"
                                 "3D9.1BF0000002,2012-04-20 10:00:00,REL1,1,1,H,121\n");
-    ZandorSettings& s = ZandorSettings::instance();
+    ZandorSettings& s = settings;
     s.set(ZandorSettings::RearType, "H");
     for (bool tagCheck : {false, true}) {
         s.setBool(ZandorSettings::TagCheck, tagCheck);

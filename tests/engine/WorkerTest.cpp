@@ -1,9 +1,11 @@
 #include "EngineTestSupport.h"
 #include "common/TestSupport.h"
 
+#include "config/ProgramVersion.h"
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
 #include "engine/MessageBatch.h"
+#include "engine/PassSettings.h"
 #include "engine/RunProcessor.h"
 #include "engine/ZDComputationThread.h"
 
@@ -41,7 +43,7 @@ protected:
         static int folderNumber = 0;
         zandor_test::makeRunFolders("worker" + std::to_string(++folderNumber), outDir, dataDir);
         ASSERT_TRUE(zandor_test::loadSitesFixture("run/sites_config.txt"));
-        zandor_test::setRunFixtureSettings(outDir, dataDir);
+        zandor_test::setRunFixtureSettings(ZandorSettings::instance(), outDir, dataDir);
         ZandorSettings& s = ZandorSettings::instance();
         setRuns(1);
         s.setBool(ZandorSettings::Warnings, true);
@@ -397,7 +399,7 @@ TEST_F(WorkerTest, AQuickSecondRunAlwaysStarts) {
 TEST_F(WorkerTest, TheVersionIsHandedToTheOutputs) {
     RecordingReceiver receiver;
     ZDComputationThread worker(&receiver, "CaptHist");
-    EXPECT_EQ(worker.version(), "4.19.8"); // the system setting, read at construction
+    EXPECT_EQ(worker.version(), programVersion); // the system setting, read at construction
     worker.setVersion("9.9.9");
     runWorker(worker, receiver);
 
@@ -423,9 +425,9 @@ TEST_F(WorkerTest, InputFilesOverTwoGigabytes) {
     s.add(ZandorSettings::RunsTable, "missing.obs");
     s.add(ZandorSettings::RunsTable, "none");
     s.add(ZandorSettings::RunsTable, "none");
+    EXPECT_EQ(readRunJob(s, "").totalInputSize(), big);
     RecordingReceiver receiver;
     ZDComputationThread worker(&receiver, "CaptHist");
-    EXPECT_EQ(worker.totalInputSize(), big);
 
     // Its bytes move the progress through every percent.
     worker.startProgress(big);
