@@ -10,12 +10,17 @@
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
+#include "results/GroupFiles.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -156,28 +161,31 @@ int ResultsCommand::execute() {
             printLine(page + " seconds=" + QString::fromLatin1(fixedText(seconds, 3).c_str()) +
                       (built ? QString() : QStringLiteral(" not built")));
         };
+        // The window's widgets by their object names, as a user (or a GUI robot) finds them.
+        auto view = [&](const char* name) { return window.findChild<QTextEdit*>(name); };
+        auto action = [&](const char* name) { return window.findChild<QAction*>(name); };
+        auto* tabs = window.findChild<QTabWidget*>("tabWidget");
         auto showPage = [&](const char* name) {
-            window.tabWidget->setCurrentWidget(
-                window.tabWidget->findChild<QWidget*>(QLatin1String(name)));
+            tabs->setCurrentWidget(tabs->findChild<QWidget*>(QLatin1String(name)));
         };
 
-        measure(QStringLiteral("summary"), window.summaryTextBrowser,
+        measure(QStringLiteral("summary"), view("summaryTextBrowser"),
                 [&] { window.setGroup(group); });
         if (window.currentGroup() != group) {
             Prompts::install(nullptr);
             printLine("No output files of group \"" + group + "\" in \"" + outputFolder + "\"");
             return 1;
         }
-        measure(QStringLiteral("data"), window.dataTextBrowser, [&] { showPage("data"); });
-        measure(QStringLiteral("errors"), window.errorsTextEdit, [&] { showPage("errors"); });
-        measure(QStringLiteral("travelTime"), window.ttTextEdit, [&] { showPage("travelTime"); });
-        measure(QStringLiteral("cjs"), window.cjsTextEdit, [&] { showPage("cjs"); });
-        const QString code = !tag.isEmpty()
-                                 ? tag
-                                 : firstTag(nativeFileName(ResultsManagerImpl::groupFilePath(
-                                       group, ZandorSettings::DravoSuffix)));
+        measure(QStringLiteral("data"), view("dataTextBrowser"), [&] { showPage("data"); });
+        measure(QStringLiteral("errors"), view("errorsTextEdit"), [&] { showPage("errors"); });
+        measure(QStringLiteral("travelTime"), view("ttTextEdit"), [&] { showPage("travelTime"); });
+        measure(QStringLiteral("cjs"), view("cjsTextEdit"), [&] { showPage("cjs"); });
+        const QString code =
+            !tag.isEmpty()
+                ? tag
+                : firstTag(nativeFileName(groupFilePath(group, ZandorSettings::DravoSuffix)));
         showPage("tracker");
-        window.pitComboBox->setEditText(code);
+        window.findChild<QComboBox*>("pitComboBox")->setEditText(code);
         // Shown, as a user sees it, so that the view lays out and paints what the build
         // puts into it.
         window.show();
@@ -192,10 +200,10 @@ int ResultsCommand::execute() {
             longestWait = std::max(longestWait, sinceTurn.nsecsElapsed());
             sinceTurn.restart();
         });
-        measure(QStringLiteral("tracker"), window.trackerTextEdit, [&] {
+        measure(QStringLiteral("tracker"), view("trackerTextEdit"), [&] {
             turns.start();
             sinceTurn.start();
-            window.goButton->click();
+            window.findChild<QPushButton*>("goButton")->click();
             longestWait = std::max(longestWait, sinceTurn.nsecsElapsed());
             turns.stop();
         });
@@ -204,19 +212,20 @@ int ResultsCommand::execute() {
 
         if (!exportDir.isEmpty()) {
             showPage("cjs");
-            window.actionCJS_Data->trigger();
-            window.actionCovariance_matrix->trigger();
-            window.actionSave->trigger();
+            action("actionCJS_Data")->trigger();
+            action("actionCovariance_matrix")->trigger();
+            action("actionSave")->trigger();
             showPage("travelTime");
-            window.actionSave->trigger();
-            const int runs = window.ttRunCombo->count();
+            action("actionSave")->trigger();
+            const QComboBox* runList = window.findChild<QComboBox*>("ttRunCombo");
+            const int runs = runList->count();
             for (int i = 0; i < runs; ++i) {
-                const QString run = window.ttRunCombo->itemText(i);
+                const QString run = runList->itemText(i);
                 if (runs > 1) {
                     QMetaObject::invokeMethod(&window, "updateTtPage", Q_ARG(QString, run));
                     prompts.nameOverride = group + "_" + run + "_tt_data.csv";
                 }
-                window.actionTravel_Time_data->trigger();
+                action("actionTravel_Time_data")->trigger();
             }
         }
     }

@@ -1,5 +1,8 @@
 #include "results/NumberFormat.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -25,4 +28,9 @@ std::string formatSqrt(double variance, int precision) {
     if (variance > std::numeric_limits<double>::max())
         return "Inf";
     return formatNumber(std::sqrt(variance), precision);
+}
+
+std::string formatFixed(double x, int precision) {
+    const QByteArray text = QString::number(x, 'f', precision).toLatin1();
+    return std::string(text.constData(), static_cast<std::size_t>(text.size()));
 }

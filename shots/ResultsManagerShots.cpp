@@ -5,8 +5,12 @@
 #include "app/results/ResultsManagerImpl.h"
 #include "engine/ZDData.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -32,22 +36,29 @@ ZANDOR_SHOTS(ResultsManager) {
     window.show();
     shots.save(&window, "results-summary");
 
+    auto* tabs = window.findChild<QTabWidget*>("tabWidget");
+    auto showPage = [&](const char* page) {
+        tabs->setCurrentWidget(tabs->findChild<QWidget*>(QLatin1String(page)));
+    };
     const std::pair<const char*, const char*> pages[] = {{"data", "results-data"},
                                                          {"errors", "results-errors"}};
     for (const auto& [page, name] : pages) {
-        window.tabWidget->setCurrentWidget(window.tabWidget->findChild<QWidget*>(page));
+        showPage(page);
         shots.save(&window, name);
     }
 
-    window.tabWidget->setCurrentWidget(window.tabWidget->findChild<QWidget*>("tracker"));
-    window.pitComboBox->setEditText(firstTag(shots.studyPath("output/spring11.ch")));
-    window.trackerDetailCheckBox->setChecked(true); // tracks the code, with the details
+    showPage("tracker");
+    window.findChild<QComboBox*>("pitComboBox")
+        ->setEditText(firstTag(shots.studyPath("output/spring11.ch")));
+    // Tracks the code, with the details.
+    window.findChild<QCheckBox*>("trackerDetailCheckBox")->setChecked(true);
     shots.save(&window, "results-tracker");
-    window.trackerTextEdit->verticalScrollBar()->setValue(
-        window.trackerTextEdit->verticalScrollBar()->maximum() / 2);
+    QScrollBar* scroll = window.findChild<QTextEdit*>("trackerTextEdit")->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 2);
     shots.save(&window, "results-tracker-details");
 
-    window.tabWidget->setCurrentWidget(window.tabWidget->findChild<QWidget*>("summary"));
-    window.summaryTextBrowser->anchorClicked(QUrl(QStringLiteral("spring11.err")));
+    showPage("summary");
+    window.findChild<QTextBrowser*>("summaryTextBrowser")
+        ->anchorClicked(QUrl(QStringLiteral("spring11.err")));
     shots.save(&window, "results-summary-file");
 }

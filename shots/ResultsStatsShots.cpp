@@ -5,18 +5,23 @@
 
 #include "app/results/ResultsManagerImpl.h"
 
+#include <QCheckBox>
+#include <QTabWidget>
+
 ZANDOR_SHOTS(ResultsStats) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.resize(900, 700);
     window.setGroup(QStringLiteral("spring11"));
     window.show();
 
-    window.tabWidget->setCurrentWidget(window.travelTime);
+    auto* tabs = window.findChild<QTabWidget*>("tabWidget");
+    tabs->setCurrentWidget(tabs->findChild<QWidget*>("travelTime"));
     shots.save(&window, "results-travel-time");
 
-    window.tabWidget->setCurrentWidget(window.cjs);
+    tabs->setCurrentWidget(tabs->findChild<QWidget*>("cjs"));
     shots.save(&window, "results-cjs");
-    window.oneTableCjsCB->setChecked(true);
+    auto* oneTable = window.findChild<QCheckBox*>("oneTableCjsCB");
+    oneTable->setChecked(true);
     shots.save(&window, "results-cjs-one-table");
-    window.oneTableCjsCB->setChecked(false);
+    oneTable->setChecked(false);
 }

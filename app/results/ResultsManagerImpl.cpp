@@ -1,27 +1,24 @@
-// The Results Manager's frame: construction, the shared formats, page dispatch and stale
-// marking, the group list, the tracked tags, printing and saving.
 #include "app/results/ResultsManagerImpl.h"
 
+#include "ui_ResultsManager.h"
+
 #include "app/common/Prompts.h"
+#include "app/results/CjsPage.h"
+#include "app/results/DataPage.h"
+#include "app/results/ErrorsPage.h"
+#include "app/results/SummaryPage.h"
+#include "app/results/TrackerPage.h"
+#include "app/results/TravelTimePage.h"
 #include "config/FileNameEncoding.h"
-#include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
 #include "results/NumberFormat.h"
 
-#include <QBrush>
-#include <QColor>
 #include <QDir>
-#include <QFile>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QSet>
-#include <QStatusBar>
-#include <QTextBrowser>
-#include <QTextDocument>
 #include <QTextEdit>
-#include <QTextFrame>
 #include <QTextStream>
-#include <QTextTable>
 
 #include <algorithm>
 
@@ -64,170 +61,87 @@ QStringList listBaseNames(const QString& folder, const QStringList& extensions) 
 }
 
 ResultsManagerImpl::ResultsManagerImpl(QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags), covarianceText(std::make_unique<QTextEdit>()),
-      cjsCsvText(std::make_unique<QTextEdit>()), ttCsvText(std::make_unique<QTextEdit>()) {
+    : QMainWindow(parent, flags), ui(std::make_unique<Ui::ResultsManager>()) {
     if (name)
         setObjectName(QString::fromLatin1(name));
-    setupUi(this);
-    retranslateUi(this);
-    tabWidget->setCurrentIndex(0);
+    ui->setupUi(this);
+    ui->retranslateUi(this);
+    // Each page builds its own form; its title is the tab's.
+    summaryPage = new SummaryPage(*this, report, builds);
+    dataPage = new DataPage(*this, report, builds);
+    errorsPage = new ErrorsPage(*this, report, builds);
+    travelTimePage = new TravelTimePage(*this, report, builds);
+    cjsPage = new CjsPage(*this, report, builds);
+    trackerPage = new TrackerPage(*this, report, builds);
+    for (ResultsPage* page : pages())
+        ui->tabWidget->addTab(page, page->windowTitle());
+    ui->tabWidget->setCurrentIndex(0);
 
     refreshGroupList();
+    ui->actionSave->setEnabled(false);
 
-    ZDSystemSettings& system = ZDSystemSettings::instance();
-    showLambdaCB->setChecked(system.value(ZDSystemSettings::ShowLambda).toBool());
-    oneTableCjsCB->setChecked(system.value(ZDSystemSettings::OneTableCjs).toBool());
-    trackerDetailCheckBox->setChecked(system.value(ZDSystemSettings::ShowTrackerDetails).toBool());
-
-    cjsTextEdit->setLineWrapMode(QTextEdit::NoWrap);
-    errorsTextEdit->setLineWrapMode(QTextEdit::NoWrap);
-    ttTextEdit->setLineWrapMode(QTextEdit::NoWrap);
-
-    const QStringList searchPaths = {folderSetting(ZandorSettings::DataDir),
-                                     folderSetting(ZandorSettings::OutputDir)};
-    for (QTextBrowser* browser : {summaryTextBrowser, dataTextBrowser}) {
-        browser->setSearchPaths(searchPaths);
-        browser->setOpenLinks(false);
-        browser->setOpenExternalLinks(false);
-    }
-
-    actionSave->setEnabled(false);
-
-    connect(summaryTextBrowser, &QTextBrowser::anchorClicked, this,
-            &ResultsManagerImpl::doSummaryAnchorClicked);
-    connect(dataTextBrowser, &QTextBrowser::anchorClicked, this,
-            &ResultsManagerImpl::doDataAnchorClicked);
-    connect(tabWidget, &QTabWidget::currentChanged, this,
-            [this](int index) { currentTabChanged(tabWidget->widget(index)); });
-    connect(groupCombo, &QComboBox::textActivated, this, &ResultsManagerImpl::setGroup);
-    connect(backButton, &QPushButton::clicked, this, &ResultsManagerImpl::summaryPageHome);
-    connect(goButton, &QPushButton::clicked, this, &ResultsManagerImpl::trackPitCode);
-    connect(dataBackButton, &QPushButton::clicked, this, &ResultsManagerImpl::dataSummaryPageHome);
-    connect(actionExit, &QAction::triggered, this, &QWidget::close);
-    connect(ttRunCombo, &QComboBox::textActivated, this, &ResultsManagerImpl::updateTtPage);
-    connect(errorRunCombo, &QComboBox::textActivated, this, &ResultsManagerImpl::updateErrorsPage);
-    connect(actionCovariance_matrix, &QAction::triggered, this,
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this,
+            [this](int index) { currentTabChanged(ui->tabWidget->widget(index)); });
+    connect(ui->groupCombo, &QComboBox::textActivated, this, &ResultsManagerImpl::setGroup);
+    connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actionCovariance_matrix, &QAction::triggered, this,
             &ResultsManagerImpl::doCovarianceMatrix);
-    connect(actionCJS_Data, &QAction::triggered, this, &ResultsManagerImpl::doCjsData);
-    connect(actionTravel_Time_data, &QAction::triggered, this, &ResultsManagerImpl::doTTData);
-    connect(actionPrint, &QAction::triggered, this, &ResultsManagerImpl::doPrint);
-    connect(actionSave, &QAction::triggered, this, &ResultsManagerImpl::doSave);
-    connect(trackerDetailCheckBox, &QCheckBox::stateChanged, this,
-            &ResultsManagerImpl::onTrackerDetailChecked);
-    connect(oneTableCjsCB, &QCheckBox::stateChanged, this,
-            &ResultsManagerImpl::onShowOneTableCjsChecked);
-    connect(showLambdaCB, &QCheckBox::stateChanged, this, &ResultsManagerImpl::onShowLambdaChecked);
-
-    setFormats();
-    for (QTextEdit* view :
-         {static_cast<QTextEdit*>(summaryTextBrowser), static_cast<QTextEdit*>(dataTextBrowser),
-          cjsTextEdit, ttTextEdit, trackerTextEdit})
-        view->document()->rootFrame()->setFrameFormat(pageFrameFormat);
+    connect(ui->actionCJS_Data, &QAction::triggered, this, &ResultsManagerImpl::doCjsData);
+    connect(ui->actionTravel_Time_data, &QAction::triggered, this, &ResultsManagerImpl::doTTData);
+    connect(ui->actionPrint, &QAction::triggered, this, &ResultsManagerImpl::doPrint);
+    connect(ui->actionSave, &QAction::triggered, this, &ResultsManagerImpl::doSave);
 }
 
-ResultsManagerImpl::~ResultsManagerImpl() = default;
+ResultsManagerImpl::~ResultsManagerImpl() {
+    // The pages go with the tab widget after this frame: no tab change may reach it then.
+    disconnect(ui->tabWidget, nullptr, this, nullptr);
+}
 
-void ResultsManagerImpl::setFormats() {
-    const QString face = QStringLiteral("MS Shell Dlg 2");
-    fixedFont = QFont(QStringLiteral("Courier"), 8, QFont::Normal, false);
+std::vector<ResultsPage*> ResultsManagerImpl::pages() const {
+    return {summaryPage, dataPage, errorsPage, travelTimePage, cjsPage, trackerPage};
+}
 
-    normalFormat.setFont(QFont(face, 8, QFont::Normal));
-    italicFormat.setFont(QFont(face, 8, QFont::Normal, true));
-    fixedFormat.setFont(fixedFont);
-    boldFormat.setFont(QFont(face, 8, QFont::Bold));
-    titleFormat.setFont(QFont(face, 12, QFont::Bold));
-    titleFormat.setFontUnderline(true);
-    headingFormat.setFont(QFont(face, 10, QFont::Bold));
-    labelFormat.setFont(QFont(face, 8, QFont::Bold));
-
-    tableFormat.setCellPadding(5);
-    tableFormat.setLeftMargin(10);
-
-    headerCellFormat.setBackground(QBrush(QColor(QStringLiteral("#CCFFFF"))));
-    headerCellFormat.setPadding(3);
-    headerCellFormat.setFontWeight(QFont::Bold);
-
-    cellFormat.setFontPointSize(8);
-    cellFormat.setLeftPadding(4);
-    cellFormat.setRightPadding(10);
-
-    centerBlockFormat.setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    rightBlockFormat.setAlignment(Qt::AlignRight);
-    pageFrameFormat.setMargin(10);
-
-    indentBlockFormat.setTopMargin(5);
-    indentBlockFormat.setLeftMargin(10);
-    sectionBlockFormat.setTopMargin(20);
-    paragraphBlockFormat.setTopMargin(10);
-    paragraphBlockFormat.setBottomMargin(0);
-    lineBlockFormat.setTopMargin(1);
-    lineBlockFormat.setBottomMargin(0);
-    indentLineBlockFormat.setTopMargin(1);
-    indentLineBlockFormat.setBottomMargin(0);
-    indentLineBlockFormat.setLeftMargin(10);
+ResultsPage* ResultsManagerImpl::currentPage() const {
+    return qobject_cast<ResultsPage*>(ui->tabWidget->currentWidget());
 }
 
 void ResultsManagerImpl::addPitCodes(const QStringList& codes) {
-    for (const QString& code : codes)
-        pitComboBox->addItem(code);
+    trackerPage->addPitCodes(codes);
 }
 
 QStringList ResultsManagerImpl::trackedPits() const {
-    QStringList codes;
-    for (int i = 0; i < pitComboBox->count(); ++i)
-        codes.append(pitComboBox->itemText(i));
-    return codes;
+    return trackerPage->trackedPits();
 }
 
 QString ResultsManagerImpl::currentGroup() const {
-    return groupCombo->count() == 0 ? QString() : groupCombo->currentText();
+    return ui->groupCombo->count() == 0 ? QString() : ui->groupCombo->currentText();
 }
 
 void ResultsManagerImpl::selectGroup(const QString& group) {
-    const int index = groupCombo->findText(group, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = ui->groupCombo->findText(group, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
-        groupCombo->setCurrentIndex(index);
+        ui->groupCombo->setCurrentIndex(index);
+}
+
+void ResultsManagerImpl::makeGroupCurrent(const QString& group) {
+    refreshGroupList();
+    const int index = ui->groupCombo->findText(group, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        ui->groupCombo->setCurrentIndex(index);
+    else if (ui->groupCombo->count() > 0)
+        ui->groupCombo->setItemText(ui->groupCombo->currentIndex(), group);
 }
 
 void ResultsManagerImpl::updateCurrentPage(QWidget* page) {
-    // A build that lets events through may be asked for again (a tab switch, a new group,
-    // pages marked stale): the request waits until the build in progress has ended, so two
-    // builds never write into the same page at once.
-    if (pageBuildRunning) {
-        dispatchPending = true;
-        pendingPage = page;
-        return;
-    }
-    pageBuildRunning = true;
-    for (bool again = true; again;) {
-        if (!page)
-            page = tabWidget->currentWidget();
-        const QString name = page ? page->objectName() : QString();
-        if (name == QLatin1String("summary")) {
-            updateSummaryPage();
-            QTextCursor cursor = summaryTextBrowser->textCursor();
-            cursor.movePosition(QTextCursor::Start);
-            summaryTextBrowser->setTextCursor(cursor);
-            summaryTextBrowser->ensureCursorVisible();
-        } else if (name == QLatin1String("errors")) {
-            updateErrorsPage(QString());
-        } else if (name == QLatin1String("travelTime")) {
-            updateTtPage(QString());
-        } else if (name == QLatin1String("cjs")) {
-            updateCjsPage();
-        } else if (name == QLatin1String("data")) {
-            updateDataSummaryPage();
-        }
-        again = dispatchPending;
-        dispatchPending = false;
-        page = pendingPage;
-        pendingPage = nullptr;
-    }
-    pageBuildRunning = false;
+    // Each page asks the scheduler for its build: a page whose build lets events through
+    // is not built twice at once.
+    if (auto* shown = qobject_cast<ResultsPage*>(page ? page : ui->tabWidget->currentWidget()))
+        shown->updatePage();
 }
 
 void ResultsManagerImpl::setStale(bool rhs) {
-    summaryStale = errorsStale = travelTimeStale = cjsStale = dataStale = rhs;
+    for (ResultsPage* page : pages())
+        page->setStale(rhs);
     updateCurrentPage(nullptr);
 }
 
@@ -236,23 +150,14 @@ void ResultsManagerImpl::setGroup(const QString& group) {
     setStale(true);
 }
 
-void ResultsManagerImpl::makeGroupCurrent(const QString& group) {
-    refreshGroupList();
-    const int index = groupCombo->findText(group, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        groupCombo->setCurrentIndex(index);
-    else if (groupCombo->count() > 0)
-        groupCombo->setItemText(groupCombo->currentIndex(), group);
-}
-
 void ResultsManagerImpl::outputDirChanged(const QString&) {
     refreshGroupList();
     setStale(true);
 }
 
 void ResultsManagerImpl::currentTabChanged(QWidget* page) {
-    const QString name = page ? page->objectName() : QString();
-    actionSave->setEnabled(name == QLatin1String("travelTime") || name == QLatin1String("cjs"));
+    const auto* shown = qobject_cast<ResultsPage*>(page);
+    ui->actionSave->setEnabled(shown && shown->savesReport());
     updateCurrentPage(page);
 }
 
@@ -261,30 +166,15 @@ void ResultsManagerImpl::refreshGroupList() {
         setting(ZandorSettings::ConfigSuffix), setting(ZandorSettings::DravoSuffix),
         setting(ZandorSettings::ErrorSuffix),  setting(ZandorSettings::DdSuffix),
         setting(ZandorSettings::TtSuffix),     setting(ZandorSettings::SeqSuffix)};
-    groupCombo->clearEditText();
-    groupCombo->clear();
-    groupCombo->addItems(listBaseNames(folderSetting(ZandorSettings::OutputDir), extensions));
-    if (groupCombo->count() > 0)
-        groupCombo->setCurrentIndex(0);
-}
-
-QTextEdit* ResultsManagerImpl::currentView() const {
-    const QString name = tabWidget->currentWidget()->objectName();
-    if (name == QLatin1String("data"))
-        return dataTextBrowser;
-    if (name == QLatin1String("errors"))
-        return errorsTextEdit;
-    if (name == QLatin1String("travelTime"))
-        return ttTextEdit;
-    if (name == QLatin1String("cjs"))
-        return cjsTextEdit;
-    if (name == QLatin1String("tracker"))
-        return trackerTextEdit;
-    return summaryTextBrowser;
+    ui->groupCombo->clearEditText();
+    ui->groupCombo->clear();
+    ui->groupCombo->addItems(listBaseNames(folderSetting(ZandorSettings::OutputDir), extensions));
+    if (ui->groupCombo->count() > 0)
+        ui->groupCombo->setCurrentIndex(0);
 }
 
 void ResultsManagerImpl::doPrint() {
-    QTextEdit* view = currentView();
+    QTextEdit* view = currentPage()->view();
     QPrinter printer(QPrinter::ScreenResolution);
     PrintRequest request;
     request.printer = &printer;
@@ -298,27 +188,10 @@ void ResultsManagerImpl::doPrint() {
 }
 
 void ResultsManagerImpl::doSave() {
-    const QString name = tabWidget->currentWidget()->objectName();
-    QString text;
-    if (name == QLatin1String("cjs"))
-        text = cjsTextEdit->toPlainText();
-    else if (name == QLatin1String("travelTime"))
-        text = ttTextEdit->toPlainText();
-    saveTextAs(groupCombo->currentText() + "_" + name + ".csv", text,
+    const ResultsPage* page = currentPage();
+    const QString text = page->savesReport() ? page->text() : QString();
+    saveTextAs(ui->groupCombo->currentText() + "_" + page->objectName() + ".csv", text,
                QStringLiteral("Text (*.txt)"));
-}
-
-std::string ResultsManagerImpl::groupText(const QString& group) {
-    std::string text;
-    return settingTextOf(group, text) ? text : std::string();
-}
-
-std::string ResultsManagerImpl::groupFilePath(const QString& group, int suffixKey) {
-    const std::string name = groupText(group);
-    if (name.empty())
-        return std::string();
-    const ZandorSettings& settings = ZandorSettings::instance();
-    return settings.outputPath(name + "." + settings.getString(suffixKey));
 }
 
 void ResultsManagerImpl::saveTextAs(const QString& defaultName, const QString& text,
@@ -342,50 +215,27 @@ void ResultsManagerImpl::saveTextAs(const QString& defaultName, const QString& t
 }
 
 QTextCursor ResultsManagerImpl::resetTextEdit(QTextEdit* view) {
-    view->clear();
-    // A file shown on the page left the view in the fixed font.
-    view->setFont(QFont());
-    view->document()->rootFrame()->setFrameFormat(pageFrameFormat);
-    QTextCursor cursor = view->textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    return cursor;
+    return report.resetTextEdit(view);
 }
 
 void ResultsManagerImpl::insertFileTableHeader(QTextTable* table) {
-    const char* heads[] = {"Name", "Size (bytes)", "Last Modified Date"};
-    for (int column = 0; column < 3; ++column)
-        table->cellAt(0, column).firstCursorPosition().insertText(
-            QString::fromLatin1(heads[column]), headerCellFormat);
+    report.insertFileTableHeader(table);
 }
 
 void ResultsManagerImpl::formatTableRow(QTextTable* table, int row,
                                         const QTextTableCellFormat& cellFmt,
                                         const QTextBlockFormat& blockFmt) {
-    if (row < 0 || row >= table->rows())
-        return;
-    for (int column = 0; column < table->columns(); ++column) {
-        QTextTableCell cell = table->cellAt(row, column);
-        cell.setFormat(cellFmt);
-        cell.firstCursorPosition().setBlockFormat(blockFmt);
-    }
+    report.formatTableRow(table, row, cellFmt, blockFmt);
 }
 
 void ResultsManagerImpl::formatTableColumn(QTextTable* table, int column,
                                            const QTextTableCellFormat& cellFmt,
                                            const QTextBlockFormat& blockFmt) {
-    if (column < 0 || column >= table->columns())
-        return;
-    for (int row = 0; row < table->rows(); ++row) {
-        QTextTableCell cell = table->cellAt(row, column);
-        cell.setFormat(cellFmt);
-        cell.firstCursorPosition().setBlockFormat(blockFmt);
-    }
+    report.formatTableColumn(table, column, cellFmt, blockFmt);
 }
 
 void ResultsManagerImpl::formatHeaderCells(QTextTable* table, int n) {
-    for (int row = 0; row < n; ++row)
-        formatTableRow(table, row, headerCellFormat, centerBlockFormat);
-    formatTableColumn(table, 0, headerCellFormat, centerBlockFormat);
+    report.formatHeaderCells(table, n);
 }
 
 QString ResultsManagerImpl::formatNumber(double x, int precision) const {
@@ -396,6 +246,66 @@ QString ResultsManagerImpl::formatSqrt(double variance, int precision) const {
     return QString::fromLatin1(::formatSqrt(variance, precision).c_str());
 }
 
-void ResultsManagerImpl::showStatus(const QString& message, int timeoutMs) {
-    statusBar()->showMessage(message, timeoutMs);
+void ResultsManagerImpl::updateSummaryPage() {
+    summaryPage->updateSummaryPage();
+}
+
+void ResultsManagerImpl::updateDataSummaryPage() {
+    dataPage->updateDataSummaryPage();
+}
+
+void ResultsManagerImpl::updateCjsPage() {
+    cjsPage->updateCjsPage();
+}
+
+void ResultsManagerImpl::updateTtPage(const QString& run) {
+    travelTimePage->updateTtPage(run);
+}
+
+void ResultsManagerImpl::updateErrorsPage(const QString& run) {
+    errorsPage->updateErrorsPage(run);
+}
+
+void ResultsManagerImpl::summaryPageHome() {
+    summaryPage->summaryPageHome();
+}
+
+void ResultsManagerImpl::dataSummaryPageHome() {
+    dataPage->dataSummaryPageHome();
+}
+
+void ResultsManagerImpl::trackPitCode() {
+    trackerPage->trackPitCode();
+}
+
+void ResultsManagerImpl::doCjsData() {
+    cjsPage->doCjsData();
+}
+
+void ResultsManagerImpl::doCovarianceMatrix() {
+    cjsPage->doCovarianceMatrix();
+}
+
+void ResultsManagerImpl::doTTData() {
+    travelTimePage->doTTData();
+}
+
+void ResultsManagerImpl::onTrackerDetailChecked(int state) {
+    trackerPage->onTrackerDetailChecked(state);
+}
+
+void ResultsManagerImpl::onShowLambdaChecked(int state) {
+    cjsPage->onShowLambdaChecked(state);
+}
+
+void ResultsManagerImpl::onShowOneTableCjsChecked(int state) {
+    cjsPage->onShowOneTableCjsChecked(state);
+}
+
+void ResultsManagerImpl::doSummaryAnchorClicked(const QUrl& url) {
+    summaryPage->doSummaryAnchorClicked(url);
+}
+
+void ResultsManagerImpl::doDataAnchorClicked(const QUrl& url) {
+    dataPage->doDataAnchorClicked(url);
 }

@@ -3,7 +3,7 @@
 // shows for a file it cannot estimate from.
 #include "common/ResultsPageTest.h"
 
-#include "app/results/ResultsManagerImpl.h"
+#include "app/results/CjsPage.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
@@ -63,32 +63,33 @@ class CjsPageTest : public ResultsPageTest {
 protected:
     void showCjs(ResultsManagerImpl& window, const QString& group) {
         window.setGroup(group);
-        window.tabWidget->setCurrentWidget(window.cjs);
+        child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<CjsPage>(window));
     }
     QString cjsFixture() const { return fixture("results/two_populations.ch"); }
 };
 
 TEST_F(CjsPageTest, SeparateTablesNameTheReachesAndHoldEveryEstimate) {
-    copyFixture("two_populations.ch", "two_populations.ch");
-    copyFixture("two_populations.cfg", "two_populations.cfg");
+    copyFixture("results/two_populations.ch", "out/two_populations.ch");
+    copyFixture("results/two_populations.cfg", "out/two_populations.cfg");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "two_populations");
-    EXPECT_FALSE(window.cjsStale);
+    EXPECT_FALSE(page<CjsPage>(window).isStale());
 
-    const QString page = window.cjsTextEdit->toPlainText();
-    EXPECT_TRUE(page.startsWith("Cormack/Jolly-Seber Estimates for \"two_populations\"\n"
-                                "(Cormack 1964, Jolly 1965, Seber 1965)\n"
-                                "Note: This report is only valid for juvenile life cycle data. "
-                                "Survival estimates to adult migration sites are not valid.\n"
-                                "Data: two populations over three reaches\n"
-                                "File: " +
-                                workPath("out/two_populations.ch") + "\nSurvival Probabilities"))
-        << page.toStdString();
-    EXPECT_TRUE(page.contains("\nCapture Probabilities\n"));
-    EXPECT_TRUE(page.contains("\nFinal Product (lambda)\n"));
+    const QString report = page<CjsPage>(window).text();
+    EXPECT_TRUE(report.startsWith("Cormack/Jolly-Seber Estimates for \"two_populations\"\n"
+                                  "(Cormack 1964, Jolly 1965, Seber 1965)\n"
+                                  "Note: This report is only valid for juvenile life cycle data. "
+                                  "Survival estimates to adult migration sites are not valid.\n"
+                                  "Data: two populations over three reaches\n"
+                                  "File: " +
+                                  workPath("out/two_populations.ch") + "\nSurvival Probabilities"))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains("\nCapture Probabilities\n"));
+    EXPECT_TRUE(report.contains("\nFinal Product (lambda)\n"));
 
-    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
-    ASSERT_EQ(tables.size(), 3);
+    const std::vector<QTextTable*> tables =
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
+    ASSERT_EQ(tables.size(), 3u);
     const Expected north(cjsFixture(), 0), south(cjsFixture(), 1);
 
     // Sites A, B, C with two main sites and no release site: C is named nowhere.
@@ -122,12 +123,12 @@ TEST_F(CjsPageTest, SeparateTablesNameTheReachesAndHoldEveryEstimate) {
 }
 
 TEST_F(CjsPageTest, ExportsHoldTheCsvAndTheCovarianceText) {
-    copyFixture("two_populations.ch", "two_populations.ch");
-    copyFixture("two_populations.cfg", "two_populations.cfg");
+    copyFixture("results/two_populations.ch", "out/two_populations.ch");
+    copyFixture("results/two_populations.cfg", "out/two_populations.cfg");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "two_populations");
 
-    const QStringList csv = window.cjsCsvText->toPlainText().split('\n');
+    const QStringList csv = page<CjsPage>(window).csvText().split('\n');
     ASSERT_EQ(csv.size(), 4); // head, two populations, the empty text after the last line end
     EXPECT_EQ(csv[0], "population,s1,s1_se,s2,s2_se,p1,p1_se,p2,p2_se,final_product,"
                       "final_product_se,overall_s,overall_s_se");
@@ -145,7 +146,7 @@ TEST_F(CjsPageTest, ExportsHoldTheCsvAndTheCovarianceText) {
     EXPECT_TRUE(csv[2].startsWith("south,"));
     EXPECT_EQ(csv[3], "");
 
-    const QStringList covariance = window.covarianceText->toPlainText().split('\n');
+    const QStringList covariance = page<CjsPage>(window).covarianceText().split('\n');
     ASSERT_GE(covariance.size(), 17);
     EXPECT_EQ(covariance[0], "Covariance Matrix Report for \"two_populations\"");
     EXPECT_EQ(covariance[1], "");
@@ -161,28 +162,29 @@ TEST_F(CjsPageTest, ExportsHoldTheCsvAndTheCovarianceText) {
 
     // The Data menu saves both through the save dialog, proposed in the output folder.
     prompts.answerFile(workPath("saved.csv"));
-    window.actionCJS_Data->trigger();
+    child<QAction>(&window, "actionCJS_Data")->trigger();
     EXPECT_EQ(prompts.last().file.dir, workPath("out") + "/two_populations_cjs_data.csv");
     EXPECT_EQ(prompts.last().file.filter, "CSV (*.csv)");
     prompts.answerFile(workPath("saved.txt"));
-    window.actionCovariance_matrix->trigger();
+    child<QAction>(&window, "actionCovariance_matrix")->trigger();
     EXPECT_EQ(prompts.last().file.dir, workPath("out") + "/two_populations_covar.txt");
     EXPECT_EQ(prompts.last().file.filter, "Text (*.txt)");
 
     QFile csvFile(workPath("saved.csv")), covarianceFile(workPath("saved.txt"));
     ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly | QIODevice::Text));
-    EXPECT_EQ(QString::fromLatin1(csvFile.readAll()), window.cjsCsvText->toPlainText());
+    EXPECT_EQ(QString::fromLatin1(csvFile.readAll()), page<CjsPage>(window).csvText());
     ASSERT_TRUE(covarianceFile.open(QIODevice::ReadOnly | QIODevice::Text));
-    EXPECT_EQ(QString::fromLatin1(covarianceFile.readAll()), window.covarianceText->toPlainText());
+    EXPECT_EQ(QString::fromLatin1(covarianceFile.readAll()),
+              page<CjsPage>(window).covarianceText());
 }
 
 // A population name holding a comma is quoted as CSV readers expect (RFC 4180), so that no
 // later column shifts; a name without one stays exactly as it is.
 TEST_F(CjsPageTest, CsvQuotesPopulationNamesThatHoldCommas) {
-    copyFixture("names_with_commas.ch", "names_with_commas.ch");
+    copyFixture("results/names_with_commas.ch", "out/names_with_commas.ch");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "names_with_commas");
-    const QStringList csv = window.cjsCsvText->toPlainText().split('\n');
+    const QStringList csv = page<CjsPage>(window).csvText().split('\n');
     ASSERT_EQ(csv.size(), 4);
     const QString north = "\"north,bank\",0.951923076923,";
     EXPECT_TRUE(csv[1].startsWith(north)) << csv[1].toStdString();
@@ -195,11 +197,11 @@ TEST_F(CjsPageTest, CsvQuotesPopulationNamesThatHoldCommas) {
 // r 12, 8, 5; m 9, 8; z 3, 3) and of the south population (R 8, 5, 5; r 7, 5, 3; m 5, 5;
 // z 2, 2), so that the page and its exports are checked against more than the estimator.
 TEST_F(CjsPageTest, ExportsHoldTheFiguresWorkedByHand) {
-    copyFixture("two_populations.ch", "two_populations.ch");
-    copyFixture("two_populations.cfg", "two_populations.cfg");
+    copyFixture("results/two_populations.ch", "out/two_populations.ch");
+    copyFixture("results/two_populations.cfg", "out/two_populations.cfg");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "two_populations");
-    const QStringList csv = window.cjsCsvText->toPlainText().split('\n');
+    const QStringList csv = page<CjsPage>(window).csvText().split('\n');
     ASSERT_EQ(csv.size(), 4);
     EXPECT_EQ(csv[1], "north,0.951923076923,0.083383694576,0.985858585859,0.149534543079,"
                       "0.727272727273,0.134281626523,0.655737704918,0.162077944848,"
@@ -207,30 +209,32 @@ TEST_F(CjsPageTest, ExportsHoldTheFiguresWorkedByHand) {
     EXPECT_EQ(csv[2], "south,0.875000000000,0.116926793337,1.190476190476,0.207826562130,"
                       "0.714285714286,0.170746944191,0.600000000000,0.219089023002,"
                       "0.600000000000,0.219089023002,1.041666666667,0.229008783998");
-    const QStringList covariance = window.covarianceText->toPlainText().split('\n');
+    const QStringList covariance = page<CjsPage>(window).covarianceText().split('\n');
     ASSERT_GE(covariance.size(), 9);
     EXPECT_EQ(covariance[4], "0.00695284,-0.00355478,0.00000000,-0.00262238,0.00000000");
     EXPECT_EQ(covariance[5], "-0.00355478,0.02236058,-0.01385281,0.00271586,-0.01167493");
     EXPECT_EQ(covariance[8], "0.00000000,-0.01167493,0.00921411,0.00000000,0.02626926");
-    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
-    ASSERT_EQ(tables.size(), 3);
+    const std::vector<QTextTable*> tables =
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
+    ASSERT_EQ(tables.size(), 3u);
     EXPECT_EQ(rowTexts(tables[0], 1),
               QStringList({"north", "0.9519 (0.0834)", "0.9859 (0.1495)", "0.9385 (0.1426)"}));
     EXPECT_EQ(rowTexts(tables[1], 2), QStringList({"south", "0.7143 (0.1707)", "0.6000 (0.2191)"}));
 }
 
 TEST_F(CjsPageTest, OneTableWithAndWithoutTheFinalProduct) {
-    copyFixture("two_populations.ch", "two_populations.ch");
-    copyFixture("two_populations.cfg", "two_populations.cfg");
+    copyFixture("results/two_populations.ch", "out/two_populations.ch");
+    copyFixture("results/two_populations.cfg", "out/two_populations.cfg");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "two_populations");
     const Expected north(cjsFixture(), 0);
 
-    QTest::mouseClick(window.oneTableCjsCB, Qt::LeftButton);
+    QTest::mouseClick(child<QCheckBox>(&window, "oneTableCjsCB"), Qt::LeftButton);
     EXPECT_TRUE(ZDSystemSettings::instance().value(ZDSystemSettings::OneTableCjs).toBool());
-    EXPECT_TRUE(window.cjsTextEdit->toPlainText().contains("\nParameter Estimates\n"));
-    QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
-    ASSERT_EQ(tables.size(), 1);
+    EXPECT_TRUE(page<CjsPage>(window).text().contains("\nParameter Estimates\n"));
+    std::vector<QTextTable*> tables =
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
+    ASSERT_EQ(tables.size(), 1u);
     QTextTable* table = tables[0];
     ASSERT_EQ(table->rows(), 4);
     ASSERT_EQ(table->columns(), 7);
@@ -247,28 +251,29 @@ TEST_F(CjsPageTest, OneTableWithAndWithoutTheFinalProduct) {
               QStringList({"north", north.phi(1), north.phi(2), north.productCell(), north.p(2),
                            north.p(3), north.phi(3)}));
 
-    QTest::mouseClick(window.showLambdaCB, Qt::LeftButton);
+    QTest::mouseClick(child<QCheckBox>(&window, "showLambdaCB"), Qt::LeftButton);
     EXPECT_FALSE(ZDSystemSettings::instance().value(ZDSystemSettings::ShowLambda).toBool());
-    tables = tablesOf(window.cjsTextEdit->document());
-    ASSERT_EQ(tables.size(), 1);
+    tables = ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
+    ASSERT_EQ(tables.size(), 1u);
     table = tables[0];
     ASSERT_EQ(table->columns(), 6);
-    EXPECT_FALSE(window.cjsTextEdit->toPlainText().contains("Final Product"));
+    EXPECT_FALSE(page<CjsPage>(window).text().contains("Final Product"));
     EXPECT_EQ(cellText(table, 2, 5), north.p(3));
 
     // Back to separate tables without the final product: two tables.
-    QTest::mouseClick(window.oneTableCjsCB, Qt::LeftButton);
-    EXPECT_EQ(tablesOf(window.cjsTextEdit->document()).size(), 2);
+    QTest::mouseClick(child<QCheckBox>(&window, "oneTableCjsCB"), Qt::LeftButton);
+    EXPECT_EQ(::tables(child<QTextEdit>(&window, "cjsTextEdit")->document()).size(), 2u);
 }
 
 TEST_F(CjsPageTest, HeadsUseTheSitesShortNamesAndTheCodeOfAnUnknownSite) {
-    copyFixture("two_populations.ch", "two_populations.ch");
-    copyFixture("two_populations.cfg", "two_populations.cfg");
+    copyFixture("results/two_populations.ch", "out/two_populations.ch");
+    copyFixture("results/two_populations.cfg", "out/two_populations.cfg");
     ASSERT_TRUE(SitesConfig::instance().load(fixture("results/alder_only_sites.txt")));
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "two_populations");
-    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
-    ASSERT_EQ(tables.size(), 3);
+    const std::vector<QTextTable*> tables =
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
+    ASSERT_EQ(tables.size(), 3u);
     EXPECT_EQ(rowTexts(tables[0], 0), QStringList({"Population", "Rel-Alder", "Alder-B", "Rel-B"}));
     EXPECT_EQ(rowTexts(tables[1], 0), QStringList({"Population", "Alder", "B"}));
 }
@@ -276,12 +281,12 @@ TEST_F(CjsPageTest, HeadsUseTheSitesShortNamesAndTheCodeOfAnUnknownSite) {
 // The heads follow the columns of the capture-history file: the release, or the first site
 // when the pass released there, then the site of each period.
 TEST_F(CjsPageTest, HeadsFollowTheColumnsWhateverTheNumberOfMainSites) {
-    copyFixture("two_populations.ch", "two_populations.ch");
+    copyFixture("results/two_populations.ch", "out/two_populations.ch");
     QFile info(fixture("results/two_populations.cfg"));
     ASSERT_TRUE(info.open(QIODevice::ReadOnly));
     const QByteArray text = info.readAll();
     ResultsManagerImpl window(nullptr, nullptr, {});
-    window.tabWidget->setCurrentWidget(window.cjs);
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<CjsPage>(window));
     const struct {
         const char* from;
         const char* to;
@@ -308,8 +313,9 @@ TEST_F(CjsPageTest, HeadsFollowTheColumnsWhateverTheNumberOfMainSites) {
         QByteArray changed = text;
         writeFile("out/two_populations.cfg", changed.replace(c.from, c.to));
         window.setGroup("two_populations");
-        const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
-        ASSERT_EQ(tables.size(), 3);
+        const std::vector<QTextTable*> tables =
+            ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
+        ASSERT_EQ(tables.size(), 3u);
         EXPECT_EQ(rowTexts(tables[0], 0), c.reaches);
         EXPECT_EQ(rowTexts(tables[1], 0), c.captures);
     }
@@ -317,9 +323,10 @@ TEST_F(CjsPageTest, HeadsFollowTheColumnsWhateverTheNumberOfMainSites) {
     // No main site: "Capture Probability" spans no further cell.
     QByteArray none = text;
     writeFile("out/two_populations.cfg", none.replace("<numMainSites>2<", "<numMainSites>0<"));
-    QTest::mouseClick(window.oneTableCjsCB, Qt::LeftButton);
-    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
-    ASSERT_EQ(tables.size(), 1);
+    QTest::mouseClick(child<QCheckBox>(&window, "oneTableCjsCB"), Qt::LeftButton);
+    const std::vector<QTextTable*> tables =
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
+    ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(cellText(tables[0], 0, 4), "Capture Probability");
     EXPECT_EQ(tables[0]->cellAt(0, 4).columnSpan(), 1);
     EXPECT_EQ(tables[0]->cellAt(0, 5).columnSpan(), 1);
@@ -328,8 +335,8 @@ TEST_F(CjsPageTest, HeadsFollowTheColumnsWhateverTheNumberOfMainSites) {
 }
 
 TEST_F(CjsPageTest, FilesWithoutEstimatesSayWhyOnThePageAndInBothExports) {
-    copyFixture("one_period.ch", "one_period.ch");
-    copyFixture("bad_number.ch", "bad_number.ch");
+    copyFixture("results/one_period.ch", "out/one_period.ch");
+    copyFixture("results/bad_number.ch", "out/bad_number.ch");
     writeFile("out/missing.err", "");
     // A folder in place of the file, and a file of more periods than the estimates take.
     QDir(workPath("out")).mkdir("folder.ch");
@@ -370,58 +377,59 @@ TEST_F(CjsPageTest, FilesWithoutEstimatesSayWhyOnThePageAndInBothExports) {
         {"missing", "No capture history data found.", true},
     };
     ResultsManagerImpl window(nullptr, nullptr, {});
-    window.tabWidget->setCurrentWidget(window.cjs);
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<CjsPage>(window));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.group);
         window.setGroup(c.group);
-        EXPECT_EQ(window.cjsTextEdit->toPlainText(), c.text);
-        EXPECT_EQ(window.cjsCsvText->toPlainText(), c.text);
-        EXPECT_EQ(window.covarianceText->toPlainText(), c.text);
-        EXPECT_EQ(window.cjsStale, c.stale);
+        EXPECT_EQ(page<CjsPage>(window).text(), c.text);
+        EXPECT_EQ(page<CjsPage>(window).csvText(), c.text);
+        EXPECT_EQ(page<CjsPage>(window).covarianceText(), c.text);
+        EXPECT_EQ(page<CjsPage>(window).isStale(), c.stale);
     }
     // A page that found no file tries again at its next update.
     EXPECT_TRUE(window.statusBar()->currentMessage().contains("missing"));
-    copyFixture("one_period.ch", "missing.ch");
+    copyFixture("results/one_period.ch", "out/missing.ch");
     window.updateCurrentPage(nullptr);
-    EXPECT_EQ(window.cjsTextEdit->toPlainText(),
+    EXPECT_EQ(page<CjsPage>(window).text(),
               "At least two capture periods are needed for Cormack-Jolly-Seber estimates.");
-    EXPECT_FALSE(window.cjsStale);
+    EXPECT_FALSE(page<CjsPage>(window).isStale());
 }
 
 TEST_F(CjsPageTest, WithoutRunInfoTheReportSaysSoAndTheExportsAreWritten) {
-    copyFixture("two_populations.ch", "two_populations.ch");
+    copyFixture("results/two_populations.ch", "out/two_populations.ch");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "two_populations");
-    EXPECT_EQ(window.cjsTextEdit->toPlainText(), "Can't find run info.");
-    EXPECT_EQ(window.cjsCsvText->toPlainText().count('\n'), 3);
-    EXPECT_TRUE(window.covarianceText->toPlainText().startsWith(
+    EXPECT_EQ(page<CjsPage>(window).text(), "Can't find run info.");
+    EXPECT_EQ(page<CjsPage>(window).csvText().count('\n'), 3);
+    EXPECT_TRUE(page<CjsPage>(window).covarianceText().startsWith(
         "Covariance Matrix Report for \"two_populations\"\n\nCovariance Matrix for population"));
 }
 
 TEST_F(CjsPageTest, APopulationNeverSeenAgainShowsNanOnThePageAndNaNInTheExports) {
     writeFile("out/unseen.ch", "Dravo2\nnever seen\nnpop 1\nnper 2\nntag 3\ncaptureHistories\n"
                                "1 0 0\n1 0 0\n1 0 0\n");
-    copyFixture("two_populations.cfg", "unseen.cfg");
+    copyFixture("results/two_populations.cfg", "out/unseen.cfg");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "unseen");
-    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
-    ASSERT_EQ(tables.size(), 3);
+    const std::vector<QTextTable*> tables =
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
+    ASSERT_EQ(tables.size(), 3u);
     EXPECT_EQ(cellText(tables[0], 1, 1), "nan (nan)");
-    EXPECT_EQ(window.cjsCsvText->toPlainText().split('\n')[1], "1,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN");
-    EXPECT_EQ(window.covarianceText->toPlainText().split('\n')[2], "NAN,NAN,NAN");
+    EXPECT_EQ(page<CjsPage>(window).csvText().split('\n')[1], "1,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN");
+    EXPECT_EQ(page<CjsPage>(window).covarianceText().split('\n')[2], "NAN,NAN,NAN");
 }
 
 TEST_F(CjsPageTest, NoGroupSelected) {
     ResultsManagerImpl window(nullptr, nullptr, {});
-    window.tabWidget->setCurrentWidget(window.cjs);
-    for (const QTextEdit* text :
-         {window.cjsTextEdit, window.cjsCsvText.get(), window.covarianceText.get()})
-        EXPECT_EQ(text->toPlainText(), "No group selected.");
-    EXPECT_FALSE(window.cjsStale);
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<CjsPage>(window));
+    const CjsPage& cjs = page<CjsPage>(window);
+    for (const QString& text : {cjs.text(), cjs.csvText(), cjs.covarianceText()})
+        EXPECT_EQ(text, "No group selected.");
+    EXPECT_FALSE(page<CjsPage>(window).isStale());
 
     // The exports then save that sentence.
     prompts.answerFile(workPath("none.csv"));
-    window.actionCJS_Data->trigger();
+    child<QAction>(&window, "actionCJS_Data")->trigger();
     QFile saved(workPath("none.csv"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(saved.readAll(), "No group selected.");
@@ -436,13 +444,15 @@ TEST_F(CjsPageTest, ACombinedGroupOfAThousandReleaseGroupsIsEstimated) {
         rows += "1 1 0 1 0 0 0 0 1\n1 1 1 1 1 1 1 1 0\n";
     }
     writeFile("out/combined.ch", text + "\ncaptureHistories\n" + rows);
-    copyFixture("two_populations.cfg", "combined.cfg");
+    copyFixture("results/two_populations.cfg", "out/combined.cfg");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "combined");
-    const QList<QTextTable*> tables = tablesOf(window.cjsTextEdit->document());
-    ASSERT_GE(tables.size(), 2);
+    const std::vector<QTextTable*> tables =
+        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
+    ASSERT_GE(tables.size(), 2u);
     EXPECT_EQ(tables[0]->rows(), 1001); // survivals
     EXPECT_EQ(tables[1]->rows(), 1001); // capture probabilities
-    EXPECT_EQ(window.cjsCsvText->toPlainText().count('\n'), 1001);
-    EXPECT_EQ(window.covarianceText->toPlainText().count("Covariance Matrix for population"), 1000);
+    EXPECT_EQ(page<CjsPage>(window).csvText().count('\n'), 1001);
+    EXPECT_EQ(page<CjsPage>(window).covarianceText().count("Covariance Matrix for population"),
+              1000);
 }

@@ -1,15 +1,23 @@
 // The Results Manager's frame: the group list, group selection, stale marking and page
 // dispatch, the Save action's state, printing and saving through the prompt seam.
-#include "common/AppTest.h"
+#include "common/ResultsPageTest.h"
 
-#include "ResultsTestSupport.h"
-#include "app/results/ResultsManagerImpl.h"
+#include "app/results/CjsPage.h"
+#include "app/results/DataPage.h"
+#include "app/results/ErrorsPage.h"
+#include "app/results/ReportWriter.h"
+#include "app/results/SummaryPage.h"
+#include "app/results/TrackerPage.h"
+#include "app/results/TravelTimePage.h"
 #include "config/ZandorSettings.h"
+#include "results/GroupFiles.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -24,20 +32,18 @@ void setOutputDir(const QString& dir) {
 }
 } // namespace
 
-class ResultsManagerTest : public AppTest {
+class ResultsManagerTest : public ResultsPageTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ResultsPageTest::SetUp();
         setOutputDir(workPath("out"));
     }
     QStringList groups(const ResultsManagerImpl& window) const {
+        const QComboBox* list = child<QComboBox>(&window, "groupCombo");
         QStringList names;
-        for (int i = 0; i < window.groupCombo->count(); ++i)
-            names.append(window.groupCombo->itemText(i));
+        for (int i = 0; i < list->count(); ++i)
+            names.append(list->itemText(i));
         return names;
-    }
-    void showTab(ResultsManagerImpl& window, const QString& name) {
-        window.tabWidget->setCurrentWidget(window.tabWidget->findChild<QWidget*>(name));
     }
 };
 
@@ -52,7 +58,7 @@ TEST_F(ResultsManagerTest, GroupListHoldsNamesWithAnOutputFileSortedByCharacterC
     EXPECT_EQ(groups(window), QStringList({"B", "E", "a", "b"}));
     EXPECT_EQ(window.currentGroup(), "B");
     EXPECT_EQ(window.windowTitle(), "Results Manager");
-    EXPECT_EQ(window.tabWidget->currentWidget()->objectName(), "summary");
+    EXPECT_EQ(child<QTabWidget>(&window, "tabWidget")->currentWidget()->objectName(), "summary");
 }
 
 TEST_F(ResultsManagerTest, AMissingOutputFolderGivesNoGroupAndNoGroupSelected) {
@@ -60,11 +66,11 @@ TEST_F(ResultsManagerTest, AMissingOutputFolderGivesNoGroupAndNoGroupSelected) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     EXPECT_EQ(window.currentGroup(), "");
     window.setStale(true);
-    EXPECT_EQ(window.summaryTextBrowser->toPlainText(), "No group selected.");
+    EXPECT_EQ(page<SummaryPage>(window).text(), "No group selected.");
     showTab(window, "errors");
-    EXPECT_EQ(window.errorsTextEdit->toPlainText(), "No group selected.");
+    EXPECT_EQ(page<ErrorsPage>(window).text(), "No group selected.");
     showTab(window, "data");
-    EXPECT_EQ(window.dataTextBrowser->toPlainText(), "No group selected.");
+    EXPECT_EQ(page<DataPage>(window).text(), "No group selected.");
 }
 
 TEST_F(ResultsManagerTest, SelectGroupAndSetGroup) {
@@ -75,16 +81,15 @@ TEST_F(ResultsManagerTest, SelectGroupAndSetGroup) {
     EXPECT_EQ(window.currentGroup(), "beta");
     window.selectGroup("Beta"); // case matters: nothing changes
     EXPECT_EQ(window.currentGroup(), "beta");
-    EXPECT_TRUE(window.summaryStale); // selecting rebuilds nothing
+    EXPECT_TRUE(page<SummaryPage>(window).isStale()); // selecting rebuilds nothing
 
     window.setGroup("alpha");
     EXPECT_EQ(window.currentGroup(), "alpha");
-    EXPECT_FALSE(window.summaryStale);
-    EXPECT_TRUE(window.errorsStale);
+    EXPECT_FALSE(page<SummaryPage>(window).isStale());
+    EXPECT_TRUE(page<ErrorsPage>(window).isStale());
     window.setGroup("gamma"); // not in the list: the current entry is renamed
     EXPECT_EQ(groups(window), QStringList({"gamma", "beta"}));
-    EXPECT_TRUE(
-        window.summaryTextBrowser->toPlainText().startsWith("Summary Report for \"gamma\""));
+    EXPECT_TRUE(page<SummaryPage>(window).text().startsWith("Summary Report for \"gamma\""));
 }
 
 TEST_F(ResultsManagerTest, GroupChosenByTheUserRebuildsThePage) {
@@ -94,40 +99,40 @@ TEST_F(ResultsManagerTest, GroupChosenByTheUserRebuildsThePage) {
     window.resize(600, 400);
     window.show();
     window.setStale(true);
-    window.groupCombo->setFocus();
-    QTest::keyClick(window.groupCombo, Qt::Key_Down);
+    child<QComboBox>(&window, "groupCombo")->setFocus();
+    QTest::keyClick(child<QComboBox>(&window, "groupCombo"), Qt::Key_Down);
     EXPECT_EQ(window.currentGroup(), "beta");
     EXPECT_EQ(groups(window), QStringList({"alpha", "beta"}));
-    EXPECT_TRUE(window.summaryTextBrowser->toPlainText().startsWith("Summary Report for \"beta\""));
-    EXPECT_TRUE(window.dataStale);
+    EXPECT_TRUE(page<SummaryPage>(window).text().startsWith("Summary Report for \"beta\""));
+    EXPECT_TRUE(page<DataPage>(window).isStale());
 }
 
 TEST_F(ResultsManagerTest, OnlyTheCurrentPageIsRebuiltAndATabSwitchBuildsTheStaleOne) {
     writeFile("out/g.err", "x\n");
     ResultsManagerImpl window(nullptr, nullptr, {});
-    EXPECT_TRUE(window.summaryStale);
-    EXPECT_TRUE(window.summaryTextBrowser->toPlainText().isEmpty()); // construction builds nothing
+    EXPECT_TRUE(page<SummaryPage>(window).isStale());
+    EXPECT_TRUE(page<SummaryPage>(window).text().isEmpty()); // construction builds nothing
     window.setStale(true);
-    EXPECT_FALSE(window.summaryStale);
-    EXPECT_TRUE(window.dataStale);
-    EXPECT_TRUE(window.errorsStale);
+    EXPECT_FALSE(page<SummaryPage>(window).isStale());
+    EXPECT_TRUE(page<DataPage>(window).isStale());
+    EXPECT_TRUE(page<ErrorsPage>(window).isStale());
 
     showTab(window, "errors");
-    EXPECT_FALSE(window.errorsStale);
-    EXPECT_TRUE(window.errorsTextEdit->toPlainText().startsWith("Error Report for \"g\""));
+    EXPECT_FALSE(page<ErrorsPage>(window).isStale());
+    EXPECT_TRUE(page<ErrorsPage>(window).text().startsWith("Error Report for \"g\""));
     // A page that is not stale is left as it is.
-    window.errorsTextEdit->setPlainText("kept");
+    child<QTextEdit>(&window, "errorsTextEdit")->setPlainText("kept");
     showTab(window, "summary");
     showTab(window, "errors");
-    EXPECT_EQ(window.errorsTextEdit->toPlainText(), "kept");
+    EXPECT_EQ(page<ErrorsPage>(window).text(), "kept");
 
     showTab(window, "tracker"); // the tracker is built only on request
     window.setStale(true);
-    EXPECT_TRUE(window.trackerTextEdit->toPlainText().isEmpty());
-    EXPECT_TRUE(window.summaryStale);
+    EXPECT_TRUE(page<TrackerPage>(window).text().isEmpty());
+    EXPECT_TRUE(page<SummaryPage>(window).isStale());
 
     window.outputDirChanged("ignored");
-    EXPECT_TRUE(window.errorsStale);
+    EXPECT_TRUE(page<ErrorsPage>(window).isStale());
 }
 
 TEST_F(ResultsManagerTest, SummaryTabScrollsToTheTopEvenWhenNotRebuilt) {
@@ -138,23 +143,23 @@ TEST_F(ResultsManagerTest, SummaryTabScrollsToTheTopEvenWhenNotRebuilt) {
     window.resize(400, 300);
     window.show();
     window.setStale(true);
-    QTextCursor end = window.summaryTextBrowser->textCursor();
+    QTextCursor end = child<QTextBrowser>(&window, "summaryTextBrowser")->textCursor();
     end.movePosition(QTextCursor::End);
-    window.summaryTextBrowser->setTextCursor(end);
+    child<QTextBrowser>(&window, "summaryTextBrowser")->setTextCursor(end);
     showTab(window, "data");
     showTab(window, "summary");
-    EXPECT_EQ(window.summaryTextBrowser->textCursor().position(), 0);
+    EXPECT_EQ(child<QTextBrowser>(&window, "summaryTextBrowser")->textCursor().position(), 0);
 }
 
 TEST_F(ResultsManagerTest, SaveIsEnabledOnlyOnTheTravelTimeAndCjsPages) {
     ResultsManagerImpl window(nullptr, nullptr, {});
-    EXPECT_FALSE(window.actionSave->isEnabled());
+    EXPECT_FALSE(child<QAction>(&window, "actionSave")->isEnabled());
     const std::pair<const char*, bool> cases[] = {{"travelTime", true}, {"errors", false},
                                                   {"cjs", true},        {"data", false},
                                                   {"tracker", false},   {"summary", false}};
     for (const auto& [page, enabled] : cases) {
         showTab(window, page);
-        EXPECT_EQ(window.actionSave->isEnabled(), enabled) << page;
+        EXPECT_EQ(child<QAction>(&window, "actionSave")->isEnabled(), enabled) << page;
     }
 }
 
@@ -162,10 +167,10 @@ TEST_F(ResultsManagerTest, SaveProposesGroupAndPageNameAndWritesThePlainText) {
     writeFile("out/grp.ch", "x\n");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showTab(window, "travelTime");
-    window.ttTextEdit->setPlainText("line one\nline two");
+    child<QTextEdit>(&window, "ttTextEdit")->setPlainText("line one\nline two");
     const QString target = workPath("saved.csv");
     prompts.answerFile(target);
-    window.actionSave->trigger();
+    child<QAction>(&window, "actionSave")->trigger();
     const FileRequest& request = prompts.last().file;
     EXPECT_EQ(request.kind, FileRequest::Save);
     EXPECT_EQ(request.caption, "Save File");
@@ -197,23 +202,23 @@ TEST_F(ResultsManagerTest, PrintWritesTheCurrentPageAndOffersTheSelection) {
     writeFile("out/grp.err", "x\n");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showTab(window, "tracker");
-    window.trackerTextEdit->setPlainText("some tracked text");
+    child<QTextEdit>(&window, "trackerTextEdit")->setPlainText("some tracked text");
     prompts.rejectPrint();
-    window.actionPrint->trigger();
+    child<QAction>(&window, "actionPrint")->trigger();
     EXPECT_EQ(prompts.last().printTitle, "Print Document");
     EXPECT_FALSE(prompts.last().printOfferedSelection);
 
-    window.trackerTextEdit->selectAll();
+    child<QTextEdit>(&window, "trackerTextEdit")->selectAll();
     const QString pdf = workPath("tracker.pdf");
     prompts.answerPrint(pdf, true);
-    window.actionPrint->trigger();
+    child<QAction>(&window, "actionPrint")->trigger();
     EXPECT_TRUE(prompts.last().printOfferedSelection);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
 
     showTab(window, "summary");
     const QString summaryPdf = workPath("summary.pdf");
     prompts.answerPrint(summaryPdf);
-    window.actionPrint->trigger();
+    child<QAction>(&window, "actionPrint")->trigger();
     EXPECT_GT(QFileInfo(summaryPdf).size(), 0);
 }
 
@@ -244,11 +249,15 @@ TEST_F(ResultsManagerTest, NumberFormatting) {
 
 TEST_F(ResultsManagerTest, TableFormattingOperations) {
     ResultsManagerImpl window(nullptr, nullptr, {});
-    QTextCursor cursor = window.resetTextEdit(window.cjsTextEdit);
+    QTextCursor cursor = window.resetTextEdit(child<QTextEdit>(&window, "cjsTextEdit"));
     EXPECT_EQ(cursor.position(), 0);
-    EXPECT_EQ(window.cjsTextEdit->document()->rootFrame()->frameFormat().margin(), 10);
-    QTextTable* table = cursor.insertTable(3, 3, window.tableFormat);
-    window.formatTableRow(table, 7, window.headerCellFormat, window.centerBlockFormat);
+    EXPECT_EQ(
+        child<QTextEdit>(&window, "cjsTextEdit")->document()->rootFrame()->frameFormat().margin(),
+        10);
+    const ReportWriter writer;
+    const ReportFormats& formats = writer.formats();
+    QTextTable* table = cursor.insertTable(3, 3, formats.table);
+    window.formatTableRow(table, 7, formats.headerCell, formats.center);
     window.formatHeaderCells(table, 1);
     EXPECT_EQ(table->cellAt(0, 2).format().background().color(), QColor("#CCFFFF"));
     EXPECT_EQ(table->cellAt(2, 0).format().background().color(), QColor("#CCFFFF"));
@@ -264,8 +273,8 @@ TEST_F(ResultsManagerTest, TableFormattingOperations) {
 TEST_F(ResultsManagerTest, AFileThatCannotBeReadShowsItsNameAndTheErrorInPlaceOfTheReport) {
     // The tracker's group, each page's file in turn a link to the process's own memory,
     // which opens as a regular file and fails at the first read.
-    ASSERT_TRUE(results_test::copyTree(fixture("results/tracker"), workDir));
-    results_test::setFolders("out", "data");
+    ASSERT_TRUE(copyFixtureTree("results/tracker"));
+    setFolders("out", "data");
     const struct {
         const char* page;
         const char* file;
@@ -284,16 +293,16 @@ TEST_F(ResultsManagerTest, AFileThatCannotBeReadShowsItsNameAndTheErrorInPlaceOf
         ASSERT_TRUE(QFile::link("/proc/self/mem", workPath(c.file)));
         showTab(window, c.page);
         window.setStale(true);
-        QTextEdit* view = window.errorsTextEdit;
+        QTextEdit* view = child<QTextEdit>(&window, "errorsTextEdit");
         if (QLatin1String(c.page) == QLatin1String("travelTime")) {
-            view = window.ttTextEdit;
+            view = child<QTextEdit>(&window, "ttTextEdit");
             // Nor do the export and the next update take it for the whole file.
-            EXPECT_EQ(window.ttCsvText->toPlainText(), c.text);
-            EXPECT_TRUE(window.travelTimeStale);
+            EXPECT_EQ(page<TravelTimePage>(window).csvText(), c.text);
+            EXPECT_TRUE(page<TravelTimePage>(window).isStale());
         } else if (QLatin1String(c.page) == QLatin1String("tracker")) {
-            view = window.trackerTextEdit;
-            window.pitComboBox->lineEdit()->setText("3D9.AAA1");
-            QTest::mouseClick(window.goButton, Qt::LeftButton);
+            view = child<QTextEdit>(&window, "trackerTextEdit");
+            child<QComboBox>(&window, "pitComboBox")->lineEdit()->setText("3D9.AAA1");
+            QTest::mouseClick(child<QPushButton>(&window, "goButton"), Qt::LeftButton);
         }
         EXPECT_EQ(view->toPlainText(), c.text);
         QFile::remove(workPath(c.file));
@@ -309,6 +318,6 @@ TEST_F(ResultsManagerTest, GroupListTakesAccentedNamesAndLeavesOutNamesBeyondLat
         writeFile("out/" + name, "x\n");
     ResultsManagerImpl window(nullptr, nullptr, {});
     EXPECT_EQ(groups(window), QStringList({river, "a"}));
-    EXPECT_EQ(ResultsManagerImpl::groupFilePath(river, ZandorSettings::DravoSuffix),
+    EXPECT_EQ(groupFilePath(river, ZandorSettings::DravoSuffix),
               workPath("out").toLatin1().toStdString() + "/Rivi\xe8re.ch");
 }

@@ -1,9 +1,10 @@
 // The summary and data pages: the output files of a group per run, the input files of its
 // runs, file links (also for names with "&", "#" and "<") and the Back buttons.
-#include "common/AppTest.h"
+#include "common/ResultsPageTest.h"
 
-#include "ResultsTestSupport.h"
-#include "app/results/ResultsManagerImpl.h"
+#include "app/results/DataPage.h"
+#include "app/results/ReportWriter.h"
+#include "app/results/SummaryPage.h"
 #include "common/NonRegularFiles.h"
 
 #include <QScrollBar>
@@ -12,13 +13,11 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 
-using namespace results_test;
-
-class SummaryPageTest : public AppTest {
+class SummaryPageTest : public ResultsPageTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(copyTree(fixture("results/combined_group"), workDir));
+        ResultsPageTest::SetUp();
+        ASSERT_TRUE(copyFixtureTree("results/combined_group"));
         setFolders("out", "data");
     }
 
@@ -48,7 +47,7 @@ protected:
 TEST_F(SummaryPageTest, CombinedGroupListsItsCaptureHistoriesApartAndWholeNamesPerRun) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("both");
-    const QString text = window.summaryTextBrowser->toPlainText();
+    const QString text = page<SummaryPage>(window).text();
     EXPECT_TRUE(text.startsWith("Summary Report for \"both\"")) << text.toStdString();
     EXPECT_TRUE(text.contains("Capture History file for combined group \"both\":"));
     EXPECT_TRUE(text.contains("Output files for \"r1\":"));
@@ -56,14 +55,15 @@ TEST_F(SummaryPageTest, CombinedGroupListsItsCaptureHistoriesApartAndWholeNamesP
     // r1.ch belongs to no section of a combined group, r1.err.bak is no output file, and
     // R1.DD is r1's detection dates (names compared ignoring case), listed by name.
     const std::vector<QStringList> expected = {{"both.ch"}, {"R1.DD", "r1.err"}, {"r2.seq"}};
-    EXPECT_EQ(listedFiles(window.summaryTextBrowser), expected);
+    EXPECT_EQ(listedFiles(child<QTextBrowser>(&window, "summaryTextBrowser")), expected);
 
-    QTextTable* first = tables(window.summaryTextBrowser->document()).front();
+    QTextTable* first =
+        tables(child<QTextBrowser>(&window, "summaryTextBrowser")->document()).front();
     EXPECT_EQ(rows(first).front(), QStringList({"Name", "Size (bytes)", "Last Modified Date"}));
     const QFileInfo info(workPath("out/both.ch"));
     EXPECT_EQ(cellText(first, 1, 1), QString::number(info.size()));
     EXPECT_EQ(cellText(first, 1, 2), info.lastModified().toString(Qt::TextDate));
-    EXPECT_FALSE(window.summaryStale);
+    EXPECT_FALSE(page<SummaryPage>(window).isStale());
 }
 
 TEST_F(SummaryPageTest, GroupWithoutRunInfoIsOneRunOfItsNameWithItsCaptureHistories) {
@@ -72,13 +72,13 @@ TEST_F(SummaryPageTest, GroupWithoutRunInfoIsOneRunOfItsNameWithItsCaptureHistor
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("single");
     const std::vector<QStringList> expected = {{"single.ch", "single.err"}};
-    EXPECT_EQ(listedFiles(window.summaryTextBrowser), expected);
+    EXPECT_EQ(listedFiles(child<QTextBrowser>(&window, "summaryTextBrowser")), expected);
 
     QFile::remove(workPath("out/single.ch"));
     QFile::remove(workPath("out/single.err"));
     writeFile("out/single.cfg", "not a run-info document");
     window.setStale(true);
-    EXPECT_TRUE(window.summaryTextBrowser->toPlainText().endsWith("No data found."));
+    EXPECT_TRUE(page<SummaryPage>(window).text().endsWith("No data found."));
 }
 
 TEST_F(SummaryPageTest, NamesWithMarkupCharactersShowAndOpenWhenClicked) {
@@ -88,36 +88,38 @@ TEST_F(SummaryPageTest, NamesWithMarkupCharactersShowAndOpenWhenClicked) {
     window.resize(800, 600);
     window.show();
     window.setGroup(group);
-    const QString text = window.summaryTextBrowser->toPlainText();
+    const QString text = page<SummaryPage>(window).text();
     EXPECT_TRUE(text.startsWith("Summary Report for \"" + group + "\""));
     const std::vector<QStringList> expected = {{group + ".err"}};
-    EXPECT_EQ(listedFiles(window.summaryTextBrowser), expected);
+    EXPECT_EQ(listedFiles(child<QTextBrowser>(&window, "summaryTextBrowser")), expected);
 
-    clickText(window.summaryTextBrowser, group + ".err");
-    EXPECT_EQ(window.summaryTextBrowser->toPlainText(), "# the errors of R&D\n3D9.1 0 1\n");
-    EXPECT_EQ(window.summaryTextBrowser->font().family(), window.fixedFont.family());
+    clickText(child<QTextBrowser>(&window, "summaryTextBrowser"), group + ".err");
+    EXPECT_EQ(page<SummaryPage>(window).text(), "# the errors of R&D\n3D9.1 0 1\n");
+    EXPECT_EQ(child<QTextBrowser>(&window, "summaryTextBrowser")->font().family(),
+              ReportWriter().formats().fixedFont.family());
     EXPECT_EQ(window.statusBar()->currentMessage(), "");
 
     // Back shows the listing again although nothing changed.
-    QTest::mouseClick(window.backButton, Qt::LeftButton);
-    EXPECT_TRUE(window.summaryTextBrowser->toPlainText().startsWith("Summary Report for"));
-    EXPECT_NE(window.summaryTextBrowser->font().family(), window.fixedFont.family());
+    QTest::mouseClick(child<QPushButton>(&window, "backButton"), Qt::LeftButton);
+    EXPECT_TRUE(page<SummaryPage>(window).text().startsWith("Summary Report for"));
+    EXPECT_NE(child<QTextBrowser>(&window, "summaryTextBrowser")->font().family(),
+              ReportWriter().formats().fixedFont.family());
 }
 
 TEST_F(SummaryPageTest, ALinkResolvesAgainstTheCurrentOutputFolderAndAMissingFileKeepsTheView) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("both");
-    const QString listing = window.summaryTextBrowser->toPlainText();
+    const QString listing = page<SummaryPage>(window).text();
     QFile::remove(workPath("out/r2.seq"));
-    emit window.summaryTextBrowser->anchorClicked(QUrl("r2.seq"));
-    EXPECT_EQ(window.summaryTextBrowser->toPlainText(), listing);
+    emit child<QTextBrowser>(&window, "summaryTextBrowser")->anchorClicked(QUrl("r2.seq"));
+    EXPECT_EQ(page<SummaryPage>(window).text(), listing);
     EXPECT_EQ(window.statusBar()->currentMessage(), "Loading content...");
 
     // Windows line ends are shown as plain line ends.
     writeFile("other/r2.seq", "line 1\r\nline 2\r\n");
     setFolders("other", "data");
-    emit window.summaryTextBrowser->anchorClicked(QUrl("r2.seq"));
-    EXPECT_EQ(window.summaryTextBrowser->toPlainText(), "line 1\nline 2\n");
+    emit child<QTextBrowser>(&window, "summaryTextBrowser")->anchorClicked(QUrl("r2.seq"));
+    EXPECT_EQ(page<SummaryPage>(window).text(), "line 1\nline 2\n");
 }
 
 TEST_F(SummaryPageTest, AHugeFileShowsItsFirstMegabytesAndSaysTheRestIsNotShown) {
@@ -130,8 +132,8 @@ TEST_F(SummaryPageTest, AHugeFileShowsItsFirstMegabytesAndSaysTheRestIsNotShown)
     writeFile("out/both.dd", big);
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("both");
-    emit window.summaryTextBrowser->anchorClicked(QUrl("both.dd"));
-    const QString shown = window.summaryTextBrowser->toPlainText();
+    emit child<QTextBrowser>(&window, "summaryTextBrowser")->anchorClicked(QUrl("both.dd"));
+    const QString shown = page<SummaryPage>(window).text();
     EXPECT_LT(shown.size(), 4 * 1024 * 1024 + 200);
     EXPECT_GT(shown.size(), 4 * 1024 * 1024 - 200);
     EXPECT_TRUE(shown.endsWith(QString("[Only the first 4 MB of this file (%1 bytes) are shown; "
@@ -142,12 +144,13 @@ TEST_F(SummaryPageTest, AHugeFileShowsItsFirstMegabytesAndSaysTheRestIsNotShown)
 TEST_F(SummaryPageTest, DataPageListsTheInputFilesOfEveryRunWithNaForMissingOnes) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("both");
-    showTab(window.tabWidget, "data");
-    const QString text = window.dataTextBrowser->toPlainText();
+    showTab(window, "data");
+    const QString text = page<DataPage>(window).text();
     EXPECT_TRUE(text.startsWith("Data Input Report for \"both\""));
     EXPECT_TRUE(text.contains("Input files for \"r1\":"));
     EXPECT_TRUE(text.contains("Input files for \"r2\":"));
-    const std::vector<QTextTable*> found = tables(window.dataTextBrowser->document());
+    const std::vector<QTextTable*> found =
+        tables(child<QTextBrowser>(&window, "dataTextBrowser")->document());
     ASSERT_EQ(found.size(), 2u);
     const std::vector<QStringList> r1 = rows(found[0]);
     EXPECT_EQ(r1[0], QStringList({"", "Name", "Size (bytes)", "Last Modified Date"}));
@@ -158,7 +161,7 @@ TEST_F(SummaryPageTest, DataPageListsTheInputFilesOfEveryRunWithNaForMissingOnes
     EXPECT_EQ(r1[4], QStringList({"Recaptures", "NA", "NA", "NA"})); // "none"
     const std::vector<QStringList> r2 = rows(found[1]);
     EXPECT_EQ(r2[1], QStringList({"Observations", "NA", "NA", "NA"})); // missing file
-    EXPECT_FALSE(window.dataStale);
+    EXPECT_FALSE(page<DataPage>(window).isStale());
 }
 
 TEST_F(SummaryPageTest, DataLinkResolvesAgainstTheRunInfoDataFolderNotTheRunSettings) {
@@ -167,20 +170,20 @@ TEST_F(SummaryPageTest, DataLinkResolvesAgainstTheRunInfoDataFolderNotTheRunSett
     window.resize(800, 600);
     window.show();
     window.setGroup("both");
-    showTab(window.tabWidget, "data");
-    clickText(window.dataTextBrowser, "r1.obs");
-    EXPECT_EQ(window.dataTextBrowser->toPlainText(),
+    showTab(window, "data");
+    clickText(child<QTextBrowser>(&window, "dataTextBrowser"), "r1.obs");
+    EXPECT_EQ(page<DataPage>(window).text(),
               "Tag Code,Obs Site,Obs Time,Coil\n3D9.1,GRJ,2002-05-01 10:00:00,01\n");
-    QTest::mouseClick(window.dataBackButton, Qt::LeftButton);
-    EXPECT_TRUE(window.dataTextBrowser->toPlainText().startsWith("Data Input Report"));
+    QTest::mouseClick(child<QPushButton>(&window, "dataBackButton"), Qt::LeftButton);
+    EXPECT_TRUE(page<DataPage>(window).text().startsWith("Data Input Report"));
 }
 
 TEST_F(SummaryPageTest, DataPageWithoutRunInfoSaysSo) {
     writeFile("out/lone.err", "x\n");
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("lone");
-    showTab(window.tabWidget, "data");
-    EXPECT_EQ(window.dataTextBrowser->toPlainText(),
+    showTab(window, "data");
+    EXPECT_EQ(page<DataPage>(window).text(),
               "Data Input Report for \"lone\"\nCan't find run configuration information.");
 }
 
@@ -191,9 +194,9 @@ TEST_F(SummaryPageTest, PathsThatAreNoRegularFileAreMissingFilesAndTheirLinksKee
     ASSERT_TRUE(QFile::remove(workPath("data/r1.obs")));
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("both");
-    const QString summary = window.summaryTextBrowser->toPlainText();
-    showTab(window.tabWidget, "data");
-    const QString data = window.dataTextBrowser->toPlainText();
+    const QString summary = page<SummaryPage>(window).text();
+    showTab(window, "data");
+    const QString data = page<DataPage>(window).text();
     ASSERT_TRUE(data.contains("Observations\nNA\nNA\nNA")) << data.toStdString();
 
     for (non_regular::Kind kind : non_regular::allKinds) {
@@ -207,16 +210,16 @@ TEST_F(SummaryPageTest, PathsThatAreNoRegularFileAreMissingFilesAndTheirLinksKee
         }
         non_regular::FifoWatchdog watchdog(fifos);
         window.setStale(true);
-        showTab(window.tabWidget, "summary");
-        EXPECT_EQ(window.summaryTextBrowser->toPlainText(), summary);
+        showTab(window, "summary");
+        EXPECT_EQ(page<SummaryPage>(window).text(), summary);
         // A link followed after its file was replaced leaves the view as it was.
-        emit window.summaryTextBrowser->anchorClicked(QUrl("r2.seq"));
-        EXPECT_EQ(window.summaryTextBrowser->toPlainText(), summary);
+        emit child<QTextBrowser>(&window, "summaryTextBrowser")->anchorClicked(QUrl("r2.seq"));
+        EXPECT_EQ(page<SummaryPage>(window).text(), summary);
         EXPECT_EQ(window.statusBar()->currentMessage(), "Loading content...");
-        showTab(window.tabWidget, "data");
-        EXPECT_EQ(window.dataTextBrowser->toPlainText(), data);
-        emit window.dataTextBrowser->anchorClicked(QUrl("r1.obs"));
-        EXPECT_EQ(window.dataTextBrowser->toPlainText(), data);
+        showTab(window, "data");
+        EXPECT_EQ(page<DataPage>(window).text(), data);
+        emit child<QTextBrowser>(&window, "dataTextBrowser")->anchorClicked(QUrl("r1.obs"));
+        EXPECT_EQ(page<DataPage>(window).text(), data);
         EXPECT_FALSE(watchdog.stop());
     }
 }

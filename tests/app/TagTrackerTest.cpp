@@ -1,11 +1,10 @@
 // The tag tracker: a tag found in every file, a tag only in an errors file, a tag found
 // nowhere, invalid codes, the recent-tags list, details on and off, the capture-history
 // labels and the line search.
-#include "common/AppTest.h"
+#include "common/ResultsPageTest.h"
 
-#include "ResultsTestSupport.h"
-#include "app/results/ResultsManagerImpl.h"
-#include "app/results/TagTracker.h"
+#include "app/results/ErrorsPage.h"
+#include "app/results/TrackerPage.h"
 #include "common/NonRegularFiles.h"
 #include "config/LineReader.h"
 #include "config/SitesConfig.h"
@@ -23,8 +22,6 @@
 
 #include <algorithm>
 #include <functional>
-
-using namespace results_test;
 
 namespace {
 // Calls back at every turn of the event loop that a build lets in: an event that posts
@@ -50,38 +47,39 @@ private:
 };
 } // namespace
 
-class TagTrackerTest : public AppTest {
+class TagTrackerTest : public ResultsPageTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(copyTree(fixture("results/tracker"), workDir));
+        ResultsPageTest::SetUp();
+        ASSERT_TRUE(copyFixtureTree("results/tracker"));
         ASSERT_TRUE(SitesConfig::instance().load(fixture("sites/small_river.txt")));
         setFolders("out", "data");
     }
     void TearDown() override {
         SitesConfig::instance().clear();
-        AppTest::TearDown();
+        ResultsPageTest::TearDown();
     }
     void track(ResultsManagerImpl& window, const QString& typed) {
-        window.pitComboBox->lineEdit()->clear();
-        QTest::keyClicks(window.pitComboBox->lineEdit(), typed);
-        QTest::mouseClick(window.goButton, Qt::LeftButton);
+        child<QComboBox>(&window, "pitComboBox")->lineEdit()->clear();
+        QTest::keyClicks(child<QComboBox>(&window, "pitComboBox")->lineEdit(), typed);
+        QTest::mouseClick(child<QPushButton>(&window, "goButton"), Qt::LeftButton);
     }
-    QString page(ResultsManagerImpl& window) { return window.trackerTextEdit->toPlainText(); }
+    QString pageText(const ResultsManagerImpl& window) { return page<TrackerPage>(window).text(); }
 };
 
 TEST_F(TagTrackerTest, TagSeenInEveryFileShowsItsHistoryAndItsEventsByDate) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
     track(window, "  3D9.AAA1 ");
-    const QString text = page(window);
+    const QString text = pageText(window);
     EXPECT_TRUE(text.startsWith("Summary Report for 3D9.AAA1\nResults Summary:"))
         << text.toStdString();
     // In the capture histories, so the errors file's flags are not listed.
     EXPECT_FALSE(text.contains("Observation on known juvenile detector"));
     EXPECT_FALSE(text.contains("Output for")); // details off
 
-    const std::vector<QTextTable*> found = tables(window.trackerTextEdit->document());
+    const std::vector<QTextTable*> found =
+        tables(child<QTextEdit>(&window, "trackerTextEdit")->document());
     ASSERT_EQ(found.size(), 2u);
     const std::vector<QStringList> history = rows(found[0]);
     ASSERT_EQ(history.size(), 2u);
@@ -99,7 +97,7 @@ TEST_F(TagTrackerTest, TagSeenInEveryFileShowsItsHistoryAndItsEventsByDate) {
         {"GRJ", "05/03/2002 12:00:00", "R", "RIGHT, UPPER", "02", "trk.obs"},
         {"XXX", "05/04/2002 07:00:00", "", "", "01", "trk.obs"}};
     EXPECT_EQ(events, expected);
-    EXPECT_EQ(window.pitComboBox->itemText(0), "3D9.AAA1");
+    EXPECT_EQ(child<QComboBox>(&window, "pitComboBox")->itemText(0), "3D9.AAA1");
     EXPECT_EQ(window.statusBar()->currentMessage(), "done.");
 }
 
@@ -107,11 +105,12 @@ TEST_F(TagTrackerTest, TagOnlyInAnErrorsFileListsItsFlags) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
     track(window, "3D9.BBB2");
-    const QString text = page(window);
+    const QString text = pageText(window);
     EXPECT_TRUE(text.contains("Results Summary:\ntrk.err:\nNo release data found\nObservations  "
                               "out of sequence\nInterrogation Data Summary View:"))
         << text.toStdString();
-    const std::vector<QTextTable*> found = tables(window.trackerTextEdit->document());
+    const std::vector<QTextTable*> found =
+        tables(child<QTextEdit>(&window, "trackerTextEdit")->document());
     ASSERT_EQ(found.size(), 1u);
     // A release line without a date prints the missing date.
     EXPECT_EQ(rows(found[0])[1][1], QString("01/01/-4713 -12:00:00"))
@@ -122,7 +121,8 @@ TEST_F(TagTrackerTest, TagFoundNowhereSaysSoInEverySection) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
     track(window, "3D9.CCC3");
-    window.trackerDetailCheckBox->setChecked(true); // tracks the code again, with details
+    child<QCheckBox>(&window, "trackerDetailCheckBox")
+        ->setChecked(true); // tracks the code again, with details
     const QString expected = "Summary Report for 3D9.CCC3\n"
                              "Results Summary:\nNo matching data found.\n"
                              "Interrogation Data Summary View:\ntrk:\nNo matching data found.\n"
@@ -137,16 +137,16 @@ TEST_F(TagTrackerTest, TagFoundNowhereSaysSoInEverySection) {
                              "Tag File(s)\nNo matching data found.\n"
                              "Recapture File(s)\nNo matching data found.\n"
                              "Mortality File(s)\nNo matching data found.";
-    EXPECT_EQ(page(window), expected);
+    EXPECT_EQ(pageText(window), expected);
 }
 
 TEST_F(TagTrackerTest, DetailsListEveryMatchingLineAndTheSwitchIsStoredAndRebuilds) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
     track(window, "3D9.AAA1");
-    window.trackerDetailCheckBox->setChecked(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(true);
     EXPECT_TRUE(ZDSystemSettings::instance().value(ZDSystemSettings::ShowTrackerDetails).toBool());
-    const QString text = page(window);
+    const QString text = pageText(window);
     EXPECT_TRUE(text.contains("Output for 3D9.AAA1\nCapture History Output:\ntrk.ch:\n"
                               "3D9.AAA1 1 1 0 1 0 155\nSequence File(s)"))
         << text.toStdString();
@@ -159,16 +159,16 @@ TEST_F(TagTrackerTest, DetailsListEveryMatchingLineAndTheSwitchIsStoredAndRebuil
     EXPECT_TRUE(text.endsWith("Mortality File(s)\nNo matching data found."));
     EXPECT_FALSE(text.contains('\r'));
 
-    window.trackerDetailCheckBox->setChecked(false);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(false);
     EXPECT_FALSE(ZDSystemSettings::instance().value(ZDSystemSettings::ShowTrackerDetails).toBool());
-    EXPECT_FALSE(page(window).contains("Output for"));
+    EXPECT_FALSE(pageText(window).contains("Output for"));
 }
 
 TEST_F(TagTrackerTest, InvalidCodesShowTheMessageAndChangeNothing) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
     track(window, "3D9.AAA1");
-    const QString before = page(window);
+    const QString before = pageText(window);
     for (const char* typed : {"3d9.1bf", "3D9 AAA1", ""}) {
         prompts.answerMessage();
         track(window, typed);
@@ -176,13 +176,13 @@ TEST_F(TagTrackerTest, InvalidCodesShowTheMessageAndChangeNothing) {
         EXPECT_EQ(box.icon, QMessageBox::Critical) << typed;
         EXPECT_EQ(box.title, "Zandor");
         EXPECT_EQ(box.text, "Input is not a valid PIT-Tag");
-        EXPECT_EQ(page(window), before) << typed;
-        EXPECT_EQ(window.pitComboBox->count(), 1) << typed;
+        EXPECT_EQ(pageText(window), before) << typed;
+        EXPECT_EQ(child<QComboBox>(&window, "pitComboBox")->count(), 1) << typed;
     }
     // Switching the details on with an empty code field asks the same.
-    window.pitComboBox->lineEdit()->clear();
+    child<QComboBox>(&window, "pitComboBox")->lineEdit()->clear();
     prompts.answerMessage();
-    window.trackerDetailCheckBox->setChecked(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(true);
     EXPECT_EQ(prompts.last().message.text, "Input is not a valid PIT-Tag");
 }
 
@@ -199,7 +199,7 @@ TEST_F(TagTrackerTest, RecentListKeepsItsOrderAndDropsTheOldestOfThirty) {
     QStringList expected = codes.mid(0, 29);
     expected.prepend("3D9.AAA1");
     EXPECT_EQ(window.trackedPits(), expected);
-    EXPECT_EQ(window.pitComboBox->currentText(), "3D9.AAA1");
+    EXPECT_EQ(child<QComboBox>(&window, "pitComboBox")->currentText(), "3D9.AAA1");
 }
 
 TEST_F(TagTrackerTest, NoGroupOrNoRunInfoWritesOneLine) {
@@ -207,88 +207,22 @@ TEST_F(TagTrackerTest, NoGroupOrNoRunInfoWritesOneLine) {
     window.setGroup("trk");
     QFile::remove(workPath("out/trk.cfg"));
     track(window, "3D9.AAA1");
-    EXPECT_EQ(page(window), "Can't find run configuration information.");
+    EXPECT_EQ(pageText(window), "Can't find run configuration information.");
     setFolders("nowhere", "data");
     window.outputDirChanged("nowhere");
     track(window, "3D9.AAA1");
-    EXPECT_EQ(page(window), "No group selected.");
+    EXPECT_EQ(pageText(window), "No group selected.");
     EXPECT_EQ(window.statusBar()->currentMessage(), "done.");
-}
-
-TEST_F(TagTrackerTest, CaptureHistoryLabelsFollowTheRunInfo) {
-    struct Case {
-        const char* settings; // elements of the run-info document
-        int columns;
-        QStringList labels;
-    };
-    const char* sites = "<juvenileSite>S1</juvenileSite><juvenileSite>S2</juvenileSite>"
-                        "<juvenileSite>S3</juvenileSite><adultSite>A1</adultSite>"
-                        "<adultSite>A2</adultSite>";
-    const Case cases[] = {
-        {"<numMainSites>3</numMainSites><siteRel>false</siteRel>",
-         6,
-         {"Tag ID", "rel", "S1", "S2", "S3", "A1a+A2a"}},
-        // The run's own site-release setting drops the first site, which is the release and
-        // no column: the main sites are counted from the second, as the file's columns are.
-        {"<numMainSites>3</numMainSites><siteRel>true</siteRel>",
-         6,
-         {"Tag ID", "rel", "S2", "S3", "A1a", "A2a"}},
-        {"<numMainSites>2</numMainSites><siteRel>true</siteRel>",
-         7,
-         {"Tag ID", "rel", "S2", "S3", "A1a+A2a", "icov 1", "icov 2"}},
-        {"<numMainSites>0</numMainSites><siteRel>true</siteRel>",
-         3,
-         {"Tag ID", "rel", "S2+S3+A1a+A2a"}},
-        // A negative number of main sites gives every site a column of its own.
-        {"<numMainSites>-1</numMainSites>",
-         8,
-         {"Tag ID", "rel", "S1", "S2", "S3", "A1a", "A2a", "icov 1"}},
-        {"<numMainSites>5</numMainSites><outputFormat>TALLEN</outputFormat>",
-         7,
-         {"Tag ID", "S1", "S2", "S3", "A1a", "A2a"}},
-        {"<numMainSites>0</numMainSites>", 3, {"Tag ID", "rel", "S1+S2+S3+A1a+A2a"}},
-        {"<numMainSites>3</numMainSites>", 4, {"Tag ID", "rel", "S1", "S2"}},
-    };
-    for (const Case& c : cases) {
-        RunInfoDocument doc;
-        ASSERT_TRUE(doc.parse(std::string("<zandor_run_info>") + sites + c.settings +
-                              "</zandor_run_info>"));
-        std::vector<std::string> labels = captureHistoryLabels(doc, c.columns);
-        QStringList got;
-        for (const std::string& label : labels)
-            got.append(QString::fromLatin1(label.c_str()));
-        EXPECT_EQ(got, c.labels) << c.settings << " " << c.columns;
-    }
-}
-
-TEST_F(TagTrackerTest, LineSearchFindsLinesAcrossBlocksAndSkipsComments) {
-    // A file of many blocks, the code on the line that straddles a block boundary.
-    QByteArray bytes;
-    const QByteArray filler = QByteArray(63, 'x') + '\n';
-    while (bytes.size() < (4 << 20) - 10)
-        bytes += filler;
-    bytes += "3D9.ABC,GRJ,a line across the block boundary\r\n";
-    bytes += "#3D9.ABC in a comment\n";
-    while (bytes.size() < (5 << 20))
-        bytes += filler;
-    bytes += "last 3D9.ABC without a line end";
-    const QString path = writeFile("big.txt", bytes);
-    const std::vector<std::string> expected = {"3D9.ABC,GRJ,a line across the block boundary",
-                                               "last 3D9.ABC without a line end"};
-    EXPECT_EQ(grepLines(QFile::encodeName(path).toStdString(), "3D9.ABC"), expected);
-    EXPECT_TRUE(grepLines(QFile::encodeName(workPath("missing.txt")).toStdString(), "3D9").empty());
-    // A short code also finds the lines of longer codes that hold it.
-    EXPECT_EQ(grepLines(QFile::encodeName(path).toStdString(), "ABC").size(), 2u);
 }
 
 TEST_F(TagTrackerTest, GoPressedAgainDuringASearchEndsItAndBuildsTheNewCode) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
-    window.trackerDetailCheckBox->blockSignals(true);
-    window.trackerDetailCheckBox->setChecked(true);
-    window.trackerDetailCheckBox->blockSignals(false);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->blockSignals(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->blockSignals(false);
     track(window, "3D9.BBB2");
-    const QString alone = page(window);
+    const QString alone = pageText(window);
 
     // The second request arrives while the first lets events through; the first build
     // goes no further than that pause, so its details are never written.
@@ -296,30 +230,30 @@ TEST_F(TagTrackerTest, GoPressedAgainDuringASearchEndsItAndBuildsTheNewCode) {
     bool firstDetailsWritten = false;
     QTimer::singleShot(0, &window, [&] {
         fired = true;
-        window.pitComboBox->setEditText("3D9.BBB2");
-        QTest::mouseClick(window.goButton, Qt::LeftButton);
+        child<QComboBox>(&window, "pitComboBox")->setEditText("3D9.BBB2");
+        QTest::mouseClick(child<QPushButton>(&window, "goButton"), Qt::LeftButton);
     });
     {
         const EventLoopTurns watch([&] {
             firstDetailsWritten =
-                firstDetailsWritten || page(window).contains("Output for 3D9.AAA1");
+                firstDetailsWritten || pageText(window).contains("Output for 3D9.AAA1");
         });
         track(window, "3D9.AAA1");
     }
     EXPECT_TRUE(fired);
     EXPECT_FALSE(firstDetailsWritten);
-    EXPECT_EQ(page(window), alone);
-    EXPECT_EQ(page(window).count("Summary Report for"), 1);
+    EXPECT_EQ(pageText(window), alone);
+    EXPECT_EQ(pageText(window).count("Summary Report for"), 1);
     // The request takes its code when Go is pressed: an invalid one says so at once and
     // leaves the build in progress alone.
     QTimer::singleShot(0, &window, [&] {
         prompts.answerMessage();
-        window.pitComboBox->setEditText("3d9");
-        QTest::mouseClick(window.goButton, Qt::LeftButton);
+        child<QComboBox>(&window, "pitComboBox")->setEditText("3d9");
+        QTest::mouseClick(child<QPushButton>(&window, "goButton"), Qt::LeftButton);
     });
     track(window, "3D9.BBB2");
     EXPECT_EQ(prompts.last().message.text, "Input is not a valid PIT-Tag");
-    EXPECT_EQ(page(window), alone);
+    EXPECT_EQ(pageText(window), alone);
 }
 
 namespace {
@@ -344,7 +278,7 @@ TEST_F(TagTrackerTest, ALongSearchAndItsTablesLetEventsThrough) {
     int whileFilling = 0;   // ... while the event table is being filled
     {
         const EventLoopTurns turns([&] {
-            const QString text = page(window);
+            const QString text = pageText(window);
             const qsizetype detections = text.count("RIGHT, UPPER");
             if (text.contains("Interrogation Data Summary View:") && !text.contains("Obs Date"))
                 ++whileSearching;
@@ -365,13 +299,14 @@ TEST_F(TagTrackerTest, AListShowsAtMostItsBoundOfTheEarliestEventsAndSaysHowMany
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
     track(window, "3D9.AAA1");
-    const QString text = page(window);
+    const QString text = pageText(window);
     // The release, the detections and the recapture.
     const QString sentence = QString("%1 lines matched, %2 shown.")
                                  .arg(count + 2)
                                  .arg(static_cast<int>(trackerRowsPerList));
     EXPECT_TRUE(text.contains("trk:\n" + sentence + "\n")) << text.left(400).toStdString();
-    const std::vector<QTextTable*> found = tables(window.trackerTextEdit->document());
+    const std::vector<QTextTable*> found =
+        tables(child<QTextEdit>(&window, "trackerTextEdit")->document());
     ASSERT_EQ(found.size(), 2u);
     const std::vector<QStringList> events = rows(found[1]);
     ASSERT_EQ(events.size(), trackerRowsPerList + 1);
@@ -406,9 +341,9 @@ TEST_F(TagTrackerTest, AShortCodeShowsAtMostThePageBoundInAll) {
     writeFile("data/trk.rcp", "Tag Code,Recap Date,Recap Site,River Km\n");
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
-    window.trackerDetailCheckBox->blockSignals(true);
-    window.trackerDetailCheckBox->setChecked(true);
-    window.trackerDetailCheckBox->blockSignals(false);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->blockSignals(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->blockSignals(false);
     track(window, "3D9");
 
     // The lists in page order with the lines that match: the capture histories, the
@@ -425,13 +360,14 @@ TEST_F(TagTrackerTest, AShortCodeShowsAtMostThePageBoundInAll) {
         expected.append(QString("%1 lines matched, %2 shown.").arg(matched).arg(shown));
     }
     ASSERT_LT(total, std::size_t(7 * count)); // the page bound cuts some lists short
-    const QString text = page(window);
+    const QString text = pageText(window);
     QStringList sentences;
     for (const QString& line : text.split('\n'))
         if (line.contains(" matched, "))
             sentences.append(line);
     EXPECT_EQ(sentences, expected);
-    const std::vector<QTextTable*> found = tables(window.trackerTextEdit->document());
+    const std::vector<QTextTable*> found =
+        tables(child<QTextEdit>(&window, "trackerTextEdit")->document());
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(std::size_t(found[0]->rows()), trackerRowsPerList + 1);
     EXPECT_EQ(std::size_t(found[1]->rows()), trackerRowsPerList + 1);
@@ -441,40 +377,40 @@ TEST_F(TagTrackerTest, ATabSwitchDuringABuildBuildsTheOtherPageAtOnce) {
     writeFile("data/trk.obs", detections("3D9.AAA1", 20000));
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
-    showTab(window.tabWidget, "tracker");
+    showTab(window, "tracker");
     bool switched = false;
     bool errorsBuiltDuringTheBuild = false;
     {
         const EventLoopTurns turns([&] {
-            if (switched || !page(window).contains("Interrogation Data Summary View:"))
+            if (switched || !pageText(window).contains("Interrogation Data Summary View:"))
                 return;
             switched = true;
-            showTab(window.tabWidget, "errors");
+            showTab(window, "errors");
             errorsBuiltDuringTheBuild =
-                !window.errorsStale &&
-                window.errorsTextEdit->toPlainText().startsWith("Error Report for \"trk\"") &&
-                !page(window).contains("Source");
+                !page<ErrorsPage>(window).isStale() &&
+                page<ErrorsPage>(window).text().startsWith("Error Report for \"trk\"") &&
+                !pageText(window).contains("Source");
         });
         track(window, "3D9.AAA1");
     }
     EXPECT_TRUE(switched);
     EXPECT_TRUE(errorsBuiltDuringTheBuild);
     // The tracker's page is then finished all the same.
-    EXPECT_EQ(tables(window.trackerTextEdit->document()).size(), 2u);
+    EXPECT_EQ(tables(child<QTextEdit>(&window, "trackerTextEdit")->document()).size(), 2u);
     EXPECT_EQ(window.statusBar()->currentMessage(), "done.");
 }
 
 TEST_F(TagTrackerTest, InputOrOutputThatIsNoRegularFileIsAMissingFile) {
     ResultsManagerImpl window(nullptr, nullptr, {});
     window.setGroup("trk");
-    window.trackerDetailCheckBox->blockSignals(true);
-    window.trackerDetailCheckBox->setChecked(true);
-    window.trackerDetailCheckBox->blockSignals(false);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->blockSignals(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(true);
+    child<QCheckBox>(&window, "trackerDetailCheckBox")->blockSignals(false);
     const QStringList files = {"data/trk.obs", "data/trk.tag", "out/trk.ch", "out/trk.err"};
     for (const QString& file : files)
         ASSERT_TRUE(QFile::remove(workPath(file)));
     track(window, "3D9.AAA1");
-    const QString missing = page(window);
+    const QString missing = pageText(window);
     ASSERT_TRUE(missing.contains("No matching data found.")) << missing.toStdString();
 
     for (non_regular::Kind kind : non_regular::allKinds) {
@@ -488,26 +424,6 @@ TEST_F(TagTrackerTest, InputOrOutputThatIsNoRegularFileIsAMissingFile) {
         non_regular::FifoWatchdog watchdog(fifos);
         track(window, "3D9.AAA1");
         EXPECT_FALSE(watchdog.stop()) << non_regular::kindName(kind);
-        EXPECT_EQ(page(window), missing) << non_regular::kindName(kind);
+        EXPECT_EQ(pageText(window), missing) << non_regular::kindName(kind);
     }
-}
-
-TEST_F(TagTrackerTest, LineSearchNeverFindsALineLongerThanTheBound) {
-    // Lines just within and just past the bound, one of them across block boundaries, and
-    // a last line past it without a line end; the short lines around them are still found.
-    const int bound = static_cast<int>(LineReader::maxLineLength);
-    QByteArray bytes = "3D9.ABC first\n";
-    bytes += "3D9.ABC" + QByteArray(bound - 7, 'x') + "\n";
-    bytes += "3D9.ABC" + QByteArray(bound - 6, 'y') + "\n";
-    bytes += "3D9.ABC middle\r\n";
-    bytes += QByteArray(3 * bound, ',') + "3D9.ABC\n";
-    bytes += "3D9.ABC last\n";
-    bytes += "3D9.ABC" + QByteArray(bound, 'z');
-    const std::string path = QFile::encodeName(writeFile("long.txt", bytes)).toStdString();
-    const std::vector<std::string> lines = grepLines(path, "3D9.ABC");
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "3D9.ABC first");
-    EXPECT_EQ(lines[1].size(), LineReader::maxLineLength);
-    EXPECT_EQ(lines[2], "3D9.ABC middle");
-    EXPECT_EQ(lines[3], "3D9.ABC last");
 }

@@ -3,7 +3,7 @@
 // while a build lets events through.
 #include "common/ResultsPageTest.h"
 
-#include "app/results/ResultsManagerImpl.h"
+#include "app/results/TravelTimePage.h"
 #include "common/NonRegularFiles.h"
 #include "config/LineReader.h"
 #include "config/ZandorSettings.h"
@@ -39,32 +39,33 @@ class TravelTimePageTest : public ResultsPageTest {
 protected:
     void showTravelTimes(ResultsManagerImpl& window, const QString& group) {
         window.setGroup(group);
-        window.tabWidget->setCurrentWidget(window.travelTime);
+        child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
     }
     static QStringList csvLines(const ResultsManagerImpl& window) {
-        return window.ttCsvText->toPlainText().split('\n');
+        return page<TravelTimePage>(window).csvText().split('\n');
     }
 };
 
 TEST_F(TravelTimePageTest, TablesOfMeansAndCountsForEveryPairOfPoints) {
-    copyFixture("two_sites.dd", "two_sites.dd");
-    copyFixture("two_sites.cfg", "two_sites.cfg");
+    copyFixture("results/two_sites.dd", "out/two_sites.dd");
+    copyFixture("results/two_sites.cfg", "out/two_sites.cfg");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showTravelTimes(window, "two_sites");
-    EXPECT_FALSE(window.travelTimeStale);
-    EXPECT_EQ(window.ttRunCombo->count(), 1);
-    EXPECT_EQ(window.ttRunCombo->itemText(0), "two_sites");
-    EXPECT_FALSE(window.ttRunCombo->isEnabled());
+    EXPECT_FALSE(page<TravelTimePage>(window).isStale());
+    EXPECT_EQ(child<QComboBox>(&window, "ttRunCombo")->count(), 1);
+    EXPECT_EQ(child<QComboBox>(&window, "ttRunCombo")->itemText(0), "two_sites");
+    EXPECT_FALSE(child<QComboBox>(&window, "ttRunCombo")->isEnabled());
 
-    EXPECT_EQ(window.ttTextEdit->toPlainText().section('\n', 0, 1),
+    EXPECT_EQ(page<TravelTimePage>(window).text().section('\n', 0, 1),
               "Travel Time Estimates (days) for \"two_sites\"\n"
               "Arithmetic means (with Standard Errors):");
-    EXPECT_TRUE(window.ttTextEdit->toPlainText().contains("\nHarmonic means (with Standard "
-                                                          "Errors):\n"));
-    EXPECT_TRUE(window.ttTextEdit->toPlainText().contains("\nCounts:\n"));
+    EXPECT_TRUE(page<TravelTimePage>(window).text().contains("\nHarmonic means (with Standard "
+                                                             "Errors):\n"));
+    EXPECT_TRUE(page<TravelTimePage>(window).text().contains("\nCounts:\n"));
 
-    const QList<QTextTable*> tables = tablesOf(window.ttTextEdit->document());
-    ASSERT_EQ(tables.size(), 3);
+    const std::vector<QTextTable*> tables =
+        ::tables(child<QTextEdit>(&window, "ttTextEdit")->document());
+    ASSERT_EQ(tables.size(), 3u);
     for (QTextTable* table : tables) {
         ASSERT_EQ(table->rows(), 3);
         ASSERT_EQ(table->columns(), 3);
@@ -87,7 +88,7 @@ TEST_F(TravelTimePageTest, TablesOfMeansAndCountsForEveryPairOfPoints) {
     EXPECT_EQ(csvLines(window), twoSitesCsv);
 
     prompts.answerFile(workPath("tt.csv"));
-    window.actionTravel_Time_data->trigger();
+    child<QAction>(&window, "actionTravel_Time_data")->trigger();
     EXPECT_EQ(prompts.last().file.dir, workPath("out") + "/two_sites_tt_data.csv");
     EXPECT_EQ(prompts.last().file.filter, "CSV (*.csv)");
     QFile saved(workPath("tt.csv"));
@@ -98,7 +99,7 @@ TEST_F(TravelTimePageTest, TablesOfMeansAndCountsForEveryPairOfPoints) {
 // Site names holding a comma or a double quote are quoted as CSV readers expect (RFC 4180),
 // so that no later column shifts; the others stay exactly as they are.
 TEST_F(TravelTimePageTest, CsvQuotesSiteNamesThatHoldCommasOrQuotes) {
-    copyFixture("site_names_with_commas.dd", "site_names_with_commas.dd");
+    copyFixture("results/site_names_with_commas.dd", "out/site_names_with_commas.dd");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showTravelTimes(window, "site_names_with_commas");
     EXPECT_EQ(csvLines(window),
@@ -113,36 +114,37 @@ TEST_F(TravelTimePageTest, CsvQuotesSiteNamesThatHoldCommasOrQuotes) {
                   "",
               }));
     // The page shows the names as they are.
-    EXPECT_EQ(rowTexts(tablesOf(window.ttTextEdit->document())[0], 0),
+    EXPECT_EQ(rowTexts(tables(child<QTextEdit>(&window, "ttTextEdit")->document())[0], 0),
               QStringList({"", "A,1", "B\"x"}));
 }
 
 TEST_F(TravelTimePageTest, WindowsLineEndsReadAsTheSameFile) {
     // No run-info file: the group is its own one run.
-    copyFixture("crlf_line_ends.dd", "crlf_line_ends.dd");
+    copyFixture("results/crlf_line_ends.dd", "out/crlf_line_ends.dd");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showTravelTimes(window, "crlf_line_ends");
-    EXPECT_EQ(window.ttRunCombo->itemText(0), "crlf_line_ends");
+    EXPECT_EQ(child<QComboBox>(&window, "ttRunCombo")->itemText(0), "crlf_line_ends");
     EXPECT_EQ(csvLines(window), twoSitesCsv);
 }
 
 TEST_F(TravelTimePageTest, TheRunListChoosesTheRunOfAGroupOfSeveral) {
-    copyFixture("two_runs.cfg", "two_runs.cfg");
-    copyFixture("early.dd", "early.dd");
-    copyFixture("late.dd", "late.dd");
+    copyFixture("results/two_runs.cfg", "out/two_runs.cfg");
+    copyFixture("results/early.dd", "out/early.dd");
+    copyFixture("results/late.dd", "out/late.dd");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showTravelTimes(window, "two_runs");
-    ASSERT_EQ(window.ttRunCombo->count(), 2);
-    EXPECT_EQ(window.ttRunCombo->itemText(1), "late");
-    EXPECT_TRUE(window.ttRunCombo->isEnabled());
-    EXPECT_TRUE(
-        window.ttTextEdit->toPlainText().startsWith("Travel Time Estimates (days) for \"early\""));
+    ASSERT_EQ(child<QComboBox>(&window, "ttRunCombo")->count(), 2);
+    EXPECT_EQ(child<QComboBox>(&window, "ttRunCombo")->itemText(1), "late");
+    EXPECT_TRUE(child<QComboBox>(&window, "ttRunCombo")->isEnabled());
+    EXPECT_TRUE(page<TravelTimePage>(window).text().startsWith(
+        "Travel Time Estimates (days) for \"early\""));
 
-    QTest::keyClick(window.ttRunCombo, Qt::Key_Down);
-    EXPECT_TRUE(
-        window.ttTextEdit->toPlainText().startsWith("Travel Time Estimates (days) for \"late\""));
-    EXPECT_EQ(window.ttRunCombo->count(), 2);
-    EXPECT_EQ(rowTexts(tablesOf(window.ttTextEdit->document())[2], 1), QStringList({"rel", "2"}));
+    QTest::keyClick(child<QComboBox>(&window, "ttRunCombo"), Qt::Key_Down);
+    EXPECT_TRUE(page<TravelTimePage>(window).text().startsWith(
+        "Travel Time Estimates (days) for \"late\""));
+    EXPECT_EQ(child<QComboBox>(&window, "ttRunCombo")->count(), 2);
+    EXPECT_EQ(rowTexts(tables(child<QTextEdit>(&window, "ttTextEdit")->document())[2], 1),
+              QStringList({"rel", "2"}));
     EXPECT_EQ(csvLines(window),
               QStringList({csvHead,
                            "rel,B,2.000000000000000,1.000000000000000,1.500000000000000,"
@@ -151,8 +153,8 @@ TEST_F(TravelTimePageTest, TheRunListChoosesTheRunOfAGroupOfSeveral) {
 
     // Marked stale, the page shows the first run again.
     window.setStale(true);
-    EXPECT_TRUE(
-        window.ttTextEdit->toPlainText().startsWith("Travel Time Estimates (days) for \"early\""));
+    EXPECT_TRUE(page<TravelTimePage>(window).text().startsWith(
+        "Travel Time Estimates (days) for \"early\""));
 }
 
 TEST_F(TravelTimePageTest, FilesItCannotReadAndAHeaderWithoutSites) {
@@ -170,20 +172,21 @@ TEST_F(TravelTimePageTest, FilesItCannotReadAndAHeaderWithoutSites) {
         {"empty", "No header found in travel time data file.", true},
     };
     ResultsManagerImpl window(nullptr, nullptr, {});
-    window.tabWidget->setCurrentWidget(window.travelTime);
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
     for (const auto& c : failures) {
         SCOPED_TRACE(c.group);
         window.setGroup(c.group);
-        EXPECT_EQ(window.ttTextEdit->toPlainText(), c.text);
-        EXPECT_EQ(window.ttCsvText->toPlainText(), c.text);
-        EXPECT_EQ(window.travelTimeStale, c.stale);
+        EXPECT_EQ(page<TravelTimePage>(window).text(), c.text);
+        EXPECT_EQ(page<TravelTimePage>(window).csvText(), c.text);
+        EXPECT_EQ(page<TravelTimePage>(window).isStale(), c.stale);
         EXPECT_TRUE(window.statusBar()->currentMessage().contains(c.group));
     }
 
     window.setGroup("release_only");
-    EXPECT_FALSE(window.travelTimeStale);
-    const QList<QTextTable*> tables = tablesOf(window.ttTextEdit->document());
-    ASSERT_EQ(tables.size(), 3);
+    EXPECT_FALSE(page<TravelTimePage>(window).isStale());
+    const std::vector<QTextTable*> tables =
+        ::tables(child<QTextEdit>(&window, "ttTextEdit")->document());
+    ASSERT_EQ(tables.size(), 3u);
     for (QTextTable* table : tables) {
         EXPECT_EQ(table->rows(), 1);
         EXPECT_EQ(table->columns(), 1);
@@ -195,32 +198,33 @@ TEST_F(TravelTimePageTest, FilesItCannotReadAndAHeaderWithoutSites) {
 
 TEST_F(TravelTimePageTest, NoGroupSelected) {
     ResultsManagerImpl window(nullptr, nullptr, {});
-    window.tabWidget->setCurrentWidget(window.travelTime);
-    EXPECT_EQ(window.ttTextEdit->toPlainText(), "No group selected.");
-    EXPECT_EQ(window.ttCsvText->toPlainText(), "No group selected.");
-    EXPECT_FALSE(window.travelTimeStale);
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
+    EXPECT_EQ(page<TravelTimePage>(window).text(), "No group selected.");
+    EXPECT_EQ(page<TravelTimePage>(window).csvText(), "No group selected.");
+    EXPECT_FALSE(page<TravelTimePage>(window).isStale());
 }
 
 TEST_F(TravelTimePageTest, RequestsDuringABuildWaitForItSoThatNoTextMixesTwoRuns) {
-    copyFixture("two_runs.cfg", "two_runs.cfg");
-    copyFixture("early.dd", "early.dd");
-    copyFixture("late.dd", "late.dd");
+    copyFixture("results/two_runs.cfg", "out/two_runs.cfg");
+    copyFixture("results/early.dd", "out/early.dd");
+    copyFixture("results/late.dd", "out/late.dd");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showTravelTimes(window, "two_runs");
 
     // Both arrive while the next build lets events through after its first table.
     prompts.answerFile(workPath("during.csv"));
     QTimer::singleShot(0, &window, [&] {
-        window.actionTravel_Time_data->trigger();
-        emit window.ttRunCombo->textActivated(QStringLiteral("late"));
+        child<QAction>(&window, "actionTravel_Time_data")->trigger();
+        emit child<QComboBox>(&window, "ttRunCombo")->textActivated(QStringLiteral("late"));
     });
     window.setStale(true);
 
     // The run chosen meanwhile was built after the build in progress, alone on the page.
-    const QString page = window.ttTextEdit->toPlainText();
-    EXPECT_TRUE(page.startsWith("Travel Time Estimates (days) for \"late\"")) << page.toStdString();
-    EXPECT_EQ(page.count("Travel Time Estimates"), 1);
-    EXPECT_EQ(tablesOf(window.ttTextEdit->document()).size(), 3);
+    const QString report = page<TravelTimePage>(window).text();
+    EXPECT_TRUE(report.startsWith("Travel Time Estimates (days) for \"late\""))
+        << report.toStdString();
+    EXPECT_EQ(report.count("Travel Time Estimates"), 1);
+    EXPECT_EQ(tables(child<QTextEdit>(&window, "ttTextEdit")->document()).size(), 3u);
     const QStringList lateCsv = {csvHead,
                                  "rel,B,2.000000000000000,1.000000000000000,1.500000000000000,"
                                  "0.750000000000000,2",
@@ -230,13 +234,13 @@ TEST_F(TravelTimePageTest, RequestsDuringABuildWaitForItSoThatNoTextMixesTwoRuns
     QFile saved(workPath("during.csv"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromLatin1(saved.readAll()), lateCsv.join('\n'));
-    EXPECT_FALSE(window.travelTimeStale);
+    EXPECT_FALSE(page<TravelTimePage>(window).isStale());
 }
 
 TEST_F(TravelTimePageTest, DetectionDatesThatAreNoRegularFileAreMissing) {
     writeFile("out/odd.cfg", "");
     ResultsManagerImpl window(nullptr, nullptr, {});
-    window.tabWidget->setCurrentWidget(window.travelTime);
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
     for (non_regular::Kind kind : non_regular::allKinds) {
         SCOPED_TRACE(non_regular::kindName(kind));
         const QString fifo = non_regular::makeNonRegular(workPath("out/odd.dd"), kind);
@@ -244,9 +248,9 @@ TEST_F(TravelTimePageTest, DetectionDatesThatAreNoRegularFileAreMissing) {
         non_regular::FifoWatchdog watchdog(fifo.isEmpty() ? QStringList() : QStringList(fifo));
         window.setGroup("odd");
         EXPECT_FALSE(watchdog.stop());
-        EXPECT_EQ(window.ttTextEdit->toPlainText(), "No travel time results found.");
-        EXPECT_EQ(window.ttCsvText->toPlainText(), "No travel time results found.");
-        EXPECT_TRUE(window.travelTimeStale);
+        EXPECT_EQ(page<TravelTimePage>(window).text(), "No travel time results found.");
+        EXPECT_EQ(page<TravelTimePage>(window).csvText(), "No travel time results found.");
+        EXPECT_TRUE(page<TravelTimePage>(window).isStale());
     }
 }
 
@@ -257,7 +261,7 @@ TEST_F(TravelTimePageTest, LinesLongerThanTheBoundAreReadPast) {
     writeFile("out/short.dd", "pitcode rel A A\nF1 1 2 2\nF3 1 5 5\n");
     writeFile("out/longhead.dd", "pitcode rel A A" + tooLong + "\nF1 1 2 2\n");
     ResultsManagerImpl window(nullptr, nullptr, {});
-    window.tabWidget->setCurrentWidget(window.travelTime);
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(&page<TravelTimePage>(window));
     window.setGroup("short");
     const QStringList withoutF2 = csvLines(window);
     ASSERT_TRUE(withoutF2.value(1).startsWith("rel,A,2.500000000000000,"))
@@ -265,5 +269,5 @@ TEST_F(TravelTimePageTest, LinesLongerThanTheBoundAreReadPast) {
     window.setGroup("long");
     EXPECT_EQ(csvLines(window), withoutF2);
     window.setGroup("longhead");
-    EXPECT_EQ(window.ttTextEdit->toPlainText(), "No header found in travel time data file.");
+    EXPECT_EQ(page<TravelTimePage>(window).text(), "No header found in travel time data file.");
 }

@@ -63,12 +63,6 @@ protected:
         AppTest::TearDown();
     }
 
-    void copyFixture(const QString& from, const QString& to) {
-        QFile source(fixture(from));
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << from.toStdString();
-        writeFile(to, source.readAll());
-    }
-
     // The window as main() shows it.
     ZandorWindowImpl& open() {
         window = std::make_unique<ZandorWindowImpl>();

@@ -16,6 +16,7 @@
 #include "engine/ComputationEvent.h"
 #include "engine/ZDComputationThread.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -254,8 +255,9 @@ TEST_F(ZandorWindowRunTest, TheExampleStudyLoadedAndRunShowsItsSurvivalEstimates
 
     // The estimates page, as the user opens it: the survival to the first dam of the 400
     // fish is near the study's true 0.82.
-    w.resultsManager()->tabWidget->setCurrentWidget(w.resultsManager()->cjs);
-    QTextEdit* page = w.resultsManager()->cjsTextEdit;
+    auto* tabs = child<QTabWidget>(w.resultsManager(), "tabWidget");
+    tabs->setCurrentWidget(child<QWidget>(tabs, "cjs"));
+    QTextEdit* page = child<QTextEdit>(w.resultsManager(), "cjsTextEdit");
     ASSERT_TRUE(waitFor([&] { return page->toPlainText().contains("Survival Probabilities"); }))
         << page->toPlainText().toStdString();
     const QString text = page->toPlainText();
@@ -305,6 +307,7 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
         ASSERT_TRUE(waitFor([&] { return w.resultsManager()->isVisible(); }, 20000))
             << statusText(w).toStdString();
         ResultsManagerImpl& results = *w.resultsManager();
+        auto* tabs = child<QTabWidget>(&results, "tabWidget");
         EXPECT_EQ(results.currentGroup(), c.run);
         EXPECT_EQ(prompts.messageTexts(), QStringList());
 
@@ -321,35 +324,40 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
             QTextEdit* view;
             QString shows;
         } pages[] = {
-            {"summary", results.summaryTextBrowser, c.run + ".err"},
-            {"data", results.dataTextBrowser, c.run + ".obs"},
-            {"errors", results.errorsTextEdit, "Error Summary"},
-            {"travelTime", results.ttTextEdit, "Arithmetic means"},
-            {"cjs", results.cjsTextEdit, "Survival Probabilities"},
+            {"summary", child<QTextBrowser>(&results, "summaryTextBrowser"), c.run + ".err"},
+            {"data", child<QTextBrowser>(&results, "dataTextBrowser"), c.run + ".obs"},
+            {"errors", child<QTextEdit>(&results, "errorsTextEdit"), "Error Summary"},
+            {"travelTime", child<QTextEdit>(&results, "ttTextEdit"), "Arithmetic means"},
+            {"cjs", child<QTextEdit>(&results, "cjsTextEdit"), "Survival Probabilities"},
         };
         for (const auto& page : pages) {
-            results.tabWidget->setCurrentWidget(results.tabWidget->findChild<QWidget*>(page.page));
+            tabs->setCurrentWidget(child<QWidget>(tabs, page.page));
             EXPECT_TRUE(waitFor([&] { return page.view->toPlainText().contains(page.shows); }))
                 << page.page << ": " << page.view->toPlainText().toStdString();
         }
         for (const char* kind : {"Observations\nNA", "Tags\nNA"})
-            EXPECT_FALSE(results.dataTextBrowser->toPlainText().contains(kind))
-                << results.dataTextBrowser->toPlainText().toStdString();
+            EXPECT_FALSE(
+                child<QTextBrowser>(&results, "dataTextBrowser")->toPlainText().contains(kind))
+                << child<QTextBrowser>(&results, "dataTextBrowser")->toPlainText().toStdString();
         // A file's link shows the file, from the output folder and from the data folder.
         const QUrl obsLink = QUrl::fromEncoded(QUrl::toPercentEncoding(c.run + ".obs"));
-        emit results.dataTextBrowser->anchorClicked(obsLink);
-        EXPECT_TRUE(results.dataTextBrowser->toPlainText().startsWith("Tag Code,Obs Site"));
-        results.tabWidget->setCurrentIndex(0);
+        emit child<QTextBrowser>(&results, "dataTextBrowser")->anchorClicked(obsLink);
+        EXPECT_TRUE(child<QTextBrowser>(&results, "dataTextBrowser")
+                        ->toPlainText()
+                        .startsWith("Tag Code,Obs Site"));
+        tabs->setCurrentIndex(0);
         const QUrl ttLink = QUrl::fromEncoded(QUrl::toPercentEncoding(c.run + ".dd"));
-        emit results.summaryTextBrowser->anchorClicked(ttLink);
-        EXPECT_TRUE(results.summaryTextBrowser->toPlainText().startsWith("pitcode rel"));
+        emit child<QTextBrowser>(&results, "summaryTextBrowser")->anchorClicked(ttLink);
+        EXPECT_TRUE(child<QTextBrowser>(&results, "summaryTextBrowser")
+                        ->toPlainText()
+                        .startsWith("pitcode rel"));
 
         // The tracker finds the tag in the capture histories and in the input files.
-        results.tabWidget->setCurrentIndex(5);
-        results.pitComboBox->setEditText(tag);
-        results.trackerDetailCheckBox->setChecked(true);
-        QTest::mouseClick(results.goButton, Qt::LeftButton);
-        const QString tracked = results.trackerTextEdit->toPlainText();
+        tabs->setCurrentIndex(5);
+        child<QComboBox>(&results, "pitComboBox")->setEditText(tag);
+        child<QCheckBox>(&results, "trackerDetailCheckBox")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(&results, "goButton"), Qt::LeftButton);
+        const QString tracked = child<QTextEdit>(&results, "trackerTextEdit")->toPlainText();
         for (const QString& part :
              {c.run + ".ch:", c.run + ".obs:", c.run + ".tag:", QString("RELEASE"), c.run + ":"})
             EXPECT_TRUE(tracked.contains(part)) << part.toStdString() << "\n"
@@ -358,16 +366,16 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
         // The exports propose the output folder and the group's name; the estimates are
         // written where the dialog says.
         prompts.answerFile(outDir + "/" + c.run + "_cjs_data.csv");
-        results.actionCJS_Data->trigger();
+        child<QAction>(&results, "actionCJS_Data")->trigger();
         EXPECT_EQ(prompts.last().file.dir, outDir + "/" + c.run + "_cjs_data.csv");
         QFile csv(outDir + "/" + c.run + "_cjs_data.csv");
         ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
         EXPECT_TRUE(csv.readAll().startsWith("population,s1"));
         prompts.answerFile("");
-        results.actionCovariance_matrix->trigger();
+        child<QAction>(&results, "actionCovariance_matrix")->trigger();
         EXPECT_EQ(prompts.last().file.dir, outDir + "/" + c.run + "_covar.txt");
         prompts.answerFile("");
-        results.actionTravel_Time_data->trigger();
+        child<QAction>(&results, "actionTravel_Time_data")->trigger();
         EXPECT_TRUE(waitFor([&] { return prompts.pending() == 0; }));
         EXPECT_EQ(prompts.last().file.dir, outDir + "/" + c.run + "_tt_data.csv");
         EXPECT_EQ(prompts.messageTexts(), QStringList());

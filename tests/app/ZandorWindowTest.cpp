@@ -8,6 +8,8 @@
 #include "app/convert/DataConverterImpl.h"
 #include "app/editor/ConfigWidgetImpl.h"
 #include "app/main/InfoDialog.h"
+#include "app/results/CjsPage.h"
+#include "app/results/ErrorsPage.h"
 #include "app/results/ResultsManagerImpl.h"
 #include "app/sites/SitesConfigDialog.h"
 #include "app/update/UpdateManagerImpl.h"
@@ -150,13 +152,13 @@ TEST_F(ZandorWindowTest, LoadSaveAndSaveAsThenARestartShowsTheSameValues) {
     const QString study = writeStudy("study/one.zdc", {"early"});
     ZandorWindowImpl& w = open();
     w.resultsManager()->setStale(false);
-    w.resultsManager()->errorsStale = false;
+    w.resultsManager()->findChild<ErrorsPage*>()->setStale(false);
 
     // A cancelled dialog changes nothing.
     prompts.answerFile("");
     action(w, "loadConfigAction")->trigger();
     EXPECT_EQ(w.windowTitle(), "Zandor");
-    EXPECT_FALSE(w.resultsManager()->errorsStale);
+    EXPECT_FALSE(w.resultsManager()->findChild<ErrorsPage*>()->isStale());
 
     prompts.answerFile(study);
     action(w, "loadConfigAction")->trigger();
@@ -169,7 +171,7 @@ TEST_F(ZandorWindowTest, LoadSaveAndSaveAsThenARestartShowsTheSameValues) {
     EXPECT_EQ(child<QTableWidget>(editor(w), "runsTable")->item(0, 0)->text(), "early");
     EXPECT_EQ(child<QLineEdit>(editor(w), "dataDirEdit")->text(), "data");
     EXPECT_EQ(child<QListWidget>(editor(w), "histFieldList")->count(), 4);
-    EXPECT_TRUE(w.resultsManager()->errorsStale);
+    EXPECT_TRUE(w.resultsManager()->findChild<ErrorsPage*>()->isStale());
 
     // Save As: ".zdc" added to a name without a dot (the working folder's name has one, so
     // the name is relative); the title follows, datadir does not.
@@ -231,7 +233,7 @@ TEST_F(ZandorWindowTest, LoadingAFileThatIsNoRunConfigurationSaysWhyAndChangesNo
     child<QLineEdit>(editor(w), "outDirEdit")
         ->setText("edited"); // an edit not yet applied stays too
     w.resultsManager()->setStale(false);
-    w.resultsManager()->errorsStale = false;
+    w.resultsManager()->findChild<ErrorsPage*>()->setStale(false);
     const QStringList settingsBefore = unfixedEntries();
 
     for (const char* name :
@@ -254,7 +256,7 @@ TEST_F(ZandorWindowTest, LoadingAFileThatIsNoRunConfigurationSaysWhyAndChangesNo
         EXPECT_EQ(unfixedEntries(), settingsBefore);
         EXPECT_EQ(child<QLineEdit>(editor(w), "outDirEdit")->text(), "edited");
         EXPECT_EQ(child<QTableWidget>(editor(w), "runsTable")->rowCount(), 1);
-        EXPECT_FALSE(w.resultsManager()->errorsStale);
+        EXPECT_FALSE(w.resultsManager()->findChild<ErrorsPage*>()->isStale());
     }
 }
 
@@ -458,7 +460,7 @@ TEST_F(ZandorWindowTest, PostedWorkerEventsDriveStatusBoxesProgressAndTheResults
         EXPECT_TRUE(action(w, "runAction")->isEnabled());
         EXPECT_TRUE(w.resultsManager()->isVisible());
         EXPECT_EQ(w.resultsManager()->currentGroup(), c.expected) << c.combined;
-        EXPECT_TRUE(w.resultsManager()->cjsStale);
+        EXPECT_TRUE(w.resultsManager()->findChild<CjsPage*>()->isStale());
     }
 }
 

@@ -48,4 +48,17 @@ TEST(NumberFormat, FormatSqrtTakesTheRootOfAVariance) {
         EXPECT_EQ(formatSqrt(c.x, c.precision), c.text) << c.x << " with " << c.precision;
 }
 
+// The Cormack-Jolly-Seber page's cells and the covariance export: the toolkit's fixed
+// notation, whose texts for values that are not finite differ from formatNumber's.
+TEST(NumberFormat, FormatFixedWritesAsTheToolkitDoes) {
+    const NumberCase cases[] = {
+        {0.5, 4, "0.5000"},          {-2, 0, "-2"},
+        {2.0 / 3.0, 3, "0.667"},     {nan, 3, "nan"},
+        {std::sqrt(-1.0), 2, "nan"}, {inf, 3, "inf"},
+        {-inf, 3, "-inf"},           {-0.00001, 4, "-0.0000"},
+    };
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(formatFixed(c.x, c.precision), c.text) << c.x << " with " << c.precision;
+}
+
 } // namespace

@@ -53,6 +53,13 @@ QString AppTest::fixture(const QString& relative) {
     return QString::fromLatin1(ZANDOR_TEST_DATA) + "/" + relative;
 }
 
+void AppTest::copyFixture(const QString& from, const QString& to) const {
+    QFile source(fixture(from));
+    if (!source.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read the fixture " << from.toStdString();
+    writeFile(to, source.readAll());
+}
+
 bool AppTest::waitFor(const std::function<bool()>& condition, int timeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
 }

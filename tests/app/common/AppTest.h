@@ -22,6 +22,8 @@ protected:
     QString writeFile(const QString& relative, const QByteArray& bytes) const;
     // Path of a fixture under tests/data.
     static QString fixture(const QString& relative);
+    // Copies the fixture under tests/data into the working folder (folders made as needed).
+    void copyFixture(const QString& from, const QString& to) const;
     // Waits for the condition while events are processed; false after the time-out.
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The counts of an errors file: how many fish it lists and how many carry each of the
 // fourteen error flags. Lines whose first field is not a tag id (the header comments) are
-// skipped. No widgets; the errors page lays the counts out.
+// skipped. No widgets: the errors page lays the counts out through ErrorTable, in the GUI
+// thread; each page build owns the counts it reads.
 #include "engine/ZDErrors.h"
 
 #include <array>

@@ -2,9 +2,9 @@
 // the tracker's line search) on a file whose reading fails part-way, as on a failing disk:
 // each stops there and says at which line, so that its page does not show the lines
 // before the error as if they were the whole file.
-#include "app/results/ErrorCounts.h"
-#include "app/results/TagTracker.h"
 #include "common/TestSupport.h"
+#include "results/ErrorCounts.h"
+#include "results/LineSearch.h"
 #include "results/TravelTimeStatistics.h"
 
 #include <gtest/gtest.h>

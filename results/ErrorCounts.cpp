@@ -1,4 +1,4 @@
-#include "app/results/ErrorCounts.h"
+#include "results/ErrorCounts.h"
 
 #include "config/InputFile.h"
 #include "config/LineReader.h"

@@ -1,14 +1,10 @@
 #pragma once
-// What the tag tracker finds about one PIT tag, without widgets: the lines of a file that
-// hold the code, the events (release, detections, recaptures, mortality) that the matching
-// lines of a run's input files give, and the column labels of the capture-history table.
-// GUI thread; the Results Manager's tracker page owns one search per tracking request.
+// The tag tracker's search of a file, without widgets: the lines that hold a PIT-tag code.
+// GUI thread; the tracker page owns one LineSearch per tracking request.
 //
 // A short code ("3D9") or a shed tag lying in a detector matches hundreds of thousands of
-// lines: the search counts them all but keeps only the first few, and a run's events are
-// cut to the earliest, so that the page holds and lays out a bounded number of rows.
-#include "config/RunRecord.h"
-
+// lines: the search counts them all but keeps only the first few, so that the page holds
+// and lays out a bounded number of rows.
 #include <cstddef>
 #include <functional>
 #include <istream>
@@ -17,23 +13,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-class RunInfoDocument;
-
-// The most matching lines (or events) that one list or table of the tracker page shows, and
-// the most that the whole page shows; the page says how many matched and how many it shows.
-constexpr std::size_t trackerRowsPerList = 300;
-constexpr std::size_t trackerRowsPerPage = 1500;
-
-// One row of a run's event table.
-struct TrackerEvent {
-    std::string site;
-    std::string coil;
-    double date = -1; // Julian date as the input record holds it; the sort key
-    std::string detector;
-    std::string outcome;
-    std::string source; // the input file name as the run record gives it
-};
 
 // What the search of one file found.
 struct LineMatches {
@@ -78,35 +57,3 @@ public:
 private:
     std::map<std::pair<std::string, std::string>, LineMatches> found;
 };
-
-// The input files of a run, in the order the tracker searches them.
-enum class TrackerInput { Tagging, Interrogation, Recapture, Mortality };
-
-// The event of one matching line of an input file, the line read as it stands by the line
-// reader into the file's record. Detections take detector and outcome from the sites
-// configuration; an unknown detector leaves both empty.
-TrackerEvent trackerEvent(TrackerInput input, std::string_view line, const std::string& source);
-
-// The earliest of the events given to it, at most `keep`, by date; events of the same date
-// keep the order they came in. It holds little more than `keep` events however many come.
-class EarliestEvents {
-public:
-    explicit EarliestEvents(std::size_t keep) : keep(keep) {}
-    void add(TrackerEvent event);
-    // The number of events given.
-    long long count() const { return added; }
-    // The kept events, earliest first.
-    std::vector<TrackerEvent> take();
-
-private:
-    void cut(); // sorts and drops all but the first `keep`
-
-    std::size_t keep;
-    long long added = 0;
-    std::vector<std::pair<long long, TrackerEvent>> kept; // with the order they came in
-};
-
-// The header labels of the capture-history table of `columns` columns, from the run-info
-// document (its own siteRel, numMainSites, sites and output format). Fewer labels than
-// columns leave the last columns unlabelled; labels beyond `columns` are dropped.
-std::vector<std::string> captureHistoryLabels(const RunInfoDocument& doc, int columns);
