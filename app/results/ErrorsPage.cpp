@@ -7,7 +7,6 @@
 #include "app/results/ReportWriter.h"
 #include "config/FileNameEncoding.h"
 #include "config/ZandorSettings.h"
-#include "engine/RunInfoDocument.h"
 #include "engine/RunProcessor.h"
 #include "results/ErrorTable.h"
 #include "results/GroupFiles.h"
@@ -48,21 +47,7 @@ void ErrorsPage::buildErrorsPage(const QString& run) {
         setStale(false);
         return;
     }
-    QString reportRun = run;
-    if (run.isEmpty()) {
-        RunInfoDocument doc;
-        std::vector<std::string> names;
-        if (doc.load(groupText(group)))
-            names = doc.runNames();
-        QComboBox* runs = ui->errorRunCombo;
-        runs->clear();
-        if (names.empty())
-            runs->addItem(group);
-        for (const std::string& name : names)
-            runs->addItem(latin1(name));
-        runs->setEnabled(runs->count() > 1);
-        reportRun = runs->itemText(0);
-    }
+    const QString reportRun = run.isEmpty() ? refillRunList(ui->errorRunCombo) : run;
     showStatus("Loading errors file for run \"" + reportRun + "\"...");
     insertErrorReport(cursor, reportRun);
     clearStatus();

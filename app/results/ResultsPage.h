@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class BuildScheduler;
+class QComboBox;
 class QTextEdit;
 class ReportWriter;
 class ResultsManagerImpl;
@@ -37,6 +38,10 @@ protected:
     QString group() const;
     void showStatus(const QString& message, int timeoutMs = 0) const;
     void clearStatus() const;
+    // Refills a run list with the runs of the group's run-info file, or with the group alone
+    // when it has none (a group that is its own run); the list is usable with two runs or
+    // more. The first run.
+    QString refillRunList(QComboBox* runs) const;
 
     ResultsManagerImpl& frame;
     const ReportWriter& report;

@@ -9,7 +9,6 @@
 #include "config/FileNameEncoding.h"
 #include "config/InputFile.h"
 #include "config/ZandorSettings.h"
-#include "engine/RunInfoDocument.h"
 #include "engine/RunProcessor.h"
 #include "results/GroupFiles.h"
 
@@ -77,20 +76,7 @@ void TravelTimePage::buildTravelTimePage(const QString& run) {
         clearStatus();
         return;
     }
-    std::vector<std::string> runs;
-    RunInfoDocument& info = RunInfoDocument::instance();
-    if (info.load(groupText(group)))
-        runs = info.runNames();
-    if (runs.empty())
-        runs.push_back(groupText(group));
-    QString shown = run;
-    if (run.isEmpty()) {
-        ui->ttRunCombo->clear();
-        for (const std::string& name : runs)
-            ui->ttRunCombo->addItem(latin1(name));
-        ui->ttRunCombo->setEnabled(runs.size() > 1);
-        shown = latin1(runs.front());
-    }
+    const QString shown = run.isEmpty() ? refillRunList(ui->ttRunCombo) : run;
     showStatus("Loading travel time data for run \"" + shown + "\"...");
     const std::string path = groupFilePath(shown, ZandorSettings::DdSuffix);
     std::ifstream in;
