@@ -276,7 +276,7 @@ void UpdateManagerImpl::startNextDownload() {
                 .arg(QDir::toNativeSeparators(item.localPath), file->errorString());
         const int kind = item.kind;
         downloads.pop_front();
-        showFailure(kind, QStringLiteral("the file could not be saved"));
+        showFailure(kind, notSaved());
         Prompts::information(this, QStringLiteral("HTTP"), text);
         return;
     }
