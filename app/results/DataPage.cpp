@@ -7,7 +7,6 @@
 #include "app/results/FileLinks.h"
 #include "app/results/ReportWriter.h"
 #include "config/FileNameEncoding.h"
-#include "config/ZandorSettings.h"
 #include "engine/RunInfoDocument.h"
 #include "results/GroupFiles.h"
 

@@ -6,7 +6,6 @@
 #include "app/common/Prompts.h"
 #include "app/results/BuildScheduler.h"
 #include "app/results/ReportWriter.h"
-#include "app/results/ResultsManagerImpl.h"
 #include "config/FileNameEncoding.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
