@@ -379,14 +379,14 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
     LineReader lines(file);
     std::string_view line;
     int lineNumber = 0;
-    int textLines = 0; // lines that are not blank
+    int textLines = 0; // lines that are not blank, counted up to two: all the end asks
     bool goodRowSeen = false;
     while (lines.next(line)) {
         ++lineNumber;
         if (isCanceled())
             break;
         sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
-        if (line.find_first_not_of(" \t\r") != std::string_view::npos)
+        if (textLines < 2 && line.find_first_not_of(" \t\r") != std::string_view::npos)
             ++textLines;
         if (lines.overlong()) {
             row.rejectLine();
