@@ -34,9 +34,7 @@ namespace {
 
 void printLine(const QString& text) {
     const QByteArray bytes = text.toLatin1();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    ::printLine(std::string(bytes.constData(), std::size_t(bytes.size())));
 }
 
 // Save dialogs answer with the proposed name in the export folder (or cancel when there

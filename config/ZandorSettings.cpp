@@ -163,29 +163,26 @@ std::string ZandorSettings::runFileOf(const RunLists& lists, int i, int kind) co
     return cell < lists.table.size() ? lists.table[cell] : std::string();
 }
 
-void ZandorSettings::runRecord(std::vector<RunRecord>& list, int i) const {
+RunRecord ZandorSettings::runRecordOf(const RunLists& lists, int i) const {
     RunRecord record;
-    record.name = runFile(i, RunNameKind);
-    record.tagFile = runFile(i, TagKind);
-    record.obsFile = runFile(i, ObsKind);
-    record.recapFile = runFile(i, RecapKind);
-    record.mortFile = runFile(i, MortKind);
-    list.push_back(record);
+    record.name = runFileOf(lists, i, RunNameKind);
+    record.tagFile = runFileOf(lists, i, TagKind);
+    record.obsFile = runFileOf(lists, i, ObsKind);
+    record.recapFile = runFileOf(lists, i, RecapKind);
+    record.mortFile = runFileOf(lists, i, MortKind);
+    return record;
+}
+
+void ZandorSettings::runRecord(std::vector<RunRecord>& list, int i) const {
+    list.push_back(runRecordOf(runLists(), i));
 }
 
 void ZandorSettings::allRuns(std::vector<RunRecord>& list) const {
     const RunLists lists = runLists();
     const int count = lists.count();
     list.reserve(list.size() + static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        RunRecord record;
-        record.name = runFileOf(lists, i, RunNameKind);
-        record.tagFile = runFileOf(lists, i, TagKind);
-        record.obsFile = runFileOf(lists, i, ObsKind);
-        record.recapFile = runFileOf(lists, i, RecapKind);
-        record.mortFile = runFileOf(lists, i, MortKind);
-        list.push_back(std::move(record));
-    }
+    for (int i = 0; i < count; ++i)
+        list.push_back(runRecordOf(lists, i));
 }
 
 std::vector<std::string> ZandorSettings::runFiles(int kind, int i) const {

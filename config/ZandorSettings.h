@@ -80,6 +80,7 @@ private:
         int count() const;
     };
     RunLists runLists() const;
-    // runFile over lists read before.
+    // runFile and runRecord over lists read before.
     std::string runFileOf(const RunLists& lists, int i, int kind) const;
+    RunRecord runRecordOf(const RunLists& lists, int i) const;
 };

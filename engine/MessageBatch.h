@@ -36,7 +36,6 @@ public:
     bool add(const QString& line);
     // True when lines are gathered and the interval since the last post has passed.
     bool due() const;
-    bool isEmpty() const { return lines == 0; }
 
     // Posts the gathered lines as one Message event from `source` to `receiver`. First waits
     // while the receiver has too many lines still to take, unless `canceled` is true.

@@ -60,12 +60,8 @@ bool identityOf(const std::string& path, std::pair<unsigned long long, unsigned 
           static_cast<unsigned long long>(status.st_ino)};
     return true;
 }
-} // namespace
 
-std::string readFailureText(const std::string& path, int lineNumber) {
-    return "Unable to read file \"" + path + "\" at line " + toString(lineNumber) + ".";
-}
-
+// Whether the file begins with a UTF-16 byte-order mark, in either byte order.
 bool beginsWithUtf16Mark(const std::string& path) {
     std::ifstream file;
     char mark[2] = {};
@@ -74,6 +70,11 @@ bool beginsWithUtf16Mark(const std::string& path) {
     const bool littleEndian = mark[0] == '\xFF' && mark[1] == '\xFE';
     const bool bigEndian = mark[0] == '\xFE' && mark[1] == '\xFF';
     return littleEndian || bigEndian;
+}
+} // namespace
+
+std::string readFailureText(const std::string& path, int lineNumber) {
+    return "Unable to read file \"" + path + "\" at line " + toString(lineNumber) + ".";
 }
 
 std::string noReadableRowsText(const std::string& path) {
@@ -135,7 +136,6 @@ std::vector<std::string> RunProcessor::outputPaths(const PassSettings& pass) {
 
 void RunProcessor::setJobRuns(const std::string& dataDir, const std::vector<RunRecord>& jobRuns) {
     jobInputs = inputIdentities(dataDir, jobRuns);
-    jobInputsKnown = true;
 }
 
 std::vector<RunProcessor::FileIdentity>
@@ -157,15 +157,14 @@ RunProcessor::inputIdentities(const std::string& dataDir, const std::vector<RunR
 }
 
 std::string RunProcessor::outputOverInput(const PassSettings& passToCheck) const {
-    static const std::vector<FileIdentity> none;
-    const std::vector<FileIdentity>& job = jobInputsKnown ? jobInputs : none;
     const std::vector<FileIdentity> own = inputIdentities(passToCheck.dataDir, passToCheck.runs);
     // The same file under another name (a link, "..", a second hard link) is the same file:
     // only an output that exists already can be one of the inputs.
     FileIdentity identity;
     for (const std::string& output : outputPaths(passToCheck)) {
-        if (identityOf(output, identity) && (std::binary_search(job.begin(), job.end(), identity) ||
-                                             std::binary_search(own.begin(), own.end(), identity)))
+        if (identityOf(output, identity) &&
+            (std::binary_search(jobInputs.begin(), jobInputs.end(), identity) ||
+             std::binary_search(own.begin(), own.end(), identity)))
             return output;
     }
     return std::string();
@@ -380,14 +379,14 @@ void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool 
     LineReader lines(file);
     std::string_view line;
     int lineNumber = 0;
-    int textLines = 0; // lines that are not blank
+    int textLines = 0; // lines that are not blank, counted up to two: all the end asks
     bool goodRowSeen = false;
     while (lines.next(line)) {
         ++lineNumber;
         if (isCanceled())
             break;
         sink->addProgress(static_cast<std::int64_t>(line.size()) + 1);
-        if (line.find_first_not_of(" \t\r") != std::string_view::npos)
+        if (textLines < 2 && line.find_first_not_of(" \t\r") != std::string_view::npos)
             ++textLines;
         if (lines.overlong()) {
             row.rejectLine();

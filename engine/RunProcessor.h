@@ -36,8 +36,6 @@ class ZDOutputMaker;
 
 // The reason of a pass ended by a read error, naming the file and the line it reached.
 std::string readFailureText(const std::string& path, int lineNumber);
-// Whether the file begins with a UTF-16 byte-order mark, in either byte order.
-bool beginsWithUtf16Mark(const std::string& path);
 // The Error message of an input file that gave not one good row (every line a header or
 // bad row), naming a UTF-16 byte-order mark at its start as the likely cause.
 std::string noReadableRowsText(const std::string& path);
@@ -76,7 +74,6 @@ public:
 
     // The pass that the steps below work on; processRun takes its pass here first.
     void setPass(const PassSettings& pass);
-    const PassSettings& passSettings() const { return pass; }
 
     // Run data.
     void readRunData(TagTable& table, const RunRecord& run);
@@ -151,6 +148,5 @@ private:
     std::unordered_map<std::string, std::size_t> unknownSiteIndex;
     std::vector<TagFileCovariates> tagCovariates; // of the pass's runs, in order
     std::atomic<char> ownCancelFlag{0};
-    std::vector<FileIdentity> jobInputs; // of setJobRuns
-    bool jobInputsKnown = false;
+    std::vector<FileIdentity> jobInputs; // of setJobRuns; none before it
 };

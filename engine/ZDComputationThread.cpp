@@ -6,8 +6,6 @@
 #include "engine/PassSettings.h"
 #include "engine/RunProcessor.h"
 
-#include <vector>
-
 namespace {
 QString latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));

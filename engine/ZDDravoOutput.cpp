@@ -50,7 +50,6 @@ void ZDDravoOutput::setPass(const PassSettings& pass) {
 
 bool ZDDravoOutput::open(const std::string& base) {
     numCovariates = 0;
-    padded = false;
     paddedRows = 0;
     rowsWithoutCovariates = 0;
     taglessPadded = 0;
@@ -92,7 +91,6 @@ void ZDDravoOutput::writeFish(const FishHistory& history, const HistorySiteList&
 
 bool ZDDravoOutput::finish(const PassSettings& pass, const HistorySiteList& list,
                            const std::vector<int>& counts) {
-    padded = false;
     paddedRows = 0;
     taglessPadded = 0;
     surplus = 0;
@@ -123,7 +121,7 @@ bool ZDDravoOutput::finish(const PassSettings& pass, const HistorySiteList& list
                                           : "Unable to copy the capture histories from \"" +
                                                 rowPath + "\" into \"" + path + "\".";
         reportFailure(reason, false); // the pass is cancelled with this reason
-        padded = false;
+        paddedRows = 0;
         taglessPadded = 0;
         surplus = 0;
         return false;
@@ -131,7 +129,6 @@ bool ZDDravoOutput::finish(const PassSettings& pass, const HistorySiteList& list
     // Every row without covariates was padded when the header names some.
     if (withCovariates && numCovariates > 0)
         taglessPadded = rowsWithoutCovariates;
-    padded = paddedRows > taglessPadded;
     return true;
 }
 

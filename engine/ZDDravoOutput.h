@@ -48,7 +48,7 @@ public:
 
     // Some row of the last finish() lacked covariates of its tagging row and got "NA" for
     // them.
-    bool covariatesPadded() const { return padded; }
+    bool covariatesPadded() const { return paddedRows > taglessPadded; }
     // Rows of the last finish() of fish without a tagging row (written with no covariates)
     // that got "NA" for every covariate: none of their covariates was ever known, which is
     // no missing value of a tagging row.
@@ -74,10 +74,9 @@ private:
     void adoptRowFileFailure();
 
     ZDTmpOutput rowFile;
-    std::string row;    // the row of the fish being written, kept for the next fish
-    std::string format; // outputFormat of the pass
-    bool padded = false;
-    long long paddedRows = 0;
+    std::string row;          // the row of the fish being written, kept for the next fish
+    std::string format;       // outputFormat of the pass
+    long long paddedRows = 0; // given "NA" in the last finish(), the tagless rows among them
     long long rowsWithoutCovariates = 0; // written by writeFish from histories without them
     long long taglessPadded = 0;
     long long surplus = 0;

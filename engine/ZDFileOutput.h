@@ -33,7 +33,6 @@ public:
     virtual bool open(const std::string& base);
     // The folder, ending and switch of the output.
     void setTarget(const OutputTarget& outputTarget) { fileTarget = outputTarget; }
-    const OutputTarget& target() const { return fileTarget; }
     // Full path of the file for a base name.
     std::string fileName(const std::string& base) const { return fileTarget.path(base); }
     // The run-setting switch of the output.

@@ -28,6 +28,9 @@ public:
 
     // Delta-method variance of phi(first) * ... * phi(last); 0 when last < first.
     double productVariance(int first, int last) const;
+    // The variances of phi(i) and p(j): their diagonal cells of cov.
+    double phiVariance(int i) const { return cov(phiIndex(i), phiIndex(i)); }
+    double pVariance(int j) const { return cov(pIndex(j), pIndex(j)); }
 
     // 1..k: survival from i to i + 1; phi(k) is the final product of the survival after k
     // and the capture probability at k + 1, which cannot be separated.

@@ -28,10 +28,10 @@ std::string writeCjsCsv(const CjsResults& results) {
         };
         text += csvField(results.data().populationName(i));
         for (int j = 1; j <= k - 1; ++j)
-            value(estimate.phi(j), estimate.cov(estimate.phiIndex(j), estimate.phiIndex(j)));
+            value(estimate.phi(j), estimate.phiVariance(j));
         for (int j = 2; j <= k; ++j)
-            value(estimate.p(j), estimate.cov(estimate.pIndex(j), estimate.pIndex(j)));
-        value(estimate.phi(k), estimate.cov(estimate.phiIndex(k), estimate.phiIndex(k)));
+            value(estimate.p(j), estimate.pVariance(j));
+        value(estimate.phi(k), estimate.phiVariance(k));
         value(results.overallSurvival(i), results.overallSurvivalVariance(i));
         text += "\n";
     }

@@ -59,8 +59,7 @@ std::vector<std::string> CjsTableModel::survivalCells(int population) const {
     const CjsEstimates& estimate = results.estimates(population);
     std::vector<std::string> cells;
     for (int j = 1; j <= periods() - 1; ++j)
-        cells.push_back(
-            cell(estimate.phi(j), estimate.cov(estimate.phiIndex(j), estimate.phiIndex(j))));
+        cells.push_back(cell(estimate.phi(j), estimate.phiVariance(j)));
     cells.push_back(
         cell(results.overallSurvival(population), results.overallSurvivalVariance(population)));
     return cells;
@@ -70,12 +69,12 @@ std::vector<std::string> CjsTableModel::captureCells(int population) const {
     const CjsEstimates& estimate = results.estimates(population);
     std::vector<std::string> cells;
     for (int j = 2; j <= periods(); ++j)
-        cells.push_back(cell(estimate.p(j), estimate.cov(estimate.pIndex(j), estimate.pIndex(j))));
+        cells.push_back(cell(estimate.p(j), estimate.pVariance(j)));
     return cells;
 }
 
 std::string CjsTableModel::finalProductCell(int population) const {
     const CjsEstimates& estimate = results.estimates(population);
     const int k = periods();
-    return cell(estimate.phi(k), estimate.cov(estimate.phiIndex(k), estimate.phiIndex(k)));
+    return cell(estimate.phi(k), estimate.phiVariance(k));
 }
