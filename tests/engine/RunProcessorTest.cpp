@@ -33,6 +33,18 @@
 #include <thread>
 #include <vector>
 
+// Runs one step of a pass on an input the test makes, as processRun would after taking the
+// pass.
+class RunProcessorSteps {
+public:
+    static int processObservations(RunProcessor& processor, const PassSettings& pass,
+                                   std::istream& file, TagTable& table,
+                                   const HistorySiteList& sites) {
+        processor.setPass(pass);
+        return processor.processObservations(file, table, sites);
+    }
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -490,27 +502,30 @@ TEST_F(RunProcessorTest, TagFileFilters) {
         {"All", "All", "h", "1,1,h", true},
     };
     ZandorSettings& s = settings;
+    // The fish is detected: a kept row gives it its capture history.
+    setRuns({{"run1", "filter.tag", "run1.obs", "run1.rcp", "run1.mrt"}});
     for (const Case& c : cases) {
         s.set(ZandorSettings::Species, c.species);
         s.set(ZandorSettings::Run, c.run);
         s.set(ZandorSettings::RearType, c.rearType);
-        processor.setPass(passOf("run1"));
-        const std::string path = data("filter.tag");
-        writeFile(path, "3D9.1BF0000001,2012-04-20 10:00:00,REL1," + c.letters + ",120\n");
-        TagTable table;
-        processor.readTagFile(table, path);
-        EXPECT_EQ(table.find("3D9.1BF0000001"), c.kept)
+        writeFile(data("filter.tag"),
+                  "3D9.1BF0000001,2012-04-20 10:00:00,REL1," + c.letters + ",120\n");
+        process("run1");
+        EXPECT_EQ(!lineOf(out("run1.ch"), "3D9.1BF0000001").empty(), c.kept)
             << c.species << " " << c.run << " " << c.rearType << " / " << c.letters;
     }
 
     // The flags of a filtered row go to the errors file before any fish.
+    setRuns({{"run1", "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"}});
     s.set(ZandorSettings::Species, "2");
     s.set(ZandorSettings::Run, "2");
     s.set(ZandorSettings::RearType, "W");
     process("run1");
     EXPECT_EQ(errorFlags(out("run1.err"), "3D9.1BF0000001"),
               (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0}));
-    EXPECT_EQ(fileLines(out("run1.err"))[19].substr(0, 14), "3D9.1BF0000001");
+    const std::vector<std::string> err = fileLines(out("run1.err"));
+    ASSERT_GT(err.size(), 19u);
+    EXPECT_EQ(err[19].substr(0, 14), "3D9.1BF0000001");
 }
 
 TEST_F(RunProcessorTest, RecaptureAndMortalityRules) {
@@ -581,7 +596,9 @@ TEST_F(RunProcessorTest, ReleaseDatesAndUnknownTags) {
     // releaseDataCheck: no release date is flag 2.
     s.setBool(ZandorSettings::ReleaseDataCheck, true);
     process("run1");
-    EXPECT_EQ(errorFlags(out("run1.err"), "3D9.1BF0000001")[ZDErrors::NoReleaseData], 1);
+    const std::vector<int> flags = errorFlags(out("run1.err"), "3D9.1BF0000001");
+    ASSERT_EQ(flags.size(), std::size_t(ZDErrors::NumCodes));
+    EXPECT_EQ(flags[ZDErrors::NoReleaseData], 1);
     s.setBool(ZandorSettings::ReleaseDataCheck, false);
 
     // An empty tagging file with tagCheck on: every detected fish is an unknown tag.
@@ -666,14 +683,17 @@ TEST_F(RunProcessorTest, DetectionTypesAtTransportSites) {
                                 "3D9.1BF0000003,OBSC,2012-04-27 09:00:00,04\n");
     settings.setBool(ZandorSettings::SampTransSwitch, true);
     process("run1");
-    const std::string seq = out("run1.seq");
-    EXPECT_EQ(fileLines(seq)[0], "r 0 3D9.1BF0000001 bb.J.T"); // sampled at a transport site
+    std::vector<std::string> seq = fileLines(out("run1.seq"));
+    ASSERT_GT(seq.size(), 8u);
+    EXPECT_EQ(seq[0], "r 0 3D9.1BF0000001 bb.J.T"); // sampled at a transport site
     EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000002"), "3D9.1BF0000002 1 0 0 1 121");
-    EXPECT_EQ(fileLines(seq)[8], "r 0 3D9.1BF0000003 cc.J.U"); // no transport at cc
+    EXPECT_EQ(seq[8], "r 0 3D9.1BF0000003 cc.J.U"); // no transport at cc
 
     settings.setBool(ZandorSettings::SampTransSwitch, false);
     process("run1");
-    EXPECT_EQ(fileLines(seq)[0], "r 0 3D9.1BF0000001 bb.J.S");
+    seq = fileLines(out("run1.seq"));
+    ASSERT_FALSE(seq.empty());
+    EXPECT_EQ(seq[0], "r 0 3D9.1BF0000001 bb.J.S");
 }
 
 TEST_F(RunProcessorTest, AdultModeCutoffs) {
@@ -695,7 +715,9 @@ TEST_F(RunProcessorTest, AdultModeCutoffs) {
     EXPECT_FALSE(flag("3D9.1BF0000002", ZDErrors::BeforeResidualizationCutoff));
     // A juvenile detection in the year after the migration year.
     EXPECT_TRUE(flag("3D9.1BF0000003", ZDErrors::JuvenileAfterMigrationYear));
-    EXPECT_EQ(fileLines(out("run1.seq"))[3], "t 0 3D9.1BF0000001 aa.A.R");
+    std::vector<std::string> seq = fileLines(out("run1.seq"));
+    ASSERT_GT(seq.size(), 3u);
+    EXPECT_EQ(seq[3], "t 0 3D9.1BF0000001 aa.A.R");
 
     // The same fish outside adult mode: neither flag, and every stage juvenile.
     s.setBool(ZandorSettings::AdultModeSwitch, false);
@@ -704,7 +726,9 @@ TEST_F(RunProcessorTest, AdultModeCutoffs) {
         EXPECT_FALSE(flag(tag, ZDErrors::BeforeResidualizationCutoff)) << tag;
         EXPECT_FALSE(flag(tag, ZDErrors::JuvenileAfterMigrationYear)) << tag;
     }
-    EXPECT_EQ(fileLines(out("run1.seq"))[1], "s 0 3D9.1BF0000001 aa.J.R");
+    seq = fileLines(out("run1.seq"));
+    ASSERT_GT(seq.size(), 1u);
+    EXPECT_EQ(seq[1], "s 0 3D9.1BF0000001 aa.J.R");
 }
 
 TEST_F(RunProcessorTest, ByteProgressOverLargeFiles) {
@@ -777,8 +801,8 @@ TEST_F(RunProcessorTest, AReadErrorEndsThePassNamingTheFileAndLine) {
     std::istream file(&buffer);
     TagTable table;
     HistorySiteList sites;
-    processor.setPass(passOf("run1"));
-    EXPECT_EQ(processor.processObservations(file, table, sites), 0);
+    EXPECT_EQ(RunProcessorSteps::processObservations(processor, passOf("run1"), file, table, sites),
+              0);
     EXPECT_TRUE(processor.isCanceled());
     EXPECT_NE(processor.errorText.find("at line 3"), std::string::npos) << processor.errorText;
     // The fish read before the error are not written as if they were all.
