@@ -555,17 +555,27 @@ TEST_F(RunProcessorTest, RecaptureAndMortalityRules) {
             << c.mort << c.recap;
     }
 
-    // The earliest event wins over both files: a mortality at km 450 (column bb) before a
-    // recapture at km 550 (column aa).
-    writeFile(data("run1.mrt"), tag + ",2012-05-01 09:00:00,RCP1,450\n");
-    writeFile(data("run1.rcp"), tag + ",2012-05-03 09:00:00,RCP1,550\n");
-    process("run1");
-    EXPECT_EQ(lineOf(out("run1.ch"), tag), tag + " 1 0 2 0 130");
-    // The other way round, the recapture is the removal.
-    writeFile(data("run1.mrt"), tag + ",2012-05-03 09:00:00,RCP1,450\n");
-    writeFile(data("run1.rcp"), tag + ",2012-05-01 09:00:00,RCP1,550\n");
-    process("run1");
-    EXPECT_EQ(lineOf(out("run1.ch"), tag), tag + " 1 2 0 0 130");
+    // Where the removal is placed: km 450 is column bb, km 550 column aa.
+    struct Placed {
+        std::string mort, recap;
+        std::string codes;
+    };
+    const std::vector<Placed> placed = {
+        // The earliest event wins over both files: the mortality...
+        {tag + ",2012-05-01 09:00:00,RCP1,450\n", tag + ",2012-05-03 09:00:00,RCP1,550\n",
+         " 1 0 2 0 130"},
+        // ... or the recapture.
+        {tag + ",2012-05-03 09:00:00,RCP1,450\n", tag + ",2012-05-01 09:00:00,RCP1,550\n",
+         " 1 2 0 0 130"},
+        // A row's own river km at a site that has none.
+        {"", tag + ",2012-05-03 09:00:00,NOKM,450\n", " 1 0 2 0 130"},
+    };
+    for (const Placed& c : placed) {
+        writeFile(data("run1.mrt"), c.mort);
+        writeFile(data("run1.rcp"), c.recap);
+        process("run1");
+        EXPECT_EQ(lineOf(out("run1.ch"), tag), tag + c.codes) << c.mort << c.recap;
+    }
 }
 
 TEST_F(RunProcessorTest, ReleaseDatesAndUnknownTags) {
@@ -729,6 +739,26 @@ TEST_F(RunProcessorTest, AdultModeCutoffs) {
     seq = fileLines(out("run1.seq"));
     ASSERT_GT(seq.size(), 1u);
     EXPECT_EQ(seq[1], "s 0 3D9.1BF0000001 aa.J.R");
+}
+
+// Every switch acts in the screen (FishScreenTest); here one of them comes from the run
+// settings, both ways.
+TEST_F(RunProcessorTest, AScreeningSwitchOfTheRunSettingsReachesTheScreen) {
+    // An adult on the ladder of the upper dam in its migration year: a minijack.
+    const std::string tag = "3D9.1BF0000001";
+    settings.setBool(ZandorSettings::AdultModeSwitch, true);
+    settings.set(ZandorSettings::MigrationYear, "2012");
+    writeFile(data("run1.obs"),
+              tag + ",OBSA,2012-04-25 08:00:00,01\n" + tag + ",OBSA,2012-09-01 08:00:00,05\n");
+    for (const bool removeJacks : {true, false}) {
+        SCOPED_TRACE(removeJacks ? "removeJacks on" : "removeJacks off");
+        settings.setBool(ZandorSettings::RemoveJacks, removeJacks);
+        process("run1");
+        std::vector<int> minijack(ZDErrors::NumCodes, 0);
+        minijack[ZDErrors::Minijack] = 1;
+        EXPECT_EQ(errorFlags(out("run1.err"), tag), removeJacks ? minijack : std::vector<int>());
+        EXPECT_EQ(lineOf(out("run1.ch"), tag).empty(), removeJacks);
+    }
 }
 
 TEST_F(RunProcessorTest, ByteProgressOverLargeFiles) {
