@@ -427,6 +427,7 @@ TEST_F(RunProcessorTest, OtherLayouts) {
     s.set(ZandorSettings::OutputFormat, "TALLEN");
     process("run1");
     ch = fileLines(out("run1.ch"));
+    ASSERT_FALSE(ch.empty());
     EXPECT_EQ(from("Dravo2"), ch.end());
     EXPECT_EQ(from("#  2: Release Site"), ch.end());
     EXPECT_NE(from("#  2: Upper Dam (J)"), ch.end());
