@@ -105,89 +105,93 @@ protected:
     }
 };
 
-const std::vector<Detection> twoDams = {{"mc", J, R, at(2011, 5, 1)}, {"bv", J, R, at(2011, 5, 5)}};
+using Detections = std::vector<Detection>;
+
+// The histories the rules act on. The juvenile part starts at mc in May 2011.
+const Detections twoDams = {{"mc", J, R, at(2011, 5, 1)}, {"bv", J, R, at(2011, 5, 5)}};
+// An adult in the migration year itself: no ocean year, a minijack.
+const Detections minijack = {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2011, 9, 1)}};
+// A juvenile in the year after the migration year.
+const Detections residualizer = {{"mc", J, R, at(2011, 5, 1)}, {"bv", J, R, at(2012, 5, 5)}};
+// R, S, R at one dam: merged by river km the S stands, merged by site the last R.
+const Detections sampledBetween = {{"mc", J, R, at(2011, 5, 1)},
+                                   {"mc", J, S, at(2011, 5, 2)},
+                                   {"mc", J, R, at(2011, 5, 3)},
+                                   {"bv", J, R, at(2011, 5, 5)}};
+// An adult that fell back over a dam before its last ascent.
+const Detections fellBack = {{"mc", J, R, at(2011, 5, 1)},   {"bo", A, R, at(2012, 6, 1)},
+                             {"mca", A, R, at(2012, 6, 5)},  {"bo", A, R, at(2012, 6, 10)},
+                             {"mca", A, R, at(2012, 6, 15)}, {"gra", A, R, at(2012, 6, 20)}};
+// Released at the first dam and sampled there, not returned to the river.
+const Detections notReturned = {{"mc", J, S, at(2011, 5, 1)}, {"bv", J, R, at(2011, 5, 5)}};
+const Detections sampledAtTransport = {{"mc", J, S, at(2011, 5, 1)}};
+const Detections adultAfterOneYear = {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2012, 6, 1)}};
+const Detections adultAfterTwoYears = {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2013, 6, 1)}};
+const Detections unknownAtJd = {{"jd", J, U, at(2011, 5, 1)}};
+// The last hour before the residualization cut-off, 1 July after the migration year.
+const Detections beforeCutoff = {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2012, 6, 30, 23)}};
+const Detections ofNoKnownStage = {{"mc", J, R, at(2011, 5, 1)}, {"bo", Unk, R, at(2012, 6, 1)}};
+const Detections unknownStageInSeptember = {{"mc", Unk, R, at(2011, 9, 1)}};
+// With the steelhead year an adult seen before July has one ocean year less.
+const Detections adultInJune = {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2012, 6, 15)}};
+const Detections singleHits = {
+    {"mc", J, R, at(2011, 5, 1)}, {"mc", J, R, at(2011, 5, 1, 13)}, {"bv", J, R, at(2011, 5, 5)}};
 
 TEST_F(FishScreenTest, EverySwitchBothWays) {
     using P = PassSettings;
+    const double cutoff = at(2012, 7, 1, 0);
     const std::vector<ScreenCase> cases = {
         {"the default pass", [](P&) {}, twoDams, {}, " 1 0 1 0"},
 
-        // A minijack: an adult detection in the migration year, with no ocean year.
-        {"removeJacks on",
-         [](P& p) { adult(p); },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2011, 9, 1)}},
-         {ZDErrors::Minijack},
-         ""},
+        {"removeJacks on", [](P& p) { adult(p); }, minijack, {ZDErrors::Minijack}, ""},
         {"removeJacks off",
-         [](P& p) { adult(p); p.removeJacks = false; },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2011, 9, 1)}},
+         [](P& p) {
+             adult(p);
+             p.removeJacks = false;
+         },
+         minijack,
          {},
          " 1 0 0 0 1 0 0"},
 
-        // A juvenile detection in the year after the migration year.
         {"removeResidualizers on",
          [](P& p) { adult(p); },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bv", J, R, at(2012, 5, 5)}},
+         residualizer,
          {ZDErrors::JuvenileAfterMigrationYear},
          ""},
         {"removeResidualizers off",
-         [](P& p) { adult(p); p.removeResidualizers = false; },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bv", J, R, at(2012, 5, 5)}},
+         [](P& p) {
+             adult(p);
+             p.removeResidualizers = false;
+         },
+         residualizer,
          {},
          " 1 0 1 0 0 0 0"},
 
-        // R, S, R at one dam: merged by river km the S stands, merged by site the last R.
-        {"removalTrumpsSwitch on",
-         [](P&) {},
-         {{"mc", J, R, at(2011, 5, 1)},
-          {"mc", J, S, at(2011, 5, 2)},
-          {"mc", J, R, at(2011, 5, 3)},
-          {"bv", J, R, at(2011, 5, 5)}},
-         {},
-         " 2 0 0 0"},
+        {"removalTrumpsSwitch on", [](P&) {}, sampledBetween, {}, " 2 0 0 0"},
         {"removalTrumpsSwitch off",
          [](P& p) { p.removalTrumps = false; },
-         {{"mc", J, R, at(2011, 5, 1)},
-          {"mc", J, S, at(2011, 5, 2)},
-          {"mc", J, R, at(2011, 5, 3)},
-          {"bv", J, R, at(2011, 5, 5)}},
+         sampledBetween,
          {},
          " 1 0 1 0"},
 
-        // An adult that fell back over a dam before its last ascent: kept whole, the
-        // history goes downstream and is out of sequence; only the last ascent is in order.
+        // Kept whole, the adult part goes downstream and is out of sequence; the last ascent
+        // alone is in order.
         {"anyRouteSwitch on",
-         [](P& p) { adult(p); p.anyRoute = true; },
-         {{"mc", J, R, at(2011, 5, 1)},
-          {"bo", A, R, at(2012, 6, 1)},
-          {"mca", A, R, at(2012, 6, 5)},
-          {"bo", A, R, at(2012, 6, 10)},
-          {"mca", A, R, at(2012, 6, 15)},
-          {"gra", A, R, at(2012, 6, 20)}},
+         [](P& p) {
+             adult(p);
+             p.anyRoute = true;
+         },
+         fellBack,
          {ZDErrors::OutOfSequence},
          ""},
-        {"anyRouteSwitch off",
-         [](P& p) { adult(p); },
-         {{"mc", J, R, at(2011, 5, 1)},
-          {"bo", A, R, at(2012, 6, 1)},
-          {"mca", A, R, at(2012, 6, 5)},
-          {"bo", A, R, at(2012, 6, 10)},
-          {"mca", A, R, at(2012, 6, 15)},
-          {"gra", A, R, at(2012, 6, 20)}},
-         {},
-         " 1 0 0 0 1 1 1"},
+        {"anyRouteSwitch off", [](P& p) { adult(p); }, fellBack, {}, " 1 0 0 0 1 1 1"},
 
-        // Released at the first dam and sampled there, not returned to the river.
         {"siteRel on",
          [](P& p) { p.siteRel = true; },
-         {{"mc", J, S, at(2011, 5, 1)}, {"bv", J, R, at(2011, 5, 5)}},
+         notReturned,
          {ZDErrors::NotReturnedToRiver},
          ""},
-        {"siteRel off",
-         [](P&) {},
-         {{"mc", J, S, at(2011, 5, 1)}, {"bv", J, R, at(2011, 5, 5)}},
-         {},
-         " 2 0 0 0"},
+        {"siteRel off", [](P&) {}, notReturned, {}, " 2 0 0 0"},
         {"siteRel on, returned to the river: the first site is no column",
          [](P& p) { p.siteRel = true; },
          twoDams,
@@ -220,15 +224,14 @@ TEST_F(FishScreenTest, EverySwitchBothWays) {
 
         // A sample at a transport site: under "TALLEN" a transport is written "3".
         {"sampTransSwitch on",
-         [](P& p) { p.tallen = true; p.sampTrans = true; },
-         {{"mc", J, S, at(2011, 5, 1)}},
+         [](P& p) {
+             p.tallen = true;
+             p.sampTrans = true;
+         },
+         sampledAtTransport,
          {},
          " 3 0 0 0"},
-        {"sampTransSwitch off",
-         [](P& p) { p.tallen = true; },
-         {{"mc", J, S, at(2011, 5, 1)}},
-         {},
-         " 2 0 0 0"},
+        {"sampTransSwitch off", [](P& p) { p.tallen = true; }, sampledAtTransport, {}, " 2 0 0 0"},
         {"a transport away from a transport site is unknown",
          [](P& p) { p.tallen = true; },
          {{"jd", J, T, at(2011, 5, 1)}},
@@ -237,103 +240,100 @@ TEST_F(FishScreenTest, EverySwitchBothWays) {
 
         // Adult columns by ocean years: two years at sea are "B".
         {"TALLEN",
-         [](P& p) { adult(p); p.tallen = true; },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2013, 6, 1)}},
+         [](P& p) {
+             adult(p);
+             p.tallen = true;
+         },
+         adultAfterTwoYears,
          {},
          " 1 0 0 0 B 0 0"},
-        {"not TALLEN",
-         [](P& p) { adult(p); },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2013, 6, 1)}},
-         {},
-         " 1 0 0 0 1 0 0"},
-        {"unknownSwitch on",
-         [](P& p) { p.unknownSwitch = true; },
-         {{"jd", J, U, at(2011, 5, 1)}},
-         {},
-         " 0 U 0 0"},
-        {"unknownSwitch off", [](P&) {}, {{"jd", J, U, at(2011, 5, 1)}}, {}, " 0 2 0 0"},
+        {"not TALLEN", [](P& p) { adult(p); }, adultAfterTwoYears, {}, " 1 0 0 0 1 0 0"},
+        {"unknownSwitch on", [](P& p) { p.unknownSwitch = true; }, unknownAtJd, {}, " 0 U 0 0"},
+        {"unknownSwitch off", [](P&) {}, unknownAtJd, {}, " 0 2 0 0"},
 
         // Adult mode keeps an adult detection adult; without it every stage is juvenile.
-        {"adult mode on",
-         [](P& p) { adult(p); },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2012, 6, 1)}},
-         {},
-         " 1 0 0 0 1 0 0"},
+        {"adult mode on", [](P& p) { adult(p); }, adultAfterOneYear, {}, " 1 0 0 0 1 0 0"},
         {"adult mode off",
-         [](P& p) { adult(p); p.adultMode = false; },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2012, 6, 1)}},
+         [](P& p) {
+             adult(p);
+             p.adultMode = false;
+         },
+         adultAfterOneYear,
          {},
          " 1 0 1 0 0 0 0"},
 
-        // The residualization cut-off, 1 July after the migration year.
         {"cut-off check on, before the cut-off",
-         [](P& p) { adult(p); p.cutoffCheck = true; p.residualCutoff = at(2012, 7, 1, 0); },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2012, 6, 30, 23)}},
+         [cutoff](P& p) {
+             adult(p);
+             p.cutoffCheck = true;
+             p.residualCutoff = cutoff;
+         },
+         beforeCutoff,
          {ZDErrors::BeforeResidualizationCutoff},
          ""},
         {"cut-off check on, at the cut-off",
-         [](P& p) { adult(p); p.cutoffCheck = true; p.residualCutoff = at(2012, 7, 1, 0); },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2012, 7, 1, 0)}},
+         [cutoff](P& p) {
+             adult(p);
+             p.cutoffCheck = true;
+             p.residualCutoff = cutoff;
+         },
+         {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, cutoff}},
          {},
          " 1 0 0 0 1 0 0"},
         {"cut-off check off",
-         [](P& p) { adult(p); p.residualCutoff = at(2012, 7, 1, 0); },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2012, 6, 30, 23)}},
+         [cutoff](P& p) {
+             adult(p);
+             p.residualCutoff = cutoff;
+         },
+         beforeCutoff,
          {},
          " 1 0 0 0 1 0 0"},
 
         // A detection of no known stage takes one from the cut-offs, else stays unknown.
         {"migration year: after it an unknown stage is adult",
          [](P& p) { adult(p); },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", Unk, R, at(2012, 6, 1)}},
+         ofNoKnownStage,
          {},
          " 1 0 0 0 1 0 0"},
         {"no migration year: the stage stays unknown",
-         [](P& p) { adult(p); p.cutoffs.migrationYear = -1; },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", Unk, R, at(2012, 6, 1)}},
+         [](P& p) {
+             adult(p);
+             p.cutoffs.migrationYear = -1;
+         },
+         ofNoKnownStage,
          {ZDErrors::StageUnknown},
          ""},
         {"juvenile cut-off after the detection: juvenile",
          [](P& p) {
-             adult(p); p.cutoffs.migrationYear = -1; p.cutoffs.juvenileCutoff = at(2011, 10, 1);
+             adult(p);
+             p.cutoffs.migrationYear = -1;
+             p.cutoffs.juvenileCutoff = at(2011, 10, 1);
          },
-         {{"mc", Unk, R, at(2011, 9, 1)}},
+         unknownStageInSeptember,
          {},
          " 1 0 0 0 0 0 0"},
         {"juvenile cut-off before the detection: an adult of no ocean year",
          [](P& p) {
-             adult(p); p.cutoffs.migrationYear = -1; p.cutoffs.juvenileCutoff = at(2011, 8, 1);
+             adult(p);
+             p.cutoffs.migrationYear = -1;
+             p.cutoffs.juvenileCutoff = at(2011, 8, 1);
          },
-         {{"mc", Unk, R, at(2011, 9, 1)}},
+         unknownStageInSeptember,
          {ZDErrors::Minijack},
          ""},
-        // With the steelhead year an adult seen before July has one ocean year less.
         {"useSteelheadYear on",
-         [](P& p) { adult(p); p.cutoffs.useSteelheadYear = true; },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2012, 6, 15)}},
+         [](P& p) {
+             adult(p);
+             p.cutoffs.useSteelheadYear = true;
+         },
+         adultInJune,
          {ZDErrors::Minijack},
          ""},
-        {"useSteelheadYear off",
-         [](P& p) { adult(p); },
-         {{"mc", J, R, at(2011, 5, 1)}, {"bo", A, R, at(2012, 6, 15)}},
-         {},
-         " 1 0 0 0 1 0 0"},
+        {"useSteelheadYear off", [](P& p) { adult(p); }, adultInJune, {}, " 1 0 0 0 1 0 0"},
 
         // Single-coil detections are dropped unless the switch keeps them.
-        {"singleCoilSwitch off",
-         [](P& p) { p.singleCoil = false; },
-         {{"mc", J, R, at(2011, 5, 1)},
-          {"mc", J, R, at(2011, 5, 1, 13)},
-          {"bv", J, R, at(2011, 5, 5)}},
-         {},
-         " 1 0 0 0"},
-        {"singleCoilSwitch on",
-         [](P&) {},
-         {{"mc", J, R, at(2011, 5, 1)},
-          {"mc", J, R, at(2011, 5, 1, 13)},
-          {"bv", J, R, at(2011, 5, 5)}},
-         {},
-         " 1 0 1 0"},
+        {"singleCoilSwitch off", [](P& p) { p.singleCoil = false; }, singleHits, {}, " 1 0 0 0"},
+        {"singleCoilSwitch on", [](P&) {}, singleHits, {}, " 1 0 1 0"},
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.label);
