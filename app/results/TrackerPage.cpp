@@ -380,8 +380,9 @@ void TrackerPage::trackRunRecordEvents(QTextCursor& cursor, const RunInfoDocumen
     const std::vector<TrackerEvent> kept = events.take();
     const std::size_t shown = budget.take(matched, kept.size());
     writeShownCount(cursor, matched, shown,
-                    QStringLiteral(": each site's first and last, then "
-                                   "the earliest of the rest."));
+                    shown == 0 ? QStringLiteral(".")
+                               : QStringLiteral(": each site's first and last, then the "
+                                                "earliest of the rest."));
     if (shown == 0)
         return;
     cursor.insertBlock(f.paragraph);
