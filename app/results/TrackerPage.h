@@ -1,11 +1,13 @@
 #pragma once
 // The tag tracker page of the Results Manager (tab "tracker"): everything the files of the
-// group say about one PIT tag, built only when the user asks (Go, or the details check
-// box), never by the stale marking. The list of codes keeps the tags tracked recently.
-// GUI thread; a page of the Results Manager's tab widget. The searches, the events and the
-// rows come from results/ (LineSearch, TrackerEvent, ShownEvents, CaptureHistoryTable,
-// TrackerRowBudget); the page lays them out, letting events through while it builds: a new
-// request ends the build in progress at its next pause.
+// group say about one PIT tag, built only when the user asks (Go, Enter in the tag field, or
+// the details check box), never by the stale marking, which only has a line above the
+// report say when the group or its files are no longer those it shows. The list of codes
+// keeps the tags tracked recently. GUI thread; a page of the Results Manager's tab widget.
+// The searches, the events and the rows come from results/ (LineSearch, TrackerEvent,
+// ShownEvents, CaptureHistoryTable, TrackerRowBudget, FileStamps); the page lays them out,
+// letting events through while it builds: a new request ends the build in progress at its
+// next pause.
 #include "app/results/ResultsPage.h"
 
 #include "results/FileStamps.h"
