@@ -99,8 +99,8 @@ private:
     // Observations, and each fish handed to the screen and written.
     int processObservations(std::istream& file, TagTable& table, const HistorySiteList& sites);
     bool finishFish(FishHistory& history, const HistorySiteList& sites, ZDErrors& errors);
-    // What the screen meets: the sequence file's stages, the censoring warning, the date lines
-    // of a fish that passed.
+    // What the screen meets: the sequence file's stages (and at 's' the detections left without
+    // a stage), the censoring warning, the date lines of a fish that passed.
     void stage(const FishHistory& history, char letter) override;
     void censored(const FishHistory& history, const HistoryEvent& transport) override;
     void passed(const FishHistory& history) override;
@@ -147,7 +147,10 @@ private:
     ZDPassOutputs outputs;
     std::atomic<char>* cancelFlag;
     bool covariatesMissingFlag = false;
-    int numCovariates = -1;           // of the first good row of the tagging file being read
+    int numCovariates = -1; // of the first good row of the tagging file being read
+    // Detections and recaptures of the pass left with an unknown stage in adult mode for want
+    // of a cut-off.
+    long long unknownStageDetections = 0;
     PassSettings pass;                // the pass under way
     std::optional<FishScreen> screen; // of the pass under way, over `pass`
     std::string obsPath_;             // the interrogation file being read, for its read errors

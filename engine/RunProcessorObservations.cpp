@@ -4,6 +4,7 @@
 #include "config/DateTime.h"
 #include "config/DetectorSpec.h"
 #include "config/Site.h"
+#include "config/Stage.h"
 #include "config/TextHelpers.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
@@ -153,6 +154,13 @@ bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites
 
 void RunProcessor::stage(const FishHistory& history, char letter) {
     outputs.seqOutput->writeStage(history, letter);
+    // With its stages: without a cut-off only the detectors give stages in adult mode, and the
+    // pass says how often they did not.
+    if (letter == 's' && pass.adultMode && pass.cutoffs.juvenileCutoff == -1 &&
+        pass.cutoffs.migrationYear == -1)
+        unknownStageDetections +=
+            std::count_if(history.events.begin(), history.events.end(),
+                          [](const HistoryEvent& e) { return e.stage == Stage::Unknown; });
 }
 
 void RunProcessor::censored(const FishHistory& history, const HistoryEvent& transport) {
