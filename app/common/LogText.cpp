@@ -149,12 +149,18 @@ void LogText::addLine(const char* text, std::size_t length, bool ascii) {
         blocks.back().firstChar = firstChar;
     }
     Block& block = blocks.back();
+    if (block.ascii && !ascii) {
+        // The lines so far were ASCII: their characters are their bytes.
+        for (int n = block.firstLine; n < lineCount(); ++n)
+            block.charStarts.push_back(spans[std::size_t(n)].offset);
+        block.ascii = false;
+    }
+    if (!block.ascii)
+        block.charStarts.push_back(static_cast<quint32>(block.chars));
     spans.push_back({static_cast<quint32>(blocks.size() - 1),
-                     static_cast<quint32>(block.bytes.size()), static_cast<quint32>(length),
-                     static_cast<quint32>(block.chars)});
+                     static_cast<quint32>(block.bytes.size()), static_cast<quint32>(length)});
     block.bytes.append(text, length);
     block.bytes.push_back('\n');
-    block.ascii = block.ascii && ascii;
     block.chars += (ascii ? quint32(length) : utf16Length(text, length)) + 1;
 }
 
@@ -179,11 +185,16 @@ int LogText::lineLength(int number) const {
         return 0;
     const Span& span = spans[std::size_t(number)];
     const Block& block = blocks[span.block];
-    const qint64 next =
-        std::size_t(number) + 1 < spans.size() && spans[std::size_t(number) + 1].block == span.block
-            ? spans[std::size_t(number) + 1].charStart
-            : block.chars;
-    return static_cast<int>(next - span.charStart - 1);
+    if (block.ascii)
+        return static_cast<int>(span.length);
+    const qint64 next = number < lastLineOf(span.block) ? charStart(number + 1) : block.chars;
+    return static_cast<int>(next - charStart(number) - 1);
+}
+
+quint32 LogText::charStart(int line) const {
+    const Span& span = spans[std::size_t(line)];
+    const Block& block = blocks[span.block];
+    return block.ascii ? span.offset : block.charStarts[std::size_t(line - block.firstLine)];
 }
 
 LogText::Position LogText::end() const {
@@ -262,8 +273,8 @@ qint64 LogText::offsetOf(Position position) const {
     if (isEmpty())
         return 0;
     position = clamped(position);
-    const Span& span = spans[std::size_t(position.line)];
-    return blocks[span.block].firstChar + span.charStart + position.index;
+    return blocks[spans[std::size_t(position.line)].block].firstChar + charStart(position.line) +
+           position.index;
 }
 
 LogText::Position LogText::positionAt(qint64 offset) const {
@@ -276,12 +287,15 @@ LogText::Position LogText::positionAt(qint64 offset) const {
                          [](qint64 at, const Block& b) { return at < b.firstChar; }) -
         1;
     const auto within = static_cast<quint32>(offset - block->firstChar);
-    const auto first = spans.begin() + block->firstLine;
-    const auto last = spans.begin() + lastLineOf(std::size_t(block - blocks.begin())) + 1;
-    const auto after = std::upper_bound(
-        first, last, within, [](quint32 at, const Span& span) { return at < span.charStart; });
-    const auto number = static_cast<int>(after - spans.begin()) - 1;
-    return {number, static_cast<int>(within - spans[std::size_t(number)].charStart)};
+    int number = 0;
+    if (block->ascii) {
+        number = lineAt(std::size_t(block - blocks.begin()), within);
+    } else {
+        const auto after =
+            std::upper_bound(block->charStarts.begin(), block->charStarts.end(), within);
+        number = block->firstLine + static_cast<int>(after - block->charStarts.begin()) - 1;
+    }
+    return {number, static_cast<int>(within - charStart(number))};
 }
 
 LogText::Position LogText::characterBefore(const Position& position) const {

@@ -1,10 +1,11 @@
 #pragma once
 // The text of the status window's lines, kept compactly: UTF-8, one line after another in
-// large blocks, each line followed by a '\n'. Beside each line it keeps where the line starts
-// counted in characters (UTF-16 code units, as QString counts), so that a place in the whole
-// text converts to a line and an index, and back, without reading any line: the accessible
-// text of the view reads by such places. The whole text is the lines, each after the first
-// on a line of its own. No widgets; used by one thread at a time; owned by its view.
+// large blocks, each line followed by a '\n'. A place in the whole text, counted in
+// characters (UTF-16 code units, as QString counts), converts to a line and an index and
+// back without reading any line, as the accessible text of the view reads by such places:
+// in a block of ASCII a line's bytes are its characters; a block with other characters
+// keeps where each of its lines starts in characters. The whole text is the lines, each after the
+// first on a line of its own. No widgets; used by one thread at a time; owned by its view.
 #include <QString>
 
 #include <algorithm>
@@ -77,13 +78,11 @@ public:
     bool find(const QString& text, Position from, bool backward, Position* match) const;
 
 private:
-    // Where a line's UTF-8 text lies in its block, and where it starts in characters counted
-    // from the block's first line.
+    // Where a line's UTF-8 text lies in its block.
     struct Span {
         quint32 block;
         quint32 offset;
         quint32 length;
-        quint32 charStart;
     };
     struct Block {
         std::string bytes;
@@ -91,10 +90,14 @@ private:
         int firstLine = 0;
         qint64 firstChar = 0; // characters before the block, line breaks counted
         qint64 chars = 0;     // its characters, the break after each line counted
+        // Beyond ASCII: where each line starts in characters, counted from the block's start.
+        std::vector<quint32> charStarts;
     };
 
     void addLine(const char* text, std::size_t length, bool ascii);
     int lastLineOf(std::size_t block) const;
+    // Where the line starts in characters, counted from its block's start.
+    quint32 charStart(int line) const;
     // The line whose text holds the byte at `offset` of the block.
     int lineAt(std::size_t block, std::size_t offset) const;
 

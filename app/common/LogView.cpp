@@ -27,6 +27,8 @@ constexpr qreal margin = 4;
 // longer line they are kept until the width changes.
 constexpr int shortLine = 4096;
 constexpr std::size_t shortLinesKept = 512;
+// Lines between two marks of the scroll bar's rows.
+constexpr int rowMarkLines = 4096;
 
 int clampedOffset(qint64 offset) {
     return static_cast<int>(std::min<qint64>(offset, INT_MAX));
@@ -86,10 +88,8 @@ void LogView::appendText(const QString& text) {
     const Position oldEnd = log.end();
     const int first = log.lineCount();
     log.append(text);
-    for (int n = first; n < log.lineCount(); ++n) {
-        rowStarts.push_back(rowTotal);
-        rowTotal += quint32(rowsForLength(log.lineLength(n)));
-    }
+    for (int n = first; n < log.lineCount(); ++n)
+        countRows(n);
     updateScrollRange();
     if (atEnd)
         setTop(endTop);
@@ -109,7 +109,7 @@ void LogView::clear() {
     const QString removed =
         QAccessible::isActive() && !log.isEmpty() ? log.toPlainText() : QString();
     log.clear();
-    rowStarts.clear();
+    rowMarks.clear();
     rowTotal = 0;
     rowCache.clear();
     shortRowLines.clear();
@@ -224,10 +224,17 @@ int LogView::rowsForLength(int length) const {
     return std::max(1, (length + charactersPerRow - 1) / charactersPerRow);
 }
 
-int LogView::estimatedRows(int line) const {
-    const quint32 next =
-        std::size_t(line) + 1 < rowStarts.size() ? rowStarts[std::size_t(line) + 1] : rowTotal;
-    return static_cast<int>(next - rowStarts[std::size_t(line)]);
+void LogView::countRows(int line) {
+    if (line % rowMarkLines == 0)
+        rowMarks.push_back(rowTotal);
+    rowTotal += rowsForLength(log.lineLength(line));
+}
+
+qint64 LogView::rowsBefore(int line) const {
+    qint64 rows = rowMarks[std::size_t(line / rowMarkLines)];
+    for (int n = line / rowMarkLines * rowMarkLines; n < line; ++n)
+        rows += estimatedRows(n);
+    return rows;
 }
 
 void LogView::relayout() {
@@ -241,13 +248,10 @@ void LogView::relayout() {
     layoutWidth = textWidth();
     const qreal charWidth = std::max<qreal>(1, QFontMetricsF(font()).averageCharWidth());
     charactersPerRow = std::max(1, int(layoutWidth / charWidth));
-    rowStarts.clear();
-    rowStarts.reserve(std::size_t(lineCount()));
+    rowMarks.clear();
     rowTotal = 0;
-    for (int n = 0; n < lineCount(); ++n) {
-        rowStarts.push_back(rowTotal);
-        rowTotal += quint32(rowsForLength(log.lineLength(n)));
-    }
+    for (int n = 0; n < lineCount(); ++n)
+        countRows(n);
     top.row = !isEmpty() && isVisible() ? rowsOf(top.line)->rowOf(topIndex) : 0;
 }
 
@@ -345,20 +349,26 @@ int LogView::valueOf(const Row& row) const {
     qint64 within = 0;
     if (row.row > 0 && units > 1)
         within = std::min<qint64>(units - 1, qint64(row.row) * units / rowsOf(row.line)->count());
-    return clampedOffset(rowStarts[std::size_t(row.line)] + within);
+    return clampedOffset(rowsBefore(row.line) + within);
 }
 
 LogView::Row LogView::rowOfValue(int value) const {
     if (isEmpty() || value >= verticalScrollBar()->maximum())
         return endTop;
-    const auto after =
-        std::upper_bound(rowStarts.begin(), rowStarts.end(), quint32(std::max(0, value)));
-    Row row{static_cast<int>(after - rowStarts.begin()) - 1, 0};
-    const qint64 within = value - qint64(rowStarts[std::size_t(row.line)]);
-    if (within > 0) {
+    value = std::max(0, value);
+    const auto mark = std::upper_bound(rowMarks.begin(), rowMarks.end(), qint64(value)) - 1;
+    Row row{static_cast<int>(mark - rowMarks.begin()) * rowMarkLines, 0};
+    qint64 before = *mark;
+    for (; row.line + 1 < lineCount(); ++row.line) {
+        const int rows = estimatedRows(row.line);
+        if (before + rows > value)
+            break;
+        before += rows;
+    }
+    if (value > before) {
         const int count = rowsOf(row.line)->count();
-        row.row =
-            static_cast<int>(std::min<qint64>(count - 1, within * count / estimatedRows(row.line)));
+        row.row = static_cast<int>(
+            std::min<qint64>(count - 1, (value - before) * count / estimatedRows(row.line)));
     }
     return endTop < row ? endTop : row;
 }

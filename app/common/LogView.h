@@ -142,7 +142,10 @@ private:
     void setTop(Row row);
     int valueOf(const Row& row) const;
     Row rowOfValue(int value) const;
-    int estimatedRows(int line) const;
+    int estimatedRows(int line) const { return rowsForLength(log.lineLength(line)); }
+    // The scroll bar's rows before the line.
+    qint64 rowsBefore(int line) const;
+    void countRows(int line);
     // The scroll bar's rows of a line of that length.
     int rowsForLength(int length) const;
     // Keeps the view at the end when it was there, else at its top, after a change of size.
@@ -166,9 +169,10 @@ private:
 
     LogText log;
     Row top;
-    Row endTop;                     // the top when the view shows the end
-    std::vector<quint32> rowStarts; // the scroll bar's rows before each line
-    quint32 rowTotal = 0;
+    Row endTop; // the top when the view shows the end
+    // The scroll bar's rows before every 4,096th line, and of all lines.
+    std::vector<qint64> rowMarks;
+    qint64 rowTotal = 0;
     qreal layoutWidth = 0;    // the width rows are found and the scroll bar's rows counted at
     int charactersPerRow = 1; // of the scroll bar's rows
     bool settingBar = false;  // the bar follows `top`, not the other way round

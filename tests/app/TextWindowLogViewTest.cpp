@@ -3,6 +3,7 @@
 // menu.
 #include "common/AppTest.h"
 
+#include "app/common/LogText.h"
 #include "app/common/LogView.h"
 #include "app/common/TextWindowSimple.h"
 
@@ -33,6 +34,38 @@ QString lineOfRows(int number, double rows, int rowCharacters) {
 }
 
 } // namespace
+
+// Places in the whole text convert to lines and indexes and back as in the text joined into
+// one string: in blocks of ASCII, in blocks with other characters (one of them after lines of
+// ASCII in the same block), across the border of two blocks (4 MB of text each).
+TEST(LogTextTest, CountsPlacesAsTheJoinedText) {
+    QStringList lines;
+    for (int i = 0; i < 90000; ++i) {
+        QString line = QString("Warning: row %1 coil %2").arg(i).arg(i % 97);
+        if (i >= 30000 && i % 7 == 3)
+            line += QString::fromUtf8(" caf\xc3\xa9 \xf0\x9f\x90\x9f");
+        lines << line.leftJustified(99, '.');
+    }
+    LogText log;
+    for (int i = 0; i < lines.size(); i += 5000)
+        log.append(lines.mid(i, 5000).join('\n'));
+    const QString joined = lines.join('\n');
+    ASSERT_EQ(log.characterCount(), joined.size());
+    qint64 start = 0;
+    for (int n = 0; n < lines.size(); ++n) {
+        if (n % 997 == 0 || (n > 29990 && n < 30010) || (n > 41900 && n < 42100)) {
+            SCOPED_TRACE(n);
+            for (int index : {0, 5, int(lines[n].size())}) {
+                const LogText::Position place{n, index};
+                ASSERT_EQ(log.offsetOf(place), start + index);
+                ASSERT_EQ(log.positionAt(start + index), place);
+            }
+            ASSERT_EQ(log.lineLength(n), lines[n].size());
+            ASSERT_EQ(log.text({n, 3}, {n + 1, 4}), joined.mid(start + 3, lines[n].size() - 3 + 5));
+        }
+        start += lines[n].size() + 1;
+    }
+}
 
 class LogViewTest : public AppTest {
 protected:
