@@ -529,10 +529,8 @@ void LogView::showEvent(QShowEvent* event) {
 void LogView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        const bool atEnd = top == endTop;
-        relayout();
-        updateScrollRange();
-        setTop(atEnd ? endTop : top);
+        layoutWidth = -1; // every row again
+        refit();
     } else if (event->type() == QEvent::ActivationChange ||
                event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange) {
         viewport()->update();
@@ -626,6 +624,16 @@ void LogView::keyPressEvent(QKeyEvent* event) {
     }
     const bool extend = modifiers & Qt::ShiftModifier;
     const bool control = modifiers & Qt::ControlModifier;
+    // A caret left off screen (the view followed the end) starts again from the top row on
+    // screen, so that a key never throws the view back to where the caret was.
+    const int key = event->key();
+    const bool fromCaret = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+                           key == Qt::Key_Down ||
+                           (!control && (key == Qt::Key_Home || key == Qt::Key_End));
+    if (fromCaret && !extend && !hasSelection() && !isEmpty() && characterRect(cursor).isNull()) {
+        cursor = anchor = topRowStart();
+        goalX = -1;
+    }
     Position to = cursor;
     bool vertical = false;
     switch (event->key()) {

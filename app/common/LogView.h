@@ -148,7 +148,8 @@ private:
     void countRows(int line);
     // The scroll bar's rows of a line of that length.
     int rowsForLength(int length) const;
-    // Keeps the view at the end when it was there, else at its top, after a change of size.
+    // Keeps the view at the end when it was there, else at its top, after a change of size
+    // or font.
     void refit();
 
     // The caret moved to `to`; with `extend` the anchor stays, else it follows.

@@ -262,6 +262,23 @@ TEST_F(LogViewTest, SelectsFromTheKeyboard) {
     }
 }
 
+// While the view follows the end the caret stays where it was, off screen: an arrow then
+// starts from the top row on screen, and the view stays.
+TEST_F(LogViewTest, AnArrowFromACaretOffScreenStartsOnScreen) {
+    for (int i = 0; i < 200; ++i)
+        view->appendText(QString("line %1").arg(i));
+    const LogView::Position top = view->topRowStart();
+    ASSERT_GT(top.line, 100);
+    key(Qt::Key_Down);
+    EXPECT_EQ(view->topRowStart(), top);
+    EXPECT_EQ(place(view->cursorPosition()), place({top.line + 1, 0}));
+    // With Shift the selection goes on from the caret, wherever it is.
+    view->setCursorPosition({0, 0});
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view->selectedText(), "line 0\n");
+}
+
 // A double click selects a word, a triple click the line with its break; a drag after them
 // goes on by words and lines.
 TEST_F(LogViewTest, SelectsWordsAndLinesWithTheMouse) {
