@@ -627,6 +627,11 @@ void LogView::keyPressEvent(QKeyEvent* event) {
     // A caret left off screen (the view followed the end) starts again from the top row on
     // screen, so that a key never throws the view back to where the caret was.
     const int key = event->key();
+    if (control && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                    key == Qt::Key_PageDown)) {
+        event->ignore();
+        return;
+    }
     const bool fromCaret = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
                            key == Qt::Key_Down ||
                            (!control && (key == Qt::Key_Home || key == Qt::Key_End));
@@ -649,10 +654,6 @@ void LogView::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (control) {
-            event->ignore();
-            return;
-        }
         to = moveVertically(cursor, event->key() == Qt::Key_Up ? -1 : 1);
         vertical = true;
         break;
@@ -664,10 +665,6 @@ void LogView::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_PageDown:
     case Qt::Key_PageUp:
-        if (control) {
-            event->ignore();
-            return;
-        }
         goalX = -1;
         event->key() == Qt::Key_PageDown ? pageDown(extend) : pageUp(extend);
         return;

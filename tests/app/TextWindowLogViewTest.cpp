@@ -290,15 +290,17 @@ TEST_F(LogViewTest, SelectsWordsAndLinesWithTheMouse) {
             .toPoint();
     };
     QWidget* viewport = view->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(0, 10));
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at(0, 10));
+    const auto doubleClick = [&](const QPoint& point) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+    };
+    doubleClick(at(0, 10));
     EXPECT_EQ(view->selectedText(), "coil");
     QTest::mouseMove(viewport, at(0, 15));
     EXPECT_EQ(view->selectedText(), "coil 96");
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(0, 15));
 
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(1, 2));
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at(1, 2));
+    doubleClick(at(1, 2));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(1, 2));
     QTest::mousePress(viewport, Qt::LeftButton, {}, at(1, 2));
     EXPECT_EQ(view->selectedText(), "second line\n");
