@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -27,6 +28,13 @@ Standing standingAt(const std::string& path, bool& unnamable) {
 
 bool renamed(const std::string& from, const std::string& to) {
     return std::rename(nativeFileName(from).c_str(), nativeFileName(to).c_str()) == 0;
+}
+
+// The two entries swap their names in one step; false, with errno, when they could not (a
+// file system without the exchange gives EINVAL).
+bool exchanged(const std::string& one, const std::string& other) {
+    return ::renameat2(AT_FDCWD, nativeFileName(one).c_str(), AT_FDCWD,
+                       nativeFileName(other).c_str(), RENAME_EXCHANGE) == 0;
 }
 
 std::string folderOf(const std::string& path) {
@@ -78,14 +86,16 @@ bool PassStaging::create(std::ofstream& out, const std::string& path) {
     entry.temp = makeTemporary(path, &out);
     if (entry.temp.empty())
         return false;
+    paths.insert(path);
     entries.push_back(std::move(entry));
     return true;
 }
 
 std::string PassStaging::stagedPath(const std::string& path) const {
-    for (const Entry& entry : entries) {
-        if (entry.path == path)
-            return entry.temp;
+    // The writers ask for the file they have just staged: the last one.
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (entry->path == path)
+            return entry->temp;
     }
     return std::string();
 }
@@ -94,10 +104,13 @@ void PassStaging::removeAtCommit(const std::string& path) {
     discard(path);
     Entry entry;
     entry.path = path;
+    paths.insert(path);
     entries.push_back(std::move(entry));
 }
 
 void PassStaging::discard(const std::string& path) {
+    if (paths.erase(path) == 0)
+        return;
     const auto first = std::remove_if(entries.begin(), entries.end(), [&](const Entry& entry) {
         if (entry.path != path)
             return false;
@@ -120,6 +133,7 @@ void PassStaging::clear() {
             removeOutputFile(entry.aside);
     }
     entries.clear();
+    paths.clear();
     counter = 0;
 }
 
@@ -132,6 +146,17 @@ bool PassStaging::commitEntry(Entry& entry) {
         return true;
     if (at == Standing::Other || unnamable)
         return false;
+    if (at == Standing::Replaceable && isNew) {
+        // In one step the new file takes the name and the old one its temporary name.
+        if (exchanged(entry.temp, entry.path)) {
+            entry.aside = std::move(entry.temp);
+            entry.temp.clear();
+            entry.step = Step::Exchanged;
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+    }
     if (at == Standing::Replaceable) {
         // The old file waits under a name of the pass until every new file has its name.
         entry.aside = makeTemporary(entry.path, nullptr);
@@ -151,12 +176,15 @@ bool PassStaging::commitEntry(Entry& entry) {
 void PassStaging::undo(Entry& entry) {
     if (entry.step == Step::None)
         return;
-    if (entry.aside.empty()) {
-        removeOutputFile(entry.path); // the new file, where there was none
-    } else if (renamed(entry.aside, entry.path)) {
-        entry.aside.clear(); // the old file is back, over the new one when it had its name
-    }
+    const bool exchangedBack = entry.step == Step::Exchanged && exchanged(entry.aside, entry.path);
     entry.step = Step::None;
+    // Else the new file is back under its temporary name, which goes with the rest.
+    if (exchangedBack)
+        return;
+    if (entry.aside.empty())
+        removeOutputFile(entry.path); // the new file, where there was none
+    else if (renamed(entry.aside, entry.path))
+        entry.aside.clear(); // the old file is back, over the new one when it had its name
 }
 
 bool PassStaging::commit() {

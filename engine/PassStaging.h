@@ -19,6 +19,7 @@
 // Paths are setting text (nativeFileName makes them file names).
 #include <fstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class PassStaging {
@@ -51,7 +52,9 @@ public:
     const std::string& failure() const { return failureText; }
 
 private:
-    enum class Step { None, OldAside, Placed };
+    // What the commit did to an entry: nothing yet, the old file set aside, the new file
+    // given the name (over nothing, or with the old file set aside), or both at once.
+    enum class Step { None, OldAside, Placed, Exchanged };
     struct Entry {
         std::string path;  // the real name
         std::string temp;  // the new file; "" when the name is only to lose its old file
@@ -69,6 +72,9 @@ private:
     void clear();
 
     std::vector<Entry> entries;
+    // The paths of the entries: a combined pass of many runs stages thousands of files,
+    // each looked for when it is staged.
+    std::unordered_set<std::string> paths;
     unsigned counter = 0; // of the temporary names of the pass
     std::string failureText;
 };
