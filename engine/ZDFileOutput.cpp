@@ -74,25 +74,25 @@ bool ZDFileOutput::open(const std::string& baseName) {
 }
 
 void ZDFileOutput::closeAndRemove() {
-    if (out.is_open())
-        out.close();
-    out.clear();
-    written.clear();
-    if (staging)
-        staging->discard(fileName(base));
-    else
-        removeOutputFile(fileName(base));
+    dropFile(false);
 }
 
 void ZDFileOutput::closeLeavingNoFile() {
+    dropFile(true);
+}
+
+void ZDFileOutput::dropFile(bool oldFileToo) {
     if (out.is_open())
         out.close();
     out.clear();
     written.clear();
-    if (staging)
-        staging->removeAtCommit(fileName(base));
+    const std::string path = fileName(base);
+    if (!staging)
+        removeOutputFile(path);
+    else if (oldFileToo)
+        staging->removeAtCommit(path);
     else
-        removeOutputFile(fileName(base));
+        staging->discard(path);
 }
 
 bool ZDFileOutput::close() {

@@ -77,6 +77,9 @@ protected:
 
 private:
     bool closeStream(); // closes `out`; false when it had failed
+    // Closes the file and drops what was written of the current base name; with oldFileToo
+    // an old file of the name goes as well (with a staging, at the commit).
+    void dropFile(bool oldFileToo);
 
     OutputTarget fileTarget;
     std::string base;    // the name the writer was opened with
