@@ -11,6 +11,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -280,8 +281,19 @@ bool Settings::isDefined(int id) const {
 // ---- Run-configuration file ----
 
 std::string Settings::toXml() const {
+    // The bytes are written as they are held, Latin-1: a declaration of UTF-8 over a byte
+    // above 127 would make the file unreadable XML to any other reader. Plain ASCII is
+    // both, and keeps the declaration every stored configuration has.
+    const auto isHigh = [](char c) { return static_cast<unsigned char>(c) > 127; };
+    bool ascii = true;
+    for (const auto& entry : entries)
+        if (!entry.fixed && (std::any_of(entry.name.begin(), entry.name.end(), isHigh) ||
+                             std::any_of(entry.value.begin(), entry.value.end(), isHigh)))
+            ascii = false;
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\""));
+    doc.appendChild(
+        doc.createProcessingInstruction("xml", ascii ? "version=\"1.0\" encoding=\"UTF-8\""
+                                                     : "version=\"1.0\" encoding=\"ISO-8859-1\""));
     QDomElement root = doc.createElement("zandor");
     doc.appendChild(root);
     for (const auto& entry : entries) {
@@ -292,7 +304,7 @@ std::string Settings::toXml() const {
         element.appendChild(doc.createTextNode(latin1(entry.value)));
         root.appendChild(element);
     }
-    // Every character is one byte (Latin-1), although the declaration names UTF-8.
+    // Every character is one byte (Latin-1).
     return fromLatin1(doc.toString(1));
 }
 
@@ -459,12 +471,13 @@ bool Settings::readXmlFile(const std::string& path) {
     return readConfigText(path, text) && fromXml(text);
 }
 
-std::size_t Settings::readTextForm(std::istream& in) {
-    // Entries are added only when the whole stream could be read.
-    std::vector<std::pair<std::string, std::string>> read;
+std::vector<Settings::TextEntry> Settings::readTextForm(std::istream& in) {
+    std::vector<TextEntry> read;
     LineReader lines(in);
     std::string_view line;
+    int number = 0;
     while (lines.next(line)) {
+        ++number;
         if (lines.overlong())
             continue;
         if (!line.empty() && line.back() == '\r')
@@ -472,17 +485,25 @@ std::size_t Settings::readTextForm(std::istream& in) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0 || colon + 1 >= line.size())
             continue;
-        read.emplace_back(std::string(line.substr(0, colon)), std::string(line.substr(colon + 1)));
+        read.push_back(
+            {number, std::string(line.substr(0, colon)), std::string(line.substr(colon + 1))});
     }
+    // Entries are added only when the whole stream could be read.
     if (lines.failed())
-        return 0;
-    for (const auto& [name, value] : read)
-        add(name, value);
-    return read.size();
+        read.clear();
+    return read;
+}
+
+bool Settings::isKeyName(const std::string& name) const {
+    for (const auto& [id, known] : keyNames)
+        if (known == name)
+            return true;
+    return false;
 }
 
 std::istream& operator>>(std::istream& in, Settings& settings) {
-    settings.readTextForm(in);
+    for (const auto& entry : settings.readTextForm(in))
+        settings.add(entry.name, entry.value);
     return in;
 }
 
@@ -502,12 +523,25 @@ bool Settings::load(const std::string& path) {
             return false;
     } else {
         std::istringstream in(text);
-        if (readTextForm(in) == 0) {
+        const std::vector<TextEntry> read = readTextForm(in);
+        if (read.empty()) {
             lastError = std::string(expectedXml) +
                         " Nor is it the older text form: no line holds a name, a colon and "
                         "a value.";
             return false;
         }
+        // Any text with a colon on a line (notes, a table of figures) would pass for the
+        // older form, and the next save would write a run configuration over it.
+        if (std::none_of(read.begin(), read.end(),
+                         [this](const TextEntry& entry) { return isKeyName(entry.name); })) {
+            lastError = std::string(expectedXml) +
+                        " Nor is it the older text form: no line names a run setting (such as "
+                        "\"dataDir:data\"); line " +
+                        toString(read.front().line) + " names \"" + read.front().name + "\".";
+            return false;
+        }
+        for (const auto& entry : read)
+            add(entry.name, entry.value);
     }
     currentFile = path;
     return true;

@@ -73,8 +73,9 @@ public:
     bool isDefined(int id) const;
 
     // ---- Run-configuration file ----
-    // The XML form of the unfixed entries: declaration naming UTF-8, root "zandor", one
-    // element per entry; each byte of a name or value is one (Latin-1) character.
+    // The XML form of the unfixed entries: a declaration naming UTF-8, or ISO-8859-1 when a
+    // name or value holds a byte above 127; root "zandor", one element per entry; each
+    // byte of a name or value is one (Latin-1) character.
     std::string toXml() const;
     // Writes toXml() to `path` through a temporary file renamed over the old one.
     // False, with lastError set, when the file cannot be written, or when an unfixed entry
@@ -96,7 +97,7 @@ public:
     // not begin with markup; the file becomes currentFile. False, with the store and
     // currentFile unchanged and the reason in lastError, when the file cannot be read or
     // is neither form (missing, empty, binary or UTF-16, broken XML, another root
-    // element, or text without a single "name:value" line).
+    // element, or text without a single "name:value" line whose name is a registered key).
     bool load(const std::string& path);
 
     // ---- Members ----
@@ -107,8 +108,16 @@ public:
     bool keepExisting = false;           // while on, add/set leave an existing name alone
 
 private:
-    // Adds the entries of the older text form; the number added.
-    std::size_t readTextForm(std::istream& in);
+    // One "name:value" line of the older text form and its line number.
+    struct TextEntry {
+        int line;
+        std::string name;
+        std::string value;
+    };
+    // The entries of the older text form, none when the stream cannot be read to its end.
+    std::vector<TextEntry> readTextForm(std::istream& in);
+    // The name is registered for some key id.
+    bool isKeyName(const std::string& name) const;
     // The file's lines, each followed by a line feed; false with the reason in lastError
     // when it cannot be read or holds what no run configuration holds (a NUL byte, UTF-16).
     bool readConfigText(const std::string& path, std::string& text);

@@ -4,6 +4,7 @@
 #include "config/FileNameEncoding.h"
 #include "config/RunSetting.h"
 #include "config/SitesConfig.h"
+#include "config/TextHelpers.h"
 
 #include <QFileInfo>
 
@@ -242,30 +243,39 @@ std::string ZandorSettings::folderComment(const std::string& dataDir,
     return commentLines("Data Folder", dataDir) + commentLines("Output Folder", outputDir);
 }
 
+std::string ZandorSettings::cutoffText(int key) const {
+    return trim(getString(key));
+}
+
 bool ZandorSettings::checkCutoffs() {
     // As the run reads them: only in adult mode; the juvenile cut-off before the migration
     // year, and the steelhead year's cut-off from the migration year instead of its own.
     if (!getBool(AdultModeSwitch))
         return true;
-    const bool juvenile = getBool(JuvenileCutoffSwitch);
     const bool steelhead = getBool(UseSteelheadYear);
     const char* const forms =
         " is not a calendar date (yyyymmdd, yyyy-mm-dd, dd-Mon-yyyy, yyyy.mm.dd or mm/dd/yyyy).";
-    const std::string juvenileDate = getString(JuvenileCutoffDate);
+    // No juvenile cut-off date and no migration year leave the stages to the detectors; the
+    // run then says how many detections kept an unknown stage.
+    const std::string juvenileDate = cutoffText(JuvenileCutoffDate);
+    const bool juvenile = getBool(JuvenileCutoffSwitch) && !juvenileDate.empty();
     if (juvenile && !DateTime::isCalendarDateText(juvenileDate)) {
         lastError = "Juvenile cutoff date \"" + juvenileDate + "\"" + forms;
         return false;
     }
-    const std::string residualDate = getString(ResCutoffDate);
+    // An empty residualization date would be read as a day far in the past.
+    const std::string residualDate = cutoffText(ResCutoffDate);
     if (getBool(ResCutoffSwitch) && !steelhead && !DateTime::isCalendarDateText(residualDate)) {
         lastError = "Residualization cutoff date \"" + residualDate + "\"" + forms;
         return false;
     }
-    const std::string year = getString(MigrationYear);
+    // The steelhead year's cut-off needs a year; the stages take one only when it is typed.
+    const std::string year = cutoffText(MigrationYear);
     const bool fourDigits =
         year.size() == 4 && year[0] >= '1' && year[0] <= '9' &&
         std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if ((steelhead || (getBool(MigrationYearSwitch) && !juvenile)) && !fourDigits) {
+    const bool stages = getBool(MigrationYearSwitch) && !juvenile && !year.empty();
+    if ((steelhead || stages) && !fourDigits) {
         lastError = "Migration year \"" + year + "\" is not a four-digit year (yyyy).";
         return false;
     }
@@ -315,12 +325,14 @@ bool ZandorSettings::validate() {
     if (getBool(GroupRuns) && prefix.empty())
         lastError = "No output file prefix defined!";
 
+    // Named as the settings hold them: a folder saved as UTF-8 by another editor reads as
+    // Latin-1 here, and the name shows why it is not found.
     if (!pathExists(getString(DataDir))) {
-        lastError = "Input directory does not exist!";
+        lastError = "Input directory \"" + getString(DataDir) + "\" does not exist!";
         return false;
     }
     if (!pathExists(getString(OutputDir))) {
-        lastError = "Output directory does not exist!";
+        lastError = "Output directory \"" + getString(OutputDir) + "\" does not exist!";
         return false;
     }
     return true;

@@ -63,12 +63,16 @@ public:
     std::string folderComment() const;
     // The same lines for two folders, whatever the store holds.
     static std::string folderComment(const std::string& dataDir, const std::string& outputDir);
+    // A cut-off date or the migration year as the run reads it: without the blanks that
+    // pasting leaves around it.
+    std::string cutoffText(int key) const;
     // True when a run may start; else false with the reason in lastError.
     bool validate();
 
 private:
     // The cut-off dates and the migration year of an adult-mode run; false with the reason
-    // in lastError when one the run uses is no date (or no four-digit year).
+    // in lastError when one the run uses is no date (or, typed or needed by the steelhead
+    // year, no four-digit year).
     bool checkCutoffs();
     std::vector<std::string> siteCodes(int key) const;
     // The groupPrefix list and, when that is empty, the runs table, read once for a walk

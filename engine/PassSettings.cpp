@@ -114,15 +114,16 @@ PassSettings readPassSettings(const ZandorSettings& s, const std::string& passNa
     p.cutoffCheck = p.cutoffs.useSteelheadYear || s.getBool(Z::ResCutoffSwitch);
     if (p.cutoffCheck) {
         // With the steelhead year the cut-off is 1 July after the migration year.
-        const std::string text = p.cutoffs.useSteelheadYear
-                                     ? toString(s.getInt(Z::MigrationYear) + 1) + "-07-01"
-                                     : s.getString(Z::ResCutoffDate);
+        const std::string text =
+            p.cutoffs.useSteelheadYear
+                ? toString(toInt(s.cutoffText(Z::MigrationYear)) + 1) + "-07-01"
+                : s.cutoffText(Z::ResCutoffDate);
         p.residualCutoff = DateTime(text).value();
     }
     // Both are read only in adult mode, and at most one of them is set.
     if (p.adultMode) {
-        const std::string juvenileDate = s.getString(Z::JuvenileCutoffDate);
-        const std::string year = s.getString(Z::MigrationYear);
+        const std::string juvenileDate = s.cutoffText(Z::JuvenileCutoffDate);
+        const std::string year = s.cutoffText(Z::MigrationYear);
         if (s.getBool(Z::JuvenileCutoffSwitch) && !juvenileDate.empty())
             p.cutoffs.juvenileCutoff = DateTime(juvenileDate).value();
         else if (s.getBool(Z::MigrationYearSwitch) && year.size() == 4)

@@ -174,6 +174,7 @@ void RunProcessor::processRun(const PassSettings& passSettings) {
     const std::string& passName = pass.name;
     const std::vector<RunRecord>& runs = pass.runs;
     covariatesMissingFlag = false;
+    unknownStageDetections = 0;
     tagCovariates.clear();
 
     // Nothing is deleted or opened over an input file.
@@ -229,6 +230,15 @@ void RunProcessor::processRun(const PassSettings& passSettings) {
     if (outputs.dravoOutput->covariatesPadded())
         covariatesMissingFlag = true;
     reportCovariateFit(passName);
+    if (unknownStageDetections > 0)
+        sink->message(std::to_string(unknownStageDetections) +
+                          (unknownStageDetections == 1 ? " detection or recapture"
+                                                       : " detections and recaptures") +
+                          " of group \"" + passName +
+                          "\" kept an unknown stage: with neither a migration year nor a "
+                          "juvenile cutoff date, stages come from the detectors alone, and "
+                          "recaptures have none. Their fish are flagged \"Stage unknown\".",
+                      ZDOutputMaker::Info);
 }
 
 void RunProcessor::reportCovariateFit(const std::string& passName) {

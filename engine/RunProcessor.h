@@ -100,6 +100,9 @@ public:
     std::atomic<char>* cancelFlag;
     bool covariatesMissingFlag = false;
     int numCovariates = -1; // of the first good row of the tagging file being read
+    // Detections and recaptures of the pass left with an unknown stage in adult mode for want
+    // of a cut-off.
+    long long unknownStageDetections = 0;
 
 private:
     // What makes a file one file under all its names (device and inode).

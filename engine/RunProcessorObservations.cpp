@@ -166,8 +166,14 @@ bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites
     }
     history.assignStages(pass.adultMode ? FishHistory::StageRule::ByCutoff
                                         : FishHistory::StageRule::AllJuvenile);
-    if (!history.allStagesKnown())
+    if (!history.allStagesKnown()) {
         errors.set(ZDErrors::StageUnknown);
+        // Without a cut-off only the detectors give stages: the pass says how often not.
+        if (pass.adultMode && pass.cutoffs.juvenileCutoff == -1 && pass.cutoffs.migrationYear == -1)
+            unknownStageDetections +=
+                std::count_if(history.events.begin(), history.events.end(),
+                              [](const HistoryEvent& e) { return e.stage == Stage::Unknown; });
+    }
     outputs.seqOutput->writeStage(history, 's');
 
     history.mergeEvents(pass.removalTrumps);

@@ -1,5 +1,6 @@
 // The Results Manager on the example study's outputs: the summary, data, errors and
-// tracker pages (the tracker on the first tag of the capture-history file, details on).
+// tracker pages (the tracker on the first tag of the capture-history file, details on, and
+// once more when the group's files have changed since).
 #include "shots/ShotRegistry.h"
 
 #include "app/results/ResultsManagerImpl.h"
@@ -7,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -56,6 +58,16 @@ ZANDOR_SHOTS(ResultsManager) {
     QScrollBar* scroll = window.findChild<QTextEdit*>("trackerTextEdit")->verticalScrollBar();
     scroll->setValue(scroll->maximum() / 2);
     shots.save(&window, "results-tracker-details");
+
+    // The group's capture histories written again since the search: the page says so.
+    scroll->setValue(0);
+    QFile history(shots.studyPath("output/spring11.ch"));
+    if (history.open(QIODevice::ReadWrite))
+        history.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                            QFileDevice::FileModificationTime);
+    history.close();
+    window.setStale(true);
+    shots.save(&window, "results-tracker-out-of-date");
 
     showPage("summary");
     window.findChild<QTextBrowser*>("summaryTextBrowser")

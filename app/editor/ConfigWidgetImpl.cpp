@@ -29,6 +29,9 @@ enum class Shown {
     // A radio button left as it is while the row above, the other button of its pair, is
     // "1" too: a file with both route switches on has always shown "Last route".
     LosesTie,
+    // A field shown as stored, stored without the blanks around its text: a date or a
+    // year pasted from elsewhere often brings a blank or a tab along.
+    Trimmed,
 };
 
 struct Binding {
@@ -67,15 +70,15 @@ const Binding bindings[] = {
     {Key::AdultModeSwitch, "assumeJuvenileCheckBox", Shown::Inverted},
     {Key::JuvenileCutoffSwitch, "juvCutoffRadio"},
     {Key::MigrationYearSwitch, "migrationYearRadio"},
-    {Key::JuvenileCutoffDate, "juvCutoffEdit"},
-    {Key::MigrationYear, "migrYearEdit"},
+    {Key::JuvenileCutoffDate, "juvCutoffEdit", Shown::Trimmed},
+    {Key::MigrationYear, "migrYearEdit", Shown::Trimmed},
     {Key::RemoveJacks, "removeJacksCheckBox"},
     {Key::CombineJacks, "combineJacksCheckBox"},
     {Key::LastRouteSwitch, "lastRouteRadio"},
     {Key::AnyRouteSwitch, "anyRouteRadio", Shown::LosesTie},
     {Key::RemoveResidualizers, "removeResSwitch"},
     {Key::ResCutoffSwitch, "resCutoffCheckBox"},
-    {Key::ResCutoffDate, "resCutoffEdit"},
+    {Key::ResCutoffDate, "resCutoffEdit", Shown::Trimmed},
     {Key::UseSteelheadYear, "steelheadYearCB"},
     {Key::TransSite, nullptr},
     {Key::RemovalTrumpsSwitch, "removalTrumpsRadio"},
@@ -208,7 +211,8 @@ void ConfigWidgetImpl::updateSettings() {
         else if (auto* box = qobject_cast<QAbstractButton*>(widget))
             s.addBool(row.key, box->isChecked() != (row.shown == Shown::Inverted));
         else if (auto* field = qobject_cast<QLineEdit*>(widget))
-            s.add(row.key, latin1Bytes(field->text()));
+            s.add(row.key, latin1Bytes(row.shown == Shown::Trimmed ? field->text().trimmed()
+                                                                   : field->text()));
         else if (auto* combo = qobject_cast<QComboBox*>(widget))
             s.add(row.key, latin1Bytes(combo->currentText()));
     }

@@ -244,14 +244,15 @@ bool ZandorWindowImpl::loadRunConfiguration(const QString& path) {
         return false;
     // Read into a store of its own: a file that is no run configuration leaves the run
     // settings, the title and the remembered file as they were.
+    ZandorSettings& settings = ZandorSettings::instance();
     Settings loaded;
+    loaded.keyNames = settings.keyNames; // a text-form file must name one of them
     if (!loaded.load(QFile::encodeName(path).toStdString())) {
         Prompts::critical(this, title,
                           "Unable to load run configuration file \"" + path + "\".\n" +
                               latin1(loaded.lastError));
         return false;
     }
-    ZandorSettings& settings = ZandorSettings::instance();
     settings.clearUnfixed();
     for (const ParamDef& entry : loaded.entries)
         settings.add(entry.name, entry.value);

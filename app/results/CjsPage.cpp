@@ -30,7 +30,9 @@ CjsPage::CjsPage(ResultsManagerImpl& frame, const ReportWriter& report, BuildSch
     ZDSystemSettings& system = ZDSystemSettings::instance();
     ui->showLambdaCB->setChecked(system.value(ZDSystemSettings::ShowLambda).toBool());
     ui->oneTableCjsCB->setChecked(system.value(ZDSystemSettings::OneTableCjs).toBool());
-    ui->cjsTextEdit->setLineWrapMode(QTextEdit::NoWrap);
+    // Paragraphs wrap at the page's width; the tables keep their lines whole and scroll.
+    ui->cjsTextEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+    ui->cjsTextEdit->setWordWrapMode(QTextOption::WordWrap);
     ui->cjsTextEdit->document()->rootFrame()->setFrameFormat(report.formats().pageFrame);
     connect(ui->oneTableCjsCB, &QCheckBox::stateChanged, this, &CjsPage::onShowOneTableCjsChecked);
     connect(ui->showLambdaCB, &QCheckBox::stateChanged, this, &CjsPage::onShowLambdaChecked);
@@ -100,6 +102,7 @@ void CjsPage::buildCjsPage() {
             page.beginEditBlock();
             writeCjsReport(page, results, group);
             page.endEditBlock();
+            keepTableLinesWhole(ui->cjsTextEdit->document());
             csv = writeCjsCsv(results);
             covariance = writeCovarianceReport(results, group.toLatin1().toStdString());
         }
@@ -127,6 +130,27 @@ void CjsPage::writeCjsReport(QTextCursor& cursor, const CjsResults& results, con
     insertCaptureProbabilities(cursor, model, survival, oneTable);
     if (lambda)
         insertFinalProduct(cursor, model, survival, oneTable);
+}
+
+void CjsPage::keepTableLinesWhole(QTextDocument* document) {
+    // An estimate and its standard error read as one: a table wider than the page scrolls
+    // instead of breaking its cells' lines. A selection over a table's cells sets them all at
+    // once; it needs the tables in place, after the report's edit block.
+    QTextBlockFormat whole;
+    whole.setNonBreakableLines(true);
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        QTextCursor cells = table->cellAt(0, 0).firstCursorPosition();
+        cells.setPosition(
+            table->cellAt(table->rows() - 1, table->columns() - 1).lastCursorPosition().position(),
+            QTextCursor::KeepAnchor);
+        cells.mergeBlockFormat(whole);
+    }
+    edit.endEditBlock();
 }
 
 void CjsPage::writeHead(QTextCursor& cursor, const CjsResults& results, const QString& group,

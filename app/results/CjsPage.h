@@ -14,6 +14,7 @@
 class CjsResults;
 class CjsTableModel;
 class QTextCursor;
+class QTextDocument;
 class QTextTable;
 namespace Ui {
 class CjsPage;
@@ -56,6 +57,8 @@ private:
                                     QTextTable* survival, bool oneTable);
     void insertFinalProduct(QTextCursor& cursor, const CjsTableModel& model, QTextTable* survival,
                             bool oneTable);
+    // The lines of every table's cells are not broken at the page's width.
+    static void keepTableLinesWhole(QTextDocument* document);
     // A heading at the end of the report, and the paragraph of the table that follows it.
     void heading(QTextCursor& cursor, const QString& text) const;
     // "estimate (standard error)" in the data-cell format; nothing outside the table.

@@ -13,12 +13,13 @@
 #include "engine/RunProcessor.h"
 #include "engine/ZDData.h"
 #include "results/CaptureHistoryTable.h"
-#include "results/EarliestEvents.h"
 #include "results/ErrorTable.h"
 #include "results/GroupFiles.h"
+#include "results/ShownEvents.h"
 #include "results/TrackerEvent.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -74,6 +75,8 @@ TrackerPage::TrackerPage(ResultsManagerImpl& frame, const ReportWriter& report,
         ZDSystemSettings::instance().value(ZDSystemSettings::ShowTrackerDetails).toBool());
     ui->trackerTextEdit->document()->rootFrame()->setFrameFormat(report.formats().pageFrame);
     connect(ui->goButton, &QPushButton::clicked, this, &TrackerPage::trackPitCode);
+    connect(ui->pitComboBox->lineEdit(), &QLineEdit::returnPressed, this,
+            &TrackerPage::trackPitCode);
     connect(ui->trackerDetailCheckBox, &QCheckBox::stateChanged, this,
             &TrackerPage::onTrackerDetailChecked);
 }
@@ -96,11 +99,37 @@ QStringList TrackerPage::trackedPits() const {
     return codes;
 }
 
+void TrackerPage::updatePage() {
+    if (!isStale())
+        return;
+    setStale(false);
+    const QString note = outOfDateNote();
+    ui->trackerStaleLabel->setText(note);
+    ui->trackerStaleLabel->setVisible(!note.isEmpty());
+}
+
+QString TrackerPage::outOfDateNote() const {
+    if (!searched)
+        return QString();
+    const QString now = group();
+    if (now != searchedGroup && !now.isEmpty())
+        return QStringLiteral("This search shows the group \"%1\"; press Go to search the "
+                              "group \"%2\".")
+            .arg(searchedGroup, now);
+    if (now != searchedGroup || nativeFileName(runInfoPath(groupText(now))) != searchedRunInfo ||
+        searchedFiles.changed())
+        return QStringLiteral("The group's results have changed since this search; press Go to "
+                              "search again.");
+    return QString();
+}
+
 void TrackerPage::trackPitCode() {
     const QString text = ui->pitComboBox->currentText().simplified();
     if (!isTagId(text.toLatin1().toStdString())) {
         Prompts::critical(window(), QStringLiteral("Zandor"),
-                          QStringLiteral("Input is not a valid PIT-Tag"));
+                          "Input is not a valid PIT-Tag: \"" + text +
+                              "\".\nA PIT-tag id holds only the digits 0 to 9, the capital "
+                              "letters A to F and dots, as in 3D9.1BF180309F.");
         return;
     }
     // The page lets events through while it builds: a new request (Go pressed again, the
@@ -137,6 +166,12 @@ void TrackerPage::buildTrackerPage(const QString& text) {
 
     const ReportFormats& f = report.formats();
     const QString group = this->group();
+    searched = true;
+    searchedGroup = group;
+    searchedRunInfo = nativeFileName(runInfoPath(groupText(group)));
+    searchedFiles.clear();
+    searchedFiles.note(searchedRunInfo);
+    ui->trackerStaleLabel->hide();
     RunInfoDocument doc;
     if (group.isEmpty()) {
         cursor.insertText(QStringLiteral("No group selected."), f.bold);
@@ -207,14 +242,16 @@ std::size_t TrackerPage::writeFileLabel(QTextCursor& cursor, const std::string& 
     return shown;
 }
 
-void TrackerPage::writeShownCount(QTextCursor& cursor, long long matched, std::size_t shown) {
+void TrackerPage::writeShownCount(QTextCursor& cursor, long long matched, std::size_t shown,
+                                  const QString& which) {
     if (static_cast<long long>(shown) >= matched)
         return;
     cursor.insertBlock(report.formats().indent);
-    cursor.insertText(QStringLiteral("%1 %2 matched, %3 shown.")
-                          .arg(matched)
-                          .arg(matched == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
-                          .arg(shown),
+    cursor.insertText(QStringLiteral("%1 %2 matched, %3 shown")
+                              .arg(matched)
+                              .arg(matched == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
+                              .arg(shown) +
+                          which,
                       report.formats().italic);
 }
 
@@ -226,7 +263,9 @@ void TrackerPage::writeNoMatch(QTextCursor& cursor, const QTextCharFormat& forma
 const LineMatches& TrackerPage::grepFileLines(const std::string& dir, const std::string& file,
                                               const std::string& code, std::size_t keep,
                                               const LineVisitor& each) {
-    const LineMatches& found = search.lines(pathIn(dir, file), code, keep, each);
+    const std::string path = pathIn(dir, file);
+    searchedFiles.note(path);
+    const LineMatches& found = search.lines(path, code, keep, each);
     if (found.readError)
         throw TrackerReadError{
             readFailureText(dir + "/" + file, static_cast<int>(found.failedLine))};
@@ -322,8 +361,8 @@ void TrackerPage::trackInterrogationData(QTextCursor& cursor, const RunInfoDocum
 void TrackerPage::trackRunRecordEvents(QTextCursor& cursor, const RunInfoDocument& doc,
                                        const RunRecord& run, const std::string& code) {
     const ReportFormats& f = report.formats();
-    // Every matching line is an event; only the earliest that the page can show are kept.
-    EarliestEvents events(budget.keep());
+    // Every matching line is an event; only those that the page can show are kept.
+    ShownEvents events(budget.keep());
     long long matched = 0;
     for (const auto& [input, file] : trackerInputs(run)) {
         const TrackerInput kind = input;
@@ -338,9 +377,12 @@ void TrackerPage::trackRunRecordEvents(QTextCursor& cursor, const RunInfoDocumen
         writeNoMatch(cursor, f.plain);
         return;
     }
-    const std::vector<TrackerEvent> earliest = events.take();
-    const std::size_t shown = budget.take(matched, earliest.size());
-    writeShownCount(cursor, matched, shown);
+    const std::vector<TrackerEvent> kept = events.take();
+    const std::size_t shown = budget.take(matched, kept.size());
+    writeShownCount(cursor, matched, shown,
+                    shown == 0 ? QStringLiteral(".")
+                               : QStringLiteral(": each site's first and last, then the "
+                                                "earliest of the rest."));
     if (shown == 0)
         return;
     cursor.insertBlock(f.paragraph);
@@ -352,7 +394,7 @@ void TrackerPage::trackRunRecordEvents(QTextCursor& cursor, const RunInfoDocumen
     for (std::size_t r = 0; r < shown; ++r) {
         if (r > 0 && r % rowsPerPause == 0)
             pause();
-        const std::vector<std::string> cells = trackerEventCells(earliest[r]);
+        const std::vector<std::string> cells = trackerEventCells(kept[r]);
         for (int column = 0; column < columns; ++column)
             table->cellAt(static_cast<int>(r) + 1, column)
                 .firstCursorPosition()

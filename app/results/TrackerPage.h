@@ -1,13 +1,16 @@
 #pragma once
 // The tag tracker page of the Results Manager (tab "tracker"): everything the files of the
-// group say about one PIT tag, built only when the user asks (Go, or the details check
-// box), never by the stale marking. The list of codes keeps the tags tracked recently.
-// GUI thread; a page of the Results Manager's tab widget. The searches, the events and the
-// rows come from results/ (LineSearch, TrackerEvent, EarliestEvents, CaptureHistoryTable,
-// TrackerRowBudget); the page lays them out, letting events through while it builds: a new
-// request ends the build in progress at its next pause.
+// group say about one PIT tag, built only when the user asks (Go, Enter in the tag field, or
+// the details check box), never by the stale marking, which only has a line above the
+// report say when the group or its files are no longer those it shows. The list of codes
+// keeps the tags tracked recently. GUI thread; a page of the Results Manager's tab widget.
+// The searches, the events and the rows come from results/ (LineSearch, TrackerEvent,
+// ShownEvents, CaptureHistoryTable, TrackerRowBudget, FileStamps); the page lays them out,
+// letting events through while it builds: a new request ends the build in progress at its
+// next pause.
 #include "app/results/ResultsPage.h"
 
+#include "results/FileStamps.h"
 #include "results/LineSearch.h"
 #include "results/TrackerRowBudget.h"
 
@@ -32,8 +35,9 @@ public:
     TrackerPage(ResultsManagerImpl& frame, const ReportWriter& report, BuildScheduler& builds);
     ~TrackerPage() override;
 
-    // Built only on request: the dispatch leaves the page as it is.
-    void updatePage() override {}
+    // Built only on request: the dispatch only says, above the report, when the group shown
+    // or its files are no longer those of the search the page shows.
+    void updatePage() override;
     QTextEdit* view() const override;
 
     // Appends the codes at the end of the list (at most 30 entries in all).
@@ -86,12 +90,22 @@ private:
     // shows, after saying how many matched when that is not all of them.
     std::size_t writeFileLabel(QTextCursor& cursor, const std::string& file,
                                const LineMatches& found);
-    // "N lines matched, M shown." when a list does not show all of its lines.
-    void writeShownCount(QTextCursor& cursor, long long matched, std::size_t shown);
+    // "N lines matched, M shown" and which they are (by default the first: ".") when a list
+    // does not show all of its lines.
+    void writeShownCount(QTextCursor& cursor, long long matched, std::size_t shown,
+                         const QString& which = QStringLiteral("."));
     // "No matching data found." in a paragraph of its own.
     void writeNoMatch(QTextCursor& cursor, const QTextCharFormat& format);
+
+    // The line above the report when it no longer shows the group's files; "" when it does.
+    QString outOfDateNote() const;
 
     std::unique_ptr<Ui::TrackerPage> ui;
     TrackerRowBudget budget; // of the request being built
     LineSearch search;       // each file searched once per request
+    // What the report shown was built from: the group, its run-info file and every file read.
+    bool searched = false;
+    QString searchedGroup;
+    std::string searchedRunInfo;
+    FileStamps searchedFiles;
 };

@@ -2,13 +2,12 @@
 
 #include "app/common/Clock.h"
 #include "app/common/Prompts.h"
+#include "app/update/SitesFileCheck.h"
 #include "app/update/VQRightAlignTableItem.h"
 #include "config/DateTime.h"
-#include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
 #include "ui_UpdateManager.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -21,9 +20,6 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUrl>
-
-#include <sstream>
-#include <string>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -44,45 +40,6 @@ QString defaultSitesFile() {
 
 bool alternateFileOn() {
     return ZDSystemSettings::instance().value(ZDSystemSettings::AltConfigFile).toBool();
-}
-
-// The date of the first line that begins with "configDate", when that line holds exactly
-// the key and one date.
-QString configDateOf(QIODevice& in) {
-    while (!in.atEnd()) {
-        QString line = QString::fromLatin1(in.readLine());
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        if (!line.startsWith(QLatin1String("configDate")))
-            continue;
-        const QStringList parts = line.split(' ', Qt::SkipEmptyParts);
-        return parts.size() == 2 ? parts[1] : QString();
-    }
-    return QString();
-}
-
-// A download may replace the sites configuration only when it reads as a whole one through
-// the program's own reader, to the end: its date, project and release sites, and every
-// interrogation site that a project site names. A file cut off after its first project site,
-// or a web page that happens to hold a date and a site line, is none.
-bool isSitesConfiguration(const QByteArray& bytes) {
-    if (bytes.isEmpty())
-        return false;
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    if (!buffer.open(QIODevice::ReadOnly) || configDateOf(buffer).isNull())
-        return false;
-    SitesConfig scratch;
-    std::istringstream in(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    scratch.readFrom(in);
-    if (in.bad() || !in.eof() || scratch.configDate() == "??" || scratch.sites().empty() ||
-        scratch.releaseSites().empty())
-        return false;
-    for (const auto& site : scratch.sites())
-        for (const std::string& code : site->codes)
-            if (!scratch.findObsSite(code))
-                return false;
-    return true;
 }
 
 // A server's reason phrase as a message may quote it: on one line, a line or two at most.
@@ -212,9 +169,9 @@ void UpdateManagerImpl::setInstallBlocked(bool block) {
 
 QString UpdateManagerImpl::localConfigDate() {
     QFile file(defaultSitesFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return QString();
-    return configDateOf(file);
+    return configDateOf(file.readAll());
 }
 
 void UpdateManagerImpl::refresh() {
@@ -486,12 +443,26 @@ void UpdateManagerImpl::installSitesConfig(const DownloadItem& item) {
     QByteArray bytes;
     if (downloaded.open(QIODevice::ReadOnly))
         bytes = downloaded.read(sitesFileCap + 1);
-    if (bytes.size() > sitesFileCap || !isSitesConfiguration(bytes)) {
+    // The file in force, to tell what the new one drops of it.
+    QFile inForce(defaultSitesFile());
+    QByteArray inForceBytes;
+    const bool hasCurrent = inForce.open(QIODevice::ReadOnly);
+    if (hasCurrent)
+        inForceBytes = inForce.readAll();
+    const SitesFileCheck check =
+        bytes.size() > sitesFileCap
+            ? SitesFileCheck{QStringLiteral("The file is too large."), QString()}
+            : checkSitesFile(bytes, hasCurrent ? &inForceBytes : nullptr);
+    if (!check.refusal.isEmpty()) {
         Prompts::information(
             this, QStringLiteral("Zandor"),
-            QStringLiteral("Downloaded configuration file is not valid. Aborting."));
+            QStringLiteral("Downloaded configuration file is not valid. Aborting.\n") +
+                check.refusal);
         return;
     }
+    if (!check.question.isEmpty() &&
+        Prompts::question(this, QStringLiteral("Zandor"), check.question) != QMessageBox::Yes)
+        return;
     if (!backupSitesConfig()) {
         Prompts::information(
             this, QStringLiteral("Zandor"),

@@ -13,12 +13,16 @@
 #include "results/ErrorObject.h"
 #include "results/NumberFormat.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <cmath>
@@ -393,6 +397,52 @@ TEST_F(CjsPageTest, FilesWithoutEstimatesSayWhyOnThePageAndInBothExports) {
     EXPECT_EQ(page<CjsPage>(window).text(),
               "At least two capture periods are needed for Cormack-Jolly-Seber estimates.");
     EXPECT_FALSE(page<CjsPage>(window).isStale());
+}
+
+// At the size the window opens with, the validity note and a refusal wrap to the page's
+// width, while a table keeps each cell on one line and scrolls when it is wider.
+TEST_F(CjsPageTest, AtTheOpeningSizeTextWrapsAndTablesKeepTheirCellsWhole) {
+    copyFixture("results/two_populations.ch", "out/two_populations.ch");
+    copyFixture("results/two_populations.cfg", "out/two_populations.cfg");
+    QFile pastTheBound(fixture("ch/covariances_past_the_bound.ch"));
+    ASSERT_TRUE(pastTheBound.open(QIODevice::ReadOnly));
+    writeFile("out/covariances_past_the_bound.ch", pastTheBound.readAll());
+    const struct {
+        const char* group;
+        bool oneTable;
+        const char* wraps; // the start of a paragraph that takes more than one line
+    } cases[] = {
+        {"two_populations", false, "Note: "},
+        {"two_populations", true, "Note: "},
+        {"covariances_past_the_bound", false, "File \""},
+    };
+    ResultsManagerImpl window(nullptr, nullptr, {});
+    window.resize(663, 558); // as the form opens it
+    window.show();
+    QTextEdit* view = child<QTextEdit>(&window, "cjsTextEdit");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + (c.oneTable ? " in one table" : ""));
+        child<QCheckBox>(&window, "oneTableCjsCB")->setChecked(c.oneTable);
+        showCjs(window, c.group);
+        QApplication::processEvents();
+        const qreal width = view->document()->textWidth();
+        ASSERT_GT(width, 0);
+        ASSERT_LT(width, 663);
+        bool wrapped = false;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+            QTextLayout* layout = block.layout();
+            if (QTextCursor(block).currentTable()) {
+                EXPECT_EQ(layout->lineCount(), 1) << block.text().toStdString();
+                continue;
+            }
+            for (int i = 0; i < layout->lineCount(); ++i)
+                EXPECT_LE(layout->lineAt(i).naturalTextWidth(), width)
+                    << block.text().toStdString();
+            if (block.text().startsWith(c.wraps) && layout->lineCount() > 1)
+                wrapped = true;
+        }
+        EXPECT_TRUE(wrapped);
+    }
 }
 
 TEST_F(CjsPageTest, WithoutRunInfoTheReportSaysSoAndTheExportsAreWritten) {

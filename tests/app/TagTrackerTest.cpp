@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
@@ -65,6 +66,12 @@ protected:
         QTest::mouseClick(child<QPushButton>(&window, "goButton"), Qt::LeftButton);
     }
     QString pageText(const ResultsManagerImpl& window) { return page<TrackerPage>(window).text(); }
+    // The box for a code that is no tag id: the code, and what a tag id looks like.
+    static QString refusal(const QString& code) {
+        return "Input is not a valid PIT-Tag: \"" + code +
+               "\".\nA PIT-tag id holds only the digits 0 to 9, the capital letters A to F and "
+               "dots, as in 3D9.1BF180309F.";
+    }
 };
 
 TEST_F(TagTrackerTest, TagSeenInEveryFileShowsItsHistoryAndItsEventsByDate) {
@@ -175,7 +182,7 @@ TEST_F(TagTrackerTest, InvalidCodesShowTheMessageAndChangeNothing) {
         const MessageRequest& box = prompts.last().message;
         EXPECT_EQ(box.icon, QMessageBox::Critical) << typed;
         EXPECT_EQ(box.title, "Zandor");
-        EXPECT_EQ(box.text, "Input is not a valid PIT-Tag");
+        EXPECT_EQ(box.text, refusal(typed));
         EXPECT_EQ(pageText(window), before) << typed;
         EXPECT_EQ(child<QComboBox>(&window, "pitComboBox")->count(), 1) << typed;
     }
@@ -183,7 +190,86 @@ TEST_F(TagTrackerTest, InvalidCodesShowTheMessageAndChangeNothing) {
     child<QComboBox>(&window, "pitComboBox")->lineEdit()->clear();
     prompts.answerMessage();
     child<QCheckBox>(&window, "trackerDetailCheckBox")->setChecked(true);
-    EXPECT_EQ(prompts.last().message.text, "Input is not a valid PIT-Tag");
+    EXPECT_EQ(prompts.last().message.text, refusal(""));
+}
+
+// The report stays what its search found. When the group chosen or the group's files are no
+// longer those, a line above it says so, until the tag is searched again (Enter in the tag
+// field is Go); a marking of the pages that changed nothing adds no line.
+TEST_F(TagTrackerTest, ALineSaysWhenTheReportNoLongerShowsTheGroupsFiles) {
+    const QString changed = "The group's results have changed since this search; press Go to "
+                            "search again.";
+    struct Case {
+        const char* what;
+        std::function<void(ResultsManagerImpl&)> change;
+        QString line; // "" when none
+    };
+    const Case cases[] = {
+        {"the pages marked stale, nothing changed", [](ResultsManagerImpl& w) { w.setStale(true); },
+         ""},
+        {"another group", [](ResultsManagerImpl& w) { w.setGroup("other"); },
+         "This search shows the group \"trk\"; press Go to search the group \"other\"."},
+        {"another group and back",
+         [](ResultsManagerImpl& w) {
+             w.setGroup("other");
+             w.setGroup("trk");
+         },
+         ""},
+        {"a run again, with a site fewer",
+         [this](ResultsManagerImpl& w) {
+             writeFile("out/trk.ch", "DRAVO2 tracker fixture\nnper 5\n3D9.AAA1 1 1 0 1 155\n");
+             w.setStale(true);
+         },
+         changed},
+        {"a detection added to an input",
+         [this](ResultsManagerImpl& w) {
+             QFile obs(workPath("data/trk.obs"));
+             ASSERT_TRUE(obs.open(QIODevice::Append));
+             obs.write("3D9.AAA1,GRJ,2002-05-09 06:30:00,01\n");
+             obs.close();
+             w.setStale(true);
+         },
+         changed},
+        {"another output folder with a group of that name",
+         [this](ResultsManagerImpl& w) {
+             for (const char* file : {"trk.cfg", "trk.ch", "trk.err"})
+                 copyFixture(QString("results/tracker/out/") + file, QString("out2/") + file);
+             setFolders("out2", "data");
+             w.outputDirChanged("out2");
+         },
+         changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(copyFixtureTree("results/tracker"));
+        copyFixture("results/tracker/out/trk.cfg", "out/other.cfg");
+        copyFixture("results/tracker/out/trk.ch", "out/other.ch");
+        setFolders("out", "data");
+        ResultsManagerImpl window(nullptr, nullptr, {});
+        window.setGroup("trk");
+        showTab(window, "tracker");
+        track(window, "3D9.AAA1");
+        auto* line = child<QLabel>(&window, "trackerStaleLabel");
+        EXPECT_TRUE(line->isHidden());
+        const QString report = pageText(window);
+
+        c.change(window);
+        EXPECT_EQ(line->isHidden(), c.line.isEmpty());
+        EXPECT_EQ(line->text(), c.line);
+        EXPECT_EQ(pageText(window), report); // kept as it was
+
+        // Shown on another tab, the tracker says it when it is shown again.
+        if (!c.line.isEmpty()) {
+            showTab(window, "errors");
+            line->hide();
+            window.setStale(true);
+            showTab(window, "tracker");
+            EXPECT_FALSE(line->isHidden());
+        }
+        QTest::keyClick(child<QComboBox>(&window, "pitComboBox")->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(line->isHidden());
+        EXPECT_TRUE(pageText(window).startsWith("Summary Report for 3D9.AAA1"));
+    }
 }
 
 TEST_F(TagTrackerTest, RecentListKeepsItsOrderAndDropsTheOldestOfThirty) {
@@ -252,7 +338,7 @@ TEST_F(TagTrackerTest, GoPressedAgainDuringASearchEndsItAndBuildsTheNewCode) {
         QTest::mouseClick(child<QPushButton>(&window, "goButton"), Qt::LeftButton);
     });
     track(window, "3D9.BBB2");
-    EXPECT_EQ(prompts.last().message.text, "Input is not a valid PIT-Tag");
+    EXPECT_EQ(prompts.last().message.text, refusal("3d9"));
     EXPECT_EQ(pageText(window), alone);
 }
 
@@ -293,7 +379,7 @@ TEST_F(TagTrackerTest, ALongSearchAndItsTablesLetEventsThrough) {
     EXPECT_EQ(window.statusBar()->currentMessage(), "done.");
 }
 
-TEST_F(TagTrackerTest, AListShowsAtMostItsBoundOfTheEarliestEventsAndSaysHowManyMatched) {
+TEST_F(TagTrackerTest, ACutListKeepsEachSitesFirstAndLastThenTheEarliestAndSaysSo) {
     const int count = static_cast<int>(trackerRowsPerList) + 50;
     writeFile("data/trk.obs", detections("3D9.AAA1", count));
     ResultsManagerImpl window(nullptr, nullptr, {});
@@ -301,7 +387,8 @@ TEST_F(TagTrackerTest, AListShowsAtMostItsBoundOfTheEarliestEventsAndSaysHowMany
     track(window, "3D9.AAA1");
     const QString text = pageText(window);
     // The release, the detections and the recapture.
-    const QString sentence = QString("%1 lines matched, %2 shown.")
+    const QString sentence = QString("%1 lines matched, %2 shown: each site's first and last, "
+                                     "then the earliest of the rest.")
                                  .arg(count + 2)
                                  .arg(static_cast<int>(trackerRowsPerList));
     EXPECT_TRUE(text.contains("trk:\n" + sentence + "\n")) << text.left(400).toStdString();
@@ -310,13 +397,18 @@ TEST_F(TagTrackerTest, AListShowsAtMostItsBoundOfTheEarliestEventsAndSaysHowMany
     ASSERT_EQ(found.size(), 2u);
     const std::vector<QStringList> events = rows(found[1]);
     ASSERT_EQ(events.size(), trackerRowsPerList + 1);
-    // The earliest: the release, then the detections from the first on; the recapture of
-    // the next day is not among them.
+    // In date order: the release, the detections from the first on, the last detection of
+    // the tag lying in the detector, and the recapture of the next day at another site,
+    // which the repeats before it do not hide.
     EXPECT_EQ(events[1][3], "RELEASE");
     EXPECT_EQ(events[2][1], "05/01/2002 00:00:00");
     EXPECT_EQ(events[3][1], "05/01/2002 00:01:00");
-    EXPECT_EQ(events.back()[3], "RIGHT, UPPER");
-    EXPECT_FALSE(text.contains("RECAPTURE"));
+    const QString last = QDateTime(QDate(2002, 5, 1), QTime(0, 0))
+                             .addSecs(60LL * (count - 1))
+                             .toString("MM/dd/yyyy hh:mm:ss");
+    EXPECT_EQ(events[trackerRowsPerList - 1][1], last);
+    EXPECT_EQ(events.back()[3], "RECAPTURE");
+    EXPECT_EQ(events.back()[0], "LGR");
     // A list that shows every line says nothing of the kind.
     EXPECT_EQ(text.count("matched,"), 1);
 }
@@ -357,7 +449,11 @@ TEST_F(TagTrackerTest, AShortCodeShowsAtMostThePageBoundInAll) {
         const std::size_t shown = std::min({std::size_t(matched), trackerRowsPerList, left});
         left -= shown;
         total += shown;
-        expected.append(QString("%1 lines matched, %2 shown.").arg(matched).arg(shown));
+        // The event table says which events it keeps.
+        expected.append(QString("%1 lines matched, %2 shown").arg(matched).arg(shown) +
+                        (expected.size() == 1 ? ": each site's first and last, then the earliest "
+                                                "of the rest."
+                                              : "."));
     }
     ASSERT_LT(total, std::size_t(7 * count)); // the page bound cuts some lists short
     const QString text = pageText(window);

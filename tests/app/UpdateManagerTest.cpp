@@ -39,6 +39,26 @@ QByteArray sitesText(const QByteArray& date, const QByteArray& site) {
            "J\n}\nrelsite: HATCH\n{\n  name: Hatchery\n}\n";
 }
 
+// A sites configuration of project sites, each with its interrogation site (the site's code
+// and "J"), and release sites.
+QByteArray sitesOf(const QByteArray& date, const QList<QByteArray>& sites,
+                   const QList<QByteArray>& releases) {
+    QByteArray text = "configDate: " + date + "\n";
+    for (const QByteArray& site : sites)
+        text += "code: " + site +
+                "J\n{\n  range: 01-Jan-05 Present\n  {\n    R: J : 1 : BYPASS : 01\n  }\n}\n";
+    for (const QByteArray& site : sites)
+        text += "site: " + site + "\n{\n  riverk: 500\n  codes: " + site + "J\n}\n";
+    for (const QByteArray& site : releases)
+        text += "relsite: " + site + "\n{\n  riverk: 700\n}\n";
+    return text;
+}
+
+// The file in force in the install checks: four project sites and two release sites.
+QByteArray inForce() {
+    return sitesOf("2012-06-15", {"AAA", "BBB", "CCC", "DDD"}, {"HATCH", "POND"});
+}
+
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -301,8 +321,14 @@ TEST_F(UpdateManagerTest, InstallBacksUpTheOldFileByteForByte) {
     QObject::connect(manager.get(), &UpdateManagerImpl::sitesConfigUpdated, manager.get(),
                      &UpdateManagerImpl::refresh);
 
+    // The new file has another project site than the old one: asked, and answered Yes.
+    prompts.answerMessage(QMessageBox::Yes);
     press(widget<QPushButton>("updateButton"));
     ASSERT_TRUE(waitFor([this] { return updatedSpy->count() == 1 && !manager->busy(); }));
+    EXPECT_EQ(prompts.messageTexts(),
+              QStringList{"The downloaded configuration drops 1 project site (AAA) of the "
+                          "current one: runs that use them would lose their detections or "
+                          "recaptures. Install it all the same?"});
     QTest::qWait(50);
     EXPECT_EQ(updatedSpy->count(), 1);
     EXPECT_EQ(bytesOf(sitesFile + ".20130503"), old);
@@ -337,50 +363,139 @@ TEST_F(UpdateManagerTest, InstallWithoutAnOldFileMakesTheFolder) {
     EXPECT_EQ(QDir(sitesFolder).entryList(QDir::Files), QStringList{"sites_config.txt"});
 }
 
-TEST_F(UpdateManagerTest, InstallFailuresLeaveTheOldFile) {
+// A download is installed when the program's reader reads it into a configuration a run can
+// use, refused with its reason when it would break a run, and asked about when it drops
+// sites of the file in force; a refusal or a No leaves that file byte for byte.
+TEST_F(UpdateManagerTest, TheInstallCheckRefusesWhatBreaksARunAndAsksBeforeDroppingSites) {
+    enum Outcome { Refused, Asked, Installed };
     struct Case {
         const char* name;
         QByteArray body;
-        std::function<void(const QString&)> obstacle; // given the sites file's path
-        QString message;
+        Outcome outcome;
+        QString message; // the refusal's reason or the question; "" for none
+        QMessageBox::StandardButton answer = QMessageBox::Yes;
+        QByteArray current = inForce(); // empty: no file in force
     };
-    const QString invalid = "Downloaded configuration file is not valid. Aborting.";
-    const auto none = [](const QString&) {};
+    const QByteArray four = sitesOf("2013-05-01", {"AAA", "BBB", "CCC", "DDD"}, {"HATCH", "POND"});
+    const QString invalid = "Downloaded configuration file is not valid. Aborting.\n";
+    const QString unable = "every detection would be \"Unable to find detector\".";
+    const QString oneOfFour =
+        "The downloaded configuration drops 3 project sites (BBB, CCC, DDD), 3 interrogation "
+        "sites (BBBJ, CCCJ, DDDJ) of the current one: runs that use them would lose their "
+        "detections or recaptures. Install it all the same?";
+    QByteArray noDetector = four;
+    noDetector.replace("    R: J", "    R : J");
+    QByteArray badDates = four;
+    badDates.replace("range: 01-Jan-05 Present", "range: 2005-13-45 31-Jun-05");
+    QByteArray someBadDates = four;
+    someBadDates.replace(
+        "range: 01-Jan-05 Present\n  {\n    R: J : 1 : BYPASS : 01\n  }\n}\nsite: AAA",
+        "range: 2005/01/01 Present\n  {\n    R: J : 1 : BYPASS : 01\n  }\n}\nsite: AAA");
+    QByteArray missingBlock = four;
+    missingBlock.replace("codes: AAAJ", "codes: AAAJ AAAX");
+    QByteArray dateWithTab = four;
+    dateWithTab.replace("configDate: 2013-05-01", "configDate:\t2013-05-01");
+    QByteArray dateWithComment = four;
+    dateWithComment.replace("configDate: 2013-05-01", "configDate: 2013-05-01  # the spring list");
+    QByteArray indentedDate = four;
+    indentedDate.replace("configDate: 2013-05-01", "  configDate: 2013-05-01");
     const Case cases[] = {
-        {"empty body", "", none, invalid},
-        {"no date line", "site: AAA\n{\n}\n", none, invalid},
-        {"no project site", "configDate: 2013-05-01\ncode: OBS\n", none, invalid},
-        {"cut off after its first project site",
-         bytesOf(fixture("update/cut_after_first_project_site.txt")), none, invalid},
+        {"empty body", "", Refused, invalid + "The file is empty."},
+        {"no date line", "site: AAA\n{\n}\n", Refused,
+         invalid + "It has no \"configDate:\" line with one date, which the update manager "
+                   "takes for its version."},
+        {"two dates on the date line", "configDate: 2013-05-01 2013-05-02\n" + four, Refused,
+         invalid + "It has no \"configDate:\" line with one date, which the update manager "
+                   "takes for its version."},
+        {"no project site", "configDate: 2013-05-01\ncode: OBS\n", Refused,
+         invalid + "It has no project site (\"site:\" line): no detection would find its site."},
         {"a web page with a date and a site line",
-         bytesOf(fixture("update/html_page_with_date_and_site.html")), none, invalid},
-        {"a project site names a missing interrogation site",
-         bytesOf(fixture("update/project_site_names_missing_interrogation_site.txt")), none,
-         invalid},
-        {"backup in the way", sitesText("2013-05-01", "BBB"),
-         [](const QString& path) { QDir().mkpath(path + ".20130503"); },
-         "Unable to save current configuration file. Aborting."},
+         bytesOf(fixture("update/html_page_with_date_and_site.html")), Refused,
+         invalid +
+             "It has no detector line (\"H:\", \"R:\", \"S:\", \"T:\", \"B:\" or \"U:\" "
+             "in a range): " +
+             unable},
+        {"every detector line lost", noDetector, Refused,
+         invalid +
+             "It has no detector line (\"H:\", \"R:\", \"S:\", \"T:\", \"B:\" or \"U:\" "
+             "in a range): " +
+             unable},
+        {"no range date readable", badDates, Refused,
+         invalid +
+             "No range of it has dates that can be read (line 4: \"range: 2005-13-45 "
+             "31-Jun-05\"): " +
+             unable},
+        {"cut off after its first project site",
+         bytesOf(fixture("update/cut_after_first_project_site.txt")), Refused,
+         invalid + "It has no release site, where the current configuration has 2 (\"HATCH\" "
+                   "first): recapture and mortality rows would find no site."},
+        {"one site of four, answered No", sitesOf("2013-05-01", {"AAA"}, {"HATCH", "POND"}), Asked,
+         oneOfFour, QMessageBox::No},
+        {"one site of four, answered Yes", sitesOf("2013-05-01", {"AAA"}, {"HATCH", "POND"}),
+         Installed, oneOfFour},
+        {"cut inside its release sites",
+         sitesOf("2013-05-01", {"AAA", "BBB", "CCC", "DDD"}, {"HATCH"}), Asked,
+         "The downloaded configuration drops 1 release site (POND) of the current one: runs that "
+         "use them would lose their detections or recaptures. Install it all the same?",
+         QMessageBox::No},
+        {"the same sites", four, Installed, ""},
+        {"some range dates unreadable", someBadDates, Installed, ""},
+        {"a project site lists an interrogation site without a block", missingBlock, Installed, ""},
+        {"the whole example", bytesOf(fixture("update/whole_configuration.txt")), Installed, "",
+         QMessageBox::Yes, QByteArray()},
+        {"no release site, none in force", sitesOf("2013-05-01", {"AAA"}, {}), Installed, "",
+         QMessageBox::Yes, sitesOf("2012-06-15", {"AAA"}, {})},
+        {"a tab in the date line", dateWithTab, Installed, ""},
+        {"a comment after the date", dateWithComment, Installed, ""},
+        {"an indented date line", indentedDate, Installed, ""},
     };
-    const QByteArray old = sitesText("2012-06-15", "AAA");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(sitesFolder).removeRecursively();
-        writeBytes(sitesFile, old);
-        c.obstacle(sitesFile);
+        if (!c.current.isEmpty())
+            writeBytes(sitesFile, c.current);
         server.setBody(versionPath, versionFile("2013-05-01"));
         server.setBody(sitesPath, c.body);
         open();
-        prompts.answerMessage();
+        if (!c.message.isEmpty())
+            prompts.answerMessage(c.outcome == Refused ? QMessageBox::Ok : c.answer);
         press(widget<QPushButton>("updateButton"));
-        ASSERT_TRUE(waitFor([this] { return prompts.seen().size() == 1 && !manager->busy(); }));
-        EXPECT_EQ(prompts.last().message.text, c.message);
-        EXPECT_EQ(bytesOf(sitesFile), old);
-        EXPECT_FALSE(QFile::exists(sitesFile + ".20130503") &&
-                     QFileInfo(sitesFile + ".20130503").isFile());
-        EXPECT_EQ(updatedSpy->count(), 0);
-        EXPECT_EQ(cell(2), "2013-05-01");
+        ASSERT_TRUE(waitFor([this] { return !manager->busy(); }));
+        const bool installed = c.outcome == Installed;
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(prompts.seen().empty()) << prompts.messageTexts().join('\n').toStdString();
+        } else {
+            ASSERT_EQ(prompts.seen().size(), 1u);
+            const MessageRequest& box = prompts.last().message;
+            EXPECT_EQ(box.text, c.message);
+            EXPECT_EQ(box.title, "Zandor");
+            EXPECT_EQ(box.icon,
+                      c.outcome == Refused ? QMessageBox::Information : QMessageBox::Question);
+        }
+        EXPECT_EQ(bytesOf(sitesFile), installed ? c.body : c.current);
+        EXPECT_EQ(QFileInfo(sitesFile + ".20130503").isFile(), installed && !c.current.isEmpty());
+        EXPECT_EQ(updatedSpy->count(), installed ? 1 : 0);
+        EXPECT_EQ(cell(1), installed ? "2013-05-01" : "2012-06-15");
+        EXPECT_EQ(cell(2), installed ? "Done." : "2013-05-01");
         prompts.clear();
     }
+}
+
+TEST_F(UpdateManagerTest, ABackupThatCannotBeWrittenLeavesTheOldFile) {
+    const QByteArray old = inForce();
+    writeBytes(sitesFile, old);
+    QDir().mkpath(sitesFile + ".20130503");
+    server.setBody(versionPath, versionFile("2013-05-01"));
+    server.setBody(sitesPath,
+                   sitesOf("2013-05-01", {"AAA", "BBB", "CCC", "DDD"}, {"HATCH", "POND"}));
+    open();
+    prompts.answerMessage();
+    press(widget<QPushButton>("updateButton"));
+    ASSERT_TRUE(waitFor([this] { return prompts.seen().size() == 1 && !manager->busy(); }));
+    EXPECT_EQ(prompts.last().message.text, "Unable to save current configuration file. Aborting.");
+    EXPECT_EQ(bytesOf(sitesFile), old);
+    EXPECT_EQ(updatedSpy->count(), 0);
+    EXPECT_EQ(cell(2), "2013-05-01");
 }
 
 TEST_F(UpdateManagerTest, FailedDownloadsSayWhyAndOfferNothingUntilTheNextCheck) {
@@ -486,7 +601,7 @@ TEST_F(UpdateManagerTest, ClearedCheckAndBlockedInstallDoNothing) {
     writeBytes(sitesFile, old);
     server.setBody(versionPath, versionFile("2013-05-01"));
     LocalHttpServer::Route slow;
-    slow.body = sitesText("2013-05-01", "BBB");
+    slow.body = sitesText("2013-05-01", "AAA");
     slow.delayMs = 300;
     server.setRoute(sitesPath, slow);
     open();
@@ -518,7 +633,7 @@ TEST_F(UpdateManagerTest, ClearedCheckAndBlockedInstallDoNothing) {
     EXPECT_EQ(updatedSpy->count(), 0);
     manager->setInstallBlocked(false);
     EXPECT_EQ(updatedSpy->count(), 1);
-    EXPECT_EQ(bytesOf(sitesFile), sitesText("2013-05-01", "BBB"));
+    EXPECT_EQ(bytesOf(sitesFile), sitesText("2013-05-01", "AAA"));
     EXPECT_EQ(cell(2), "Done.");
 }
 

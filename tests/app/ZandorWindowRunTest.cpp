@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -268,6 +269,56 @@ TEST_F(ZandorWindowRunTest, TheExampleStudyLoadedAndRunShowsItsSurvivalEstimates
     ASSERT_TRUE(match.hasMatch()) << text.toStdString();
     EXPECT_NEAR(match.captured(1).toDouble(), 0.82, 0.1) << text.toStdString();
     EXPECT_EQ(prompts.seen().size(), 1u); // the open dialog, no box
+}
+
+// Adult mode as the editor offers it (the migration year chosen, its field empty) runs, and
+// so does a year or a date that came with blanks around it, which is stored without them.
+TEST_F(ZandorWindowRunTest, AdultModeRunsWithoutAYearAndWithPastedBlanks) {
+    struct Case {
+        const char* what;
+        const char* radio;
+        const char* field;
+        const char* typed;
+        int key;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"no migration year", "migrationYearRadio", "migrYearEdit", "",
+         ZandorSettings::MigrationYear, ""},
+        {"a year and a blank", "migrationYearRadio", "migrYearEdit", "2002 ",
+         ZandorSettings::MigrationYear, "2002"},
+        {"a pasted cut-off date", "juvCutoffRadio", "juvCutoffEdit", " 2002-06-15 ",
+         ZandorSettings::JuvenileCutoffDate, "2002-06-15"},
+    };
+    ZandorWindowImpl& w = open();
+    prompts.answerFile(writeStudy("adult.zdc", {"early"}));
+    action(w, "loadConfigAction")->trigger();
+    ConfigWidgetImpl& editor = *::editor(w);
+    child<QTabWidget>(&editor, "tabWidget")
+        ->setCurrentWidget(child<QWidget>(&editor, "adultCriteria"));
+    auto* assumeJuvenile = child<QCheckBox>(&editor, "assumeJuvenileCheckBox");
+    ASSERT_TRUE(assumeJuvenile->isChecked());
+    // On the box itself: the widget is wider than its box and text.
+    const auto onBox = [](QWidget* button) { return QPoint(6, button->height() / 2); };
+    QTest::mouseClick(assumeJuvenile, Qt::LeftButton, {}, onBox(assumeJuvenile));
+    ASSERT_FALSE(assumeJuvenile->isChecked());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* radio = child<QRadioButton>(&editor, c.radio);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, onBox(radio));
+        ASSERT_TRUE(radio->isChecked());
+        auto* field = child<QLineEdit>(&editor, c.field);
+        ASSERT_TRUE(field->isEnabled());
+        field->clear();
+        QTest::keyClicks(field, c.typed);
+        w.resultsManager()->hide();
+        action(w, "runAction")->trigger();
+        ASSERT_TRUE(waitFor([&] { return w.resultsManager()->isVisible(); }));
+        EXPECT_TRUE(prompts.seen().size() == 1) << prompts.messageTexts().join('\n').toStdString();
+        EXPECT_EQ(ZandorSettings::instance().getString(c.key), c.stored);
+        EXPECT_TRUE(ZandorSettings::instance().getBool(ZandorSettings::AdultModeSwitch));
+        EXPECT_TRUE(QFile::exists(workPath("output/early.ch")));
+    }
 }
 
 // A study kept under accented folder, file and run names, from File > Load to the last

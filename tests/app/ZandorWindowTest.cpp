@@ -236,9 +236,9 @@ TEST_F(ZandorWindowTest, LoadingAFileThatIsNoRunConfigurationSaysWhyAndChangesNo
     w.resultsManager()->findChild<ErrorsPage*>()->setStale(false);
     const QStringList settingsBefore = unfixedEntries();
 
-    for (const char* name :
-         {"zdc/empty.zdc", "zdc/utf16.zdc", "zdc/binary.zdc", "zdc/cut_off.zdc",
-          "zdc/text_without_entries.zdc", "zdc/run_info_file.zdc", "zdc/no_such_file.zdc"}) {
+    for (const char* name : {"zdc/empty.zdc", "zdc/utf16.zdc", "zdc/binary.zdc", "zdc/cut_off.zdc",
+                             "zdc/text_without_entries.zdc", "zdc/notes_with_colons.txt",
+                             "zdc/run_info_file.zdc", "zdc/no_such_file.zdc"}) {
         SCOPED_TRACE(name);
         const QString path = fixture(name);
         prompts.answerFile(path);

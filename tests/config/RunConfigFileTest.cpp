@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -118,15 +119,46 @@ TEST_F(RunConfigFile, SaveThenLoadGivesTheSameEntries) {
     EXPECT_TRUE(s.getList(ZandorSettings::GroupPrefix).empty());
 }
 
-TEST_F(RunConfigFile, BytesAboveAsciiAreWrittenOneByteEach) {
-    Settings s;
-    s.add("outPrefix", "caf\xe9");
-    const std::string file = path("latin1_out.zdc");
-    ASSERT_TRUE(s.save(file));
-    const std::string text = readBytes(file);
-    EXPECT_NE(text.find("<outPrefix>caf\xe9</outPrefix>"), std::string::npos) << text;
-    EXPECT_EQ(text.find("\xc3\xa9"), std::string::npos); // not UTF-8
-    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
+// Each byte is written as it is held; the declaration names the encoding those bytes are
+// in, so that any XML reader takes the file as written.
+TEST_F(RunConfigFile, TheDeclarationNamesTheEncodingOfTheBytesWritten) {
+    struct Case {
+        std::string name, value;
+        const char* declared;
+        QString read; // the value as an XML reader of the file's bytes sees it
+    };
+    const Case cases[] = {
+        {"outPrefix", "plain ascii", "UTF-8", QStringLiteral("plain ascii")},
+        {"outPrefix", "caf\xe9", "ISO-8859-1", QString::fromUtf8("caf\xc3\xa9")},
+        {"caf\xe9", "x", "ISO-8859-1", QStringLiteral("x")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + "=" + c.value);
+        Settings s;
+        s.add("tagSuffix", "t\xe4g", true); // fixed entries are not written
+        s.add(c.name, c.value);
+        const std::string file = path("declared.zdc");
+        ASSERT_TRUE(s.save(file)) << s.lastError;
+        const std::string text = readBytes(file);
+        EXPECT_EQ(
+            text.rfind(std::string("<?xml version=\"1.0\" encoding=\"") + c.declared + "\"?>\n", 0),
+            0u)
+            << text;
+        EXPECT_NE(text.find("<" + c.name + ">" + c.value + "</" + c.name + ">"), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("\xc3"), std::string::npos); // not UTF-8
+
+        QXmlStreamReader reader(QByteArray::fromStdString(text));
+        QString value;
+        while (!reader.atEnd())
+            if (reader.readNext() == QXmlStreamReader::Characters && !reader.isWhitespace())
+                value = reader.text().toString();
+        EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+        EXPECT_EQ(value, c.read);
+        Settings back;
+        ASSERT_TRUE(back.load(file));
+        EXPECT_EQ(back.getString(c.name), c.value);
+    }
 }
 
 TEST_F(RunConfigFile, ReadsRawLatin1BytesWhateverTheDeclarationSays) {
@@ -211,6 +243,9 @@ TEST_F(RunConfigFile, AFileThatIsNoRunConfigurationIsRefusedWithItsReason) {
          expected + " Its root element is \"zandor_run_info\"."},
         {zandor_test::dataPath("zdc/text_without_entries.zdc"),
          expected + " Nor is it the older text form: no line holds a name, a colon and a value."},
+        {zandor_test::dataPath("zdc/notes_with_colons.txt"),
+         expected + " Nor is it the older text form: no line names a run setting (such as "
+                    "\"dataDir:data\"); line 3 names \"# sites\"."},
         {path("no_such_file.zdc"), "The file does not exist."},
         {encodePath(dir.path()), "It is a folder, not a file."},
         {"/dev/zero", "It is not a regular file."},
@@ -227,6 +262,20 @@ TEST_F(RunConfigFile, AFileThatIsNoRunConfigurationIsRefusedWithItsReason) {
         EXPECT_FALSE(s.readXmlFile(c.path)) << c.path;
         EXPECT_EQ(unfixed(s), before) << c.path;
     }
+}
+
+// The older text form needs one line that names a run setting; its other lines come along.
+TEST_F(RunConfigFile, TextFormWithOneRunSettingLoadsEveryLine) {
+    ZandorSettings& s = ZandorSettings::instance();
+    s.clearUnfixed();
+    const std::string fixture = zandor_test::dataPath("zdc/text_form_one_known_key.zdc");
+    ASSERT_TRUE(s.load(fixture)) << s.lastError;
+    EXPECT_EQ(unfixed(s), (std::vector<std::string>{"author= J. Smith", "dataDir=data"}));
+    EXPECT_EQ(s.currentFile, fixture);
+    // A store that knows no key names accepts no text form.
+    Settings bare;
+    EXPECT_FALSE(bare.load(fixture));
+    EXPECT_TRUE(bare.entries.empty());
 }
 
 TEST_F(RunConfigFile, SaveWithoutAnyPathDoesNothing) {

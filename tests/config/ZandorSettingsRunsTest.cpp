@@ -347,7 +347,7 @@ TEST_F(ZandorSettingsRuns, ValidateMessages) {
              s().set(Z::OutPrefix, "");
              s().set(Z::DataDir, "no/such/data");
          },
-         false, "Input directory does not exist!"},
+         false, "Input directory \"no/such/data\" does not exist!"},
         {"groupRuns, empty prefix, folders exist",
          [](ZandorSettingsRuns&) {
              s().set(Z::GroupRuns, "1");
@@ -355,12 +355,12 @@ TEST_F(ZandorSettingsRuns, ValidateMessages) {
          },
          true, "No output file prefix defined!"},
         {"missing data folder", [](ZandorSettingsRuns&) { s().set(Z::DataDir, "no/such/data"); },
-         false, "Input directory does not exist!"},
+         false, "Input directory \"no/such/data\" does not exist!"},
         {"empty data folder", [](ZandorSettingsRuns&) { s().set(Z::DataDir, ""); }, false,
-         "Input directory does not exist!"},
+         "Input directory \"\" does not exist!"},
         {"missing output folder",
          [](ZandorSettingsRuns&) { s().set(Z::OutputDir, "no/such/output"); }, false,
-         "Output directory does not exist!"},
+         "Output directory \"no/such/output\" does not exist!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,8 +376,9 @@ TEST_F(ZandorSettingsRuns, ValidateMessages) {
 }
 
 // The cut-offs of an adult-mode run: each a calendar date in one of the five date forms,
-// the migration year four digits, checked before any file is touched; a setting the run does
-// not use is not looked at.
+// the migration year four digits, checked before any file is touched, without the blanks
+// around them; a setting the run does not use is not looked at, and no juvenile cut-off date
+// or migration year at all leaves the stages to the detectors.
 TEST_F(ZandorSettingsRuns, CutoffsTheRunUsesMustBeDates) {
     const std::string forms =
         " is not a calendar date (yyyymmdd, yyyy-mm-dd, dd-Mon-yyyy, yyyy.mm.dd or mm/dd/yyyy).";
@@ -390,16 +391,16 @@ TEST_F(ZandorSettingsRuns, CutoffsTheRunUsesMustBeDates) {
     const std::vector<std::pair<int, std::string>> juvenileOn = {{Z::JuvenileCutoffSwitch, "1"},
                                                                  {Z::MigrationYearSwitch, "0"}};
     for (const char* text :
-         {"", "2005/06/15", "15.06.2005", "June 15 2005", "20050631", "2005-13-01", "20050615x",
-          " 20050615", "2005-6-15 25:00", "5-Jun-205", "05.06.15", "0000-01-01", "19000229"}) {
+         {"2005/06/15", "15.06.2005", "June 15 2005", "20050631", "2005-13-01", "20050615x",
+          "2005-6-15 25:00", "5-Jun-205", "05.06.15", "0000-01-01", "19000229"}) {
         auto values = juvenileOn;
         values.emplace_back(Z::JuvenileCutoffDate, text);
         cases.push_back({std::string("juvenile ") + text, values,
                          "Juvenile cutoff date \"" + std::string(text) + "\"" + forms});
     }
-    for (const char* text :
-         {"20050615", "2005-06-15", "2005-6-5", "15-Jun-2005", "5-may-05", "2005.6.15", "6/15/2005",
-          "6/15/05", "2005-06-15 12:00:00", "20040229", "2000-02-29"}) {
+    for (const char* text : {"20050615", "2005-06-15", "2005-6-5", "15-Jun-2005", "5-may-05",
+                             "2005.6.15", "6/15/2005", "6/15/05", "2005-06-15 12:00:00", "20040229",
+                             "2000-02-29", "", " \t", " 20050615", "2005-06-15 ", "20050615\t"}) {
         auto values = juvenileOn;
         values.emplace_back(Z::JuvenileCutoffDate, text);
         cases.push_back({std::string("juvenile ") + text, values, ""});
@@ -412,15 +413,18 @@ TEST_F(ZandorSettingsRuns, CutoffsTheRunUsesMustBeDates) {
         cases.push_back({std::string("residualization ") + text, values,
                          "Residualization cutoff date \"" + std::string(text) + "\"" + forms});
     }
-    cases.push_back({"residualization read",
-                     {residualOn[0], residualOn[1], {Z::ResCutoffDate, "20060401"}},
-                     ""});
-    for (const char* text : {"", "05", "20O5", "0999", "12345", " 2005"})
+    for (const char* text : {"20060401", " 20060401\t"})
+        cases.push_back({std::string("residualization read ") + text,
+                         {residualOn[0], residualOn[1], {Z::ResCutoffDate, text}},
+                         ""});
+    for (const char* text : {"05", "20O5", "0999", "12345", "20 05"})
         cases.push_back(
             {std::string("migration year ") + text,
              {{Z::MigrationYear, text}},
              "Migration year \"" + std::string(text) + "\" is not a four-digit year (yyyy)."});
-    cases.push_back({"migration year read", {{Z::MigrationYear, "2005"}}, ""});
+    for (const char* text : {"2005", " 2005", "2005\t", "", "  "})
+        cases.push_back(
+            {std::string("migration year read ") + text, {{Z::MigrationYear, text}}, ""});
     // The steelhead year takes the residualization cut-off from the migration year.
     cases.push_back(
         {"steelhead year without a migration year",
@@ -474,4 +478,10 @@ TEST_F(ZandorSettingsRuns, FolderNamesWithHighBytes) {
     s().set(Z::OutputDir, encodePath(dir.path()));
     addRun("r1");
     EXPECT_TRUE(s().validate()) << s().lastError;
+    // The UTF-8 bytes of the name, as another editor saves them, are Latin-1 text of another
+    // name: the message names it, so that the user sees why.
+    const std::string utf8 = encodePath(dir.filePath(QString::fromUtf8("M\xc3\xbcller")));
+    s().set(Z::DataDir, utf8);
+    EXPECT_FALSE(s().validate());
+    EXPECT_EQ(s().lastError, "Input directory \"" + utf8 + "\" does not exist!");
 }

@@ -708,6 +708,58 @@ TEST_F(RunProcessorTest, AdultModeCutoffs) {
     EXPECT_EQ(fileLines(out("run1.seq"))[1], "s 0 3D9.1BF0000001 aa.J.R");
 }
 
+// In adult mode without a migration year or a juvenile cut-off date the detectors alone
+// give the stages: the pass says once how many detections kept an unknown one.
+TEST_F(RunProcessorTest, AdultModeWithoutACutoffCountsTheStagesLeftUnknown) {
+    // A site whose detector gives no stage, after the sites of the fixture.
+    std::istringstream sites(fileBytes(zandor_test::dataPath("run/sites_config.txt")) +
+                             "code: OBSU\n{\n  range: 01-Jan-2000 Present\n  {\n"
+                             "    R: U : 0 : UNSTAGED : 01\n  }\n}\n"
+                             "site: uu\n{\n  riverk: 650\n  codes: OBSU\n}\n");
+    SitesConfig::instance().readFrom(sites);
+    writeFile(data("run1.obs"), "3D9.1BF0000001,OBSU,2012-05-01 08:00:00,01\n"
+                                "3D9.1BF0000001,OBSU,2012-05-02 08:00:00,01\n"
+                                "3D9.1BF0000002,OBSA,2012-05-01 08:00:00,01\n"
+                                "3D9.1BF0000003,OBSU,2012-05-03 08:00:00,01\n");
+    // A recapture has no detector, and so no stage of its own.
+    writeFile(data("run1.rcp"), "3D9.1BF0000002,2012-05-04 08:00:00,RCP1,550\n");
+    writeFile(data("run1.mrt"), "");
+    const std::string said =
+        "4 detections and recaptures of group \"run1\" kept an unknown stage: with neither a "
+        "migration year nor a juvenile cutoff date, stages come from the detectors alone, and "
+        "recaptures have none. Their fish are flagged \"Stage unknown\".";
+    struct Case {
+        const char* what;
+        bool adult;
+        bool juvenileSwitch;
+        const char* juvenileDate;
+        const char* year;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"no year", true, false, "", "", true},
+        {"juvenile cut-off chosen, no date", true, true, "", "", true},
+        {"a migration year", true, false, "", "2012", false},
+        {"a juvenile cut-off date", true, true, "20120601", "", false},
+        {"juvenile data", false, false, "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.setBool(ZandorSettings::AdultModeSwitch, c.adult);
+        settings.setBool(ZandorSettings::JuvenileCutoffSwitch, c.juvenileSwitch);
+        settings.setBool(ZandorSettings::MigrationYearSwitch, !c.juvenileSwitch);
+        settings.set(ZandorSettings::JuvenileCutoffDate, c.juvenileDate);
+        settings.set(ZandorSettings::MigrationYear, c.year);
+        sink.messages.clear();
+        process("run1");
+        EXPECT_EQ(sink.has(said, ZDOutputMaker::Info), c.counted);
+        EXPECT_FALSE(sink.hasContaining("kept an unknown stage", ZDOutputMaker::Info) &&
+                     !c.counted);
+        const std::vector<int> flags = errorFlags(out("run1.err"), "3D9.1BF0000001");
+        EXPECT_EQ(!flags.empty() && flags[ZDErrors::StageUnknown] == 1, c.counted);
+    }
+}
+
 TEST_F(RunProcessorTest, ByteProgressOverLargeFiles) {
     // A sparse tagging file of 3 GiB: its size reaches the sink as it is. The pass is
     // cancelled before the first byte is counted.

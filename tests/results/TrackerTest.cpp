@@ -7,8 +7,8 @@
 #include "config/SitesConfig.h"
 #include "engine/RunInfoDocument.h"
 #include "results/CaptureHistoryTable.h"
-#include "results/EarliestEvents.h"
 #include "results/LineSearch.h"
+#include "results/ShownEvents.h"
 #include "results/TrackerEvent.h"
 #include "results/TrackerRowBudget.h"
 
@@ -118,20 +118,52 @@ TEST(TrackerEvents, TheRowOfALineOfEachInputFile) {
     EXPECT_EQ(trackerInputs(run), inputs);
 }
 
-TEST(TrackerEvents, TheEarliestAreKeptInDateOrderThoseOfOneDateAsTheyCame) {
-    EarliestEvents events(3);
-    const double dates[] = {5, 1, 4, 1, 3, 2, 9, 2};
-    for (std::size_t i = 0; i < std::size(dates); ++i) {
-        TrackerEvent event;
-        event.date = dates[i];
-        event.source = std::to_string(i);
-        events.add(event);
+// A table that cannot show every event keeps each site's first and last, then the earliest
+// of the rest; what it keeps comes in date order, events of one date as they came.
+TEST(TrackerEvents, ACutTableKeepsEachSitesFirstAndLastThenTheEarliest) {
+    struct Case {
+        const char* what;
+        std::size_t keep;
+        std::vector<std::pair<std::string, double>> events; // site, date; named by their index
+        std::vector<std::string> kept;
+    };
+    std::vector<std::pair<std::string, double>> shedTag;
+    for (int day = 1; day <= 10; ++day)
+        shedTag.emplace_back("GRJ", day);
+    shedTag.emplace_back("LGR", 20);
+    const Case cases[] = {
+        {"all fit", 5, {{"A", 3}, {"B", 1}, {"A", 2}}, {"1", "2", "0"}},
+        {"one site",
+         3,
+         {{"A", 5}, {"A", 1}, {"A", 4}, {"A", 1}, {"A", 3}, {"A", 2}, {"A", 9}, {"A", 2}},
+         {"1", "3", "6"}},
+        {"a shed tag, then the fish elsewhere", 3, shedTag, {"0", "9", "10"}},
+        {"more sites than rows: the earliest sites' first",
+         2,
+         {{"A", 5}, {"B", 1}, {"C", 3}, {"A", 6}},
+         {"1", "2"}},
+        {"sites beyond twice the rows, one of them again earlier",
+         1,
+         {{"A", 5}, {"B", 4}, {"C", 2}, {"D", 3}, {"A", 1}},
+         {"4"}},
+        {"nothing kept", 0, {{"A", 1}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownEvents events(c.keep);
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            TrackerEvent event;
+            event.site = c.events[i].first;
+            event.date = c.events[i].second;
+            event.source = std::to_string(i);
+            events.add(event);
+        }
+        EXPECT_EQ(events.count(), static_cast<long long>(c.events.size()));
+        std::vector<std::string> kept;
+        for (const TrackerEvent& event : events.take())
+            kept.push_back(event.source);
+        EXPECT_EQ(kept, c.kept);
     }
-    EXPECT_EQ(events.count(), 8);
-    std::vector<std::string> kept;
-    for (const TrackerEvent& event : events.take())
-        kept.push_back(event.source);
-    EXPECT_EQ(kept, (std::vector<std::string>{"1", "3", "5"}));
 }
 
 // Each list shows at most its bound, and the page at most its own in all.
