@@ -1,5 +1,6 @@
 #include "bench/WindowCommand.h"
 
+#include "app/common/AccessibleFactory.h"
 #include "app/common/LogView.h"
 #include "app/common/Prompts.h"
 #include "app/common/TextWindowSimple.h"
@@ -381,6 +382,30 @@ int WindowCommand::execute() {
                   (prompts.selectionOffered ? seconds(printSeconds) : std::string("not_offered")) +
                   " printed_bytes=" + std::to_string(printed));
         good = good && saved > 0 && prompts.selectionOffered && printed > 0;
+
+        // A line of a megabyte without a blank (a recapture row naming an unknown release
+        // site of that length), ten lines after it, then a wider window: each step's time
+        // until the window is drawn again.
+        const auto drawn = [&] {
+            QCoreApplication::processEvents();
+            view->viewport()->repaint();
+        };
+        clock.restart();
+        status.appendText("Warning: unknown release site " + QString(1000000, QLatin1Char('K')));
+        drawn();
+        const double longSeconds = secondsOf(clock);
+        clock.restart();
+        for (int i = 0; i < 10; ++i) {
+            status.appendText(QStringLiteral("Done"));
+            drawn();
+        }
+        const double tenSeconds = secondsOf(clock);
+        clock.restart();
+        status.resize(status.width() + 40, status.height());
+        drawn();
+        const double resizeSeconds = secondsOf(clock);
+        printLine("status long_line_s=" + seconds(longSeconds) + " ten_lines_after_s=" +
+                  seconds(tenSeconds) + " resize_s=" + seconds(resizeSeconds));
     } else {
         printLine("status window: the lines are not in its log view");
         good = false;
@@ -495,6 +520,8 @@ int WindowCommand::main(int argc, char** argv) {
     OffscreenApp app(argc, argv);
     if (!app.isValid())
         return 2;
+    // As the program's main: on a platform with a screen reader, the status text is read.
+    AccessibleFactory::install();
     return WindowCommand(QFile::decodeName(argv[2]), sitesPath, moments, ways, app.scratchPath())
         .execute();
 }

@@ -2,8 +2,10 @@
 
 #include "app/common/LogView.h"
 #include "app/common/Prompts.h"
+#include "app/common/WrappedRows.h"
 #include "ui_TextWindowSimple.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -38,6 +40,38 @@ QByteArray encodePlain(const QString& text) {
     const bool latin1 =
         std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
     return latin1 ? text.toLatin1() : text.toUtf8();
+}
+
+// The plain text with each line longer than this broken into its rows at the page's width
+// beforehand: a text document lays such a line out in a time that grows faster than its
+// length. The rows hold every character, as the document would have wrapped them.
+constexpr qsizetype longPrintLine = 4096;
+
+QString withLongLinesBroken(const QString& plain, const QFont& font, qreal width,
+                            QPaintDevice* device) {
+    QString broken;
+    qsizetype done = 0; // what is copied into `broken` so far
+    for (qsizetype start = 0; start <= plain.size();) {
+        qsizetype end = plain.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = plain.size();
+        if (end - start > longPrintLine) {
+            const QString line = plain.mid(start, end - start);
+            const WrappedRows rows(line, font, width, device);
+            broken += QStringView(plain).mid(done, start - done);
+            for (int row = 0; row < rows.count(); ++row) {
+                if (row > 0)
+                    broken += QLatin1Char('\n');
+                broken += QStringView(line).mid(rows.start(row), rows.end(row) - rows.start(row));
+            }
+            done = end;
+        }
+        start = end + 1;
+    }
+    if (done == 0)
+        return plain;
+    broken += QStringView(plain).mid(done);
+    return broken;
 }
 } // namespace
 
@@ -109,6 +143,11 @@ void TextWindowSimple::showLog(bool show) {
         ui->logView->clear();
     ui->logView->setVisible(show);
     ui->textBrowser->setVisible(!show);
+    // The hidden one leaves the accessible tree (TextPaneAccessible): its children changed.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(ui->widget, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TextWindowSimple::doPrintAction() {
@@ -148,7 +187,19 @@ void TextWindowSimple::doPrintAction() {
                               : logShown     ? ui->logView->selectedText()
                                              : QTextDocumentFragment(selection).toPlainText();
         document = std::make_unique<QTextDocument>();
-        document->setHtml("<pre>" + plain.toHtmlEscaped() + "</pre>");
+        document->setDefaultFont(font);
+        const qreal width = area.width() - 2 * document->documentMargin();
+        document->setHtml(
+            "<pre>" + withLongLinesBroken(plain, font, width, &printer).toHtmlEscaped() + "</pre>");
+        // Preformatted lines would run off the page's edge: they wrap, as on screen.
+        QTextCursor all(document.get());
+        all.select(QTextCursor::Document);
+        QTextBlockFormat wrapping;
+        wrapping.setNonBreakableLines(false);
+        all.mergeBlockFormat(wrapping);
+        QTextOption option = document->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document->setDefaultTextOption(option);
     }
     document->setDefaultFont(font);
     document->setPageSize(QSizeF(area.width(), area.height()));

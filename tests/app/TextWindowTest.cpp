@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -313,6 +314,34 @@ TEST_F(TextWindowTest, PrintsTheSelectedLinesAlone) {
     EXPECT_TRUE(pdfText(workPath("all.pdf")).contains("short"));
 }
 
+// Lines longer than the page wraps onto the next rows, every character printed: a site code
+// without a blank, and one longer than a text document lays out quickly in one piece.
+TEST_F(TextWindowTest, PrintsLongLinesWhole) {
+    const QStringList lines = {"Warning: unknown release site " + QString(300, 'K') + "END",
+                               "Warning: unknown release site " + QString(5000, 'Q') + "END",
+                               "Done"};
+    for (bool appended : {true, false}) {
+        SCOPED_TRACE(appended ? "appended" : "set");
+        window = std::make_unique<TextWindowSimple>();
+        if (appended)
+            window->appendText(lines.join('\n'));
+        else
+            window->setText(lines.join('\n'));
+        const QString pdf = workPath(appended ? "appended.pdf" : "set.pdf");
+        prompts.answerPrint(pdf);
+        action("printAction")->trigger();
+        // The printed rows joined again, without the page numbers and blanks.
+        QString printed;
+        for (const QString& row : pdfText(pdf).split(QRegularExpression("[\n\f]"))) {
+            const QString trimmed = row.trimmed();
+            if (!trimmed.isEmpty() && !QRegularExpression("^\\d+$").match(trimmed).hasMatch())
+                printed += QString(trimmed).remove(' ');
+        }
+        for (const QString& line : lines)
+            EXPECT_TRUE(printed.contains(QString(line).remove(' '))) << line.left(40).toStdString();
+    }
+}
+
 // The appended lines are saved as the program's files are written: Latin-1 while every
 // character fits, else UTF-8.
 TEST_F(TextWindowTest, SavesTheAppendedLines) {
@@ -389,8 +418,8 @@ TEST_F(TextWindowTest, TheLogViewFindsWhatATextDocumentFinds) {
     }
 }
 
-// The log view follows the end while it shows the end, scrolls by keys, selects with the
-// mouse, copies and selects all; Ctrl+F still goes to the find field.
+// The log view follows the end while it shows the end, scrolls and moves its caret by keys,
+// selects with the mouse, copies and selects all; Ctrl+F still goes to the find field.
 TEST_F(TextWindowTest, TheLogViewScrollsSelectsAndCopies) {
     window->resize(600, 480);
     window->show();
@@ -407,19 +436,21 @@ TEST_F(TextWindowTest, TheLogViewScrollsSelectsAndCopies) {
     window->appendText("line 1000");
     EXPECT_EQ(bar->value(), bar->maximum());
 
-    // Scrolled away from the end, the view stays where the user left it.
+    // Scrolled away from the end, the view stays where the user left it. The caret moves
+    // with the keys; the view follows it when it leaves the screen.
     log->setFocus();
-    QTest::keyClick(log, Qt::Key_Home);
+    QTest::keyClick(log, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(bar->value(), 0);
     window->appendText("line 1001");
     EXPECT_EQ(bar->value(), 0);
     QTest::keyClick(log, Qt::Key_PageDown);
     EXPECT_EQ(bar->value(), bar->pageStep());
     QTest::keyClick(log, Qt::Key_Down);
-    EXPECT_EQ(bar->value(), bar->pageStep() + 1);
-    QTest::keyClick(log, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    EXPECT_EQ(log->cursorPosition().line, bar->pageStep() + 1);
+    QTest::keyClick(log, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(bar->value(), bar->maximum());
-    QTest::keyClick(log, Qt::Key_Home);
+    QTest::keyClick(log, Qt::Key_Home, Qt::ControlModifier);
 
     // From the start of the first line to after "line" on the second.
     const QFontMetrics metrics(log->font());

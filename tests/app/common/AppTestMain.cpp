@@ -1,5 +1,6 @@
 // Main of the GUI test program: the test environment of every test program, then a
-// QApplication, no network proxy, and the program's resources.
+// QApplication, no network proxy, the program's resources and accessible interfaces.
+#include "app/common/AccessibleFactory.h"
 #include "common/TestEnvironment.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName("Zandor");
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     Q_INIT_RESOURCE(app);
+    AccessibleFactory::install();
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
