@@ -8,6 +8,7 @@
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
+#include "engine/PassSettings.h"
 #include "engine/ZDComputationThread.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,12 @@ bool RunCommand::loadStudy(const QString& configPath, const QString& sitesPath) 
     }
     if (!settings.validate()) {
         printLine(settings.lastError);
+        return false;
+    }
+    // The main window's Run refuses a job with an input file it cannot read.
+    const std::string problem = readRunJob(settings, std::string()).inputProblem();
+    if (!problem.empty()) {
+        printLine(problem);
         return false;
     }
     return true;

@@ -4,7 +4,8 @@
 //   rows=<interrogation rows> seconds=<wall time> rows_per_s=<rate>
 //   peak_rss_mb=<peak resident memory> wc_ratio=<wall time / time of wc -l on the files>
 // (on one line). Exit status 0 after Finished, 1 after Canceled, 2 when the run cannot
-// start.
+// start (the study does not load, its settings fail their check or an input file cannot be
+// read).
 #include <QString>
 
 class RunCommand {
@@ -17,7 +18,7 @@ public:
     // Loads the run configuration into the run settings, with the working folder its folder,
     // and the sites configuration (`sitesPath` empty: "sites_config.txt" beside the run
     // configuration), as Run would find them. Sets the program's identity first. Prints why
-    // and returns false when the study cannot be run.
+    // and returns false when the study cannot be run, as Run would refuse it.
     static bool loadStudy(const QString& configPath, const QString& sitesPath);
 
 private:

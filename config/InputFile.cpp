@@ -1,7 +1,12 @@
 #include "config/InputFile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
@@ -13,4 +18,17 @@ bool openInputFile(std::ifstream& file, const std::string& path) {
         return false;
     file.open(path, std::ios::in | std::ios::binary);
     return file.is_open();
+}
+
+std::string inputFileProblem(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "does not exist" : "cannot be opened";
+    if (!S_ISREG(status.st_mode))
+        return "is not a regular file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "cannot be opened";
+    ::close(fd);
+    return std::string();
 }

@@ -12,3 +12,8 @@ bool isRegularFile(const std::string& path);
 // Opens a regular file for reading in binary mode; false, leaving the stream closed, for a
 // path that is no regular file or does not open.
 bool openInputFile(std::ifstream& file, const std::string& path);
+
+// Why the path (bytes) cannot be read as an input file, as the end of a sentence about it:
+// "does not exist", "is not a regular file" or "cannot be opened"; "" when it can be read.
+// A special file is only looked at, never opened.
+std::string inputFileProblem(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "config/DateTime.h"
 #include "config/FileNameEncoding.h"
+#include "config/InputFile.h"
 #include "config/TextHelpers.h"
 #include "config/ZandorSettings.h"
 
@@ -32,6 +33,41 @@ std::int64_t RunJob::totalInputSize() const {
             total += static_cast<std::int64_t>(size);
     }
     return total;
+}
+
+std::string RunJob::inputProblem() const {
+    for (const RunRecord& run : runs) {
+        const struct {
+            const char* kind;
+            const std::string& name;
+            bool optional; // may name no file
+        } files[] = {{taggingKind, run.tagFile, false},
+                     {interrogationKind, run.obsFile, false},
+                     {recaptureKind, run.recapFile, true},
+                     {mortalityKind, run.mortFile, true}};
+        for (const auto& file : files) {
+            if (file.optional && !namesInputFile(file.name))
+                continue;
+            std::string text = unreadableInputText(run.name, file.kind, dataDir + "/" + file.name);
+            if (!text.empty())
+                return text;
+        }
+    }
+    return std::string();
+}
+
+bool namesInputFile(const std::string& name) {
+    return !name.empty() && name != "none";
+}
+
+std::string unreadableInputText(const std::string& runName, const char* kind,
+                                const std::string& path) {
+    const std::string problem = inputFileProblem(nativeFileName(path));
+    if (problem.empty())
+        return problem;
+    std::string text = "The ";
+    text += kind;
+    return text + " file \"" + path + "\" of run \"" + runName + "\" " + problem + ".";
 }
 
 PassSettings readPassSettings(const ZandorSettings& s, const std::string& passName,
@@ -110,6 +146,7 @@ RunJob readRunJob(const ZandorSettings& s, const std::string& version) {
     RunJob job;
     job.warnings = s.getBool(Z::Warnings);
     job.dataDir = s.getString(Z::DataDir);
+    job.outputDir = s.getString(Z::OutputDir);
     s.allRuns(job.runs);
     const bool combined = s.getBool(Z::GroupRuns) && s.getString(Z::OutputFormat) != "TALLEN";
     const int runCount = static_cast<int>(job.runs.size());

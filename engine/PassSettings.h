@@ -89,13 +89,33 @@ struct PassSettings {
 struct RunJob {
     // Sizes in bytes of the interrogation files of every run that exist.
     std::int64_t totalInputSize() const;
+    // The first input file of the job that cannot be read, as unreadableInputText says it;
+    // "" when every one can. A job that could not read one would replace good results with
+    // empty ones, so none starts then: the worker asks before its first pass, and the
+    // window and zandor-bench ask before they start the worker.
+    std::string inputProblem() const;
 
     bool warnings = false;       // Warning messages are shown
     bool combined = false;       // one pass over all runs, which are more than one
     std::vector<RunRecord> runs; // every run of the job
     std::string dataDir;
+    std::string outputDir; // of every pass
     std::vector<PassSettings> passes;
 };
+
+// The kinds of a run's input files, as the messages name them.
+inline constexpr char taggingKind[] = "tagging";
+inline constexpr char interrogationKind[] = "interrogation";
+inline constexpr char recaptureKind[] = "recapture";
+inline constexpr char mortalityKind[] = "mortality";
+
+// Whether a recapture or mortality file name of a run names a file: an empty name or
+// "none" names none.
+bool namesInputFile(const std::string& name);
+// The sentence that says why the run's input file of that kind at the path (setting text)
+// cannot be read, naming all three; "" when it can be read.
+std::string unreadableInputText(const std::string& runName, const char* kind,
+                                const std::string& path);
 
 // The pass of that name over those runs, read from the store. Needs the sites configuration
 // for the history sites.

@@ -6,6 +6,7 @@
 #include "config/TextHelpers.h"
 #include "config/ZandorSettings.h"
 #include "engine/PassSettings.h"
+#include "engine/PassStaging.h"
 #include "engine/ZDFileOutput.h"
 #include "engine/ZDOutputMaker.h"
 
@@ -113,9 +114,9 @@ RunInfoDocument& RunInfoDocument::instance() {
 }
 
 bool RunInfoDocument::writeFile(const std::string& path, const std::string& text,
-                                ZDOutputMaker* sink) {
+                                ZDOutputMaker* sink, PassStaging* staging) {
     std::ofstream out;
-    const bool opened = createOutputFile(out, path);
+    const bool opened = staging ? staging->create(out, path) : createOutputFile(out, path);
     bool ok = opened;
     if (opened) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class PassStaging;
 class ZDOutputMaker;
 struct PassSettings;
 
@@ -32,10 +33,12 @@ public:
     static RunInfoDocument& instance();
 
     // Writes the text unchanged as the run-info file at the path (setting text); touches no
-    // document state, so the worker may call it. False when the file cannot be created or
-    // not all of the text reached it; with a sink, an Error message names the file.
+    // document state, so the worker may call it. With a staging the file is written under a
+    // temporary name and takes its name when the pass is committed. False when the file
+    // cannot be created or not all of the text reached it; with a sink, an Error message
+    // names the file.
     static bool writeFile(const std::string& path, const std::string& text,
-                          ZDOutputMaker* sink = nullptr);
+                          ZDOutputMaker* sink = nullptr, PassStaging* staging = nullptr);
     // The lines of the file joined without line ends; "" when it cannot be opened.
     static std::string readFile(const std::string& prefix);
 

@@ -10,13 +10,11 @@
 #include "config/TextHelpers.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
-#include "engine/RunInfoDocument.h"
 #include "engine/TagReadAhead.h"
 #include "engine/TagTable.h"
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrors.h"
 #include "engine/ZDErrorsOutput.h"
-#include "engine/ZDFileOutput.h"
 #include "engine/ZDOutputMaker.h"
 #include "engine/ZDRecap.h"
 
@@ -115,17 +113,18 @@ void RunProcessor::setPass(const PassSettings& passSettings) {
     screen.emplace(pass);
 }
 
-void RunProcessor::cancelPass(const std::string& reason, bool withRunFiles) {
+void RunProcessor::cancelPass(const std::string& reason) {
     if (!reason.empty())
         raiseCancel(reason);
-    outputs.remove(withRunFiles);
-    removeRunInfo();
+    outputs.discard();
 }
 
-void RunProcessor::removeRunInfo() {
-    // A run-info file left by an earlier pass of this name would describe files that are
-    // gone or not yet complete.
-    removeOutputFile(pass.runInfo.path(pass.name));
+void RunProcessor::cancelForInput(const char* kind, const std::string& path) {
+    std::string reason = unreadableInputText(runInHand, kind, path);
+    // Gone and back since: it still could not be opened when it was read.
+    if (reason.empty())
+        reason = "Unable to open file \"" + path + "\".";
+    raiseCancel(reason);
 }
 
 std::vector<std::string> RunProcessor::outputPaths(const PassSettings& pass) {
@@ -184,36 +183,37 @@ void RunProcessor::processRun(const PassSettings& passSettings) {
         raiseCancel(outputOverInputText(clash));
         return;
     }
-    // Written again at the end: a pass that dies half-way leaves no description of an
-    // earlier one beside its own half-written files.
-    removeRunInfo();
 
     const HistorySiteList& sites = screen->sites();
 
     if (!outputs.openPass(passName))
-        return cancelPass(outputs.failure(), false);
+        return cancelPass(outputs.failure());
 
     std::vector<int> counts;
     for (const RunRecord& run : runs) {
         sink->message("Group \"" + run.name + "\"", ZDOutputMaker::Info);
+        runInHand = run.name;
         if (!outputs.openRun(run.name, sites))
-            return cancelPass(outputs.failure(), true);
+            return cancelPass(outputs.failure());
 
         TagTable table;
         readRunData(table, run);
         // A cancel while the run data were read stops the pass as well.
         if (isCanceled())
-            return cancelPass("", true);
+            return cancelPass("");
         const int count = readObservations(run, table, sites);
         if (isCanceled())
-            return cancelPass("", true);
+            return cancelPass("");
         counts.push_back(count);
         if (!outputs.closeRun())
-            return cancelPass(outputs.failure(), true);
+            return cancelPass(outputs.failure());
     }
 
-    if (!outputs.finishPass(pass, sites, counts))
-        return cancelPass(outputs.failure(), false);
+    // The files of the pass take their names together, the run-info file among them:
+    // without it the results pages cannot show the pass.
+    if (!outputs.finishPass(pass, sites, counts) || !outputs.writeRunInfo(pass) ||
+        !outputs.commit())
+        return cancelPass(outputs.failure());
     // Rows that lacked covariates of their tagging rows were given "NA": the user must hear
     // of it.
     if (outputs.dravoOutput->covariatesPadded())
@@ -228,12 +228,6 @@ void RunProcessor::processRun(const PassSettings& passSettings) {
                           "juvenile cutoff date, stages come from the detectors alone, and "
                           "recaptures have none. Their fish are flagged \"Stage unknown\".",
                       ZDOutputMaker::Info);
-
-    // The capture histories are complete and stay: writeFile has said, as an error, which
-    // file failed, and without it the results pages say the group has no run information.
-    // A half-written file would describe the pass wrongly.
-    if (!RunInfoDocument::writeFile(pass.runInfo.path(passName), makeRunInfoXml(pass), sink))
-        removeRunInfo();
 }
 
 void RunProcessor::reportCovariateFit(const std::string& passName) {
@@ -270,7 +264,7 @@ int RunProcessor::readObservations(const RunRecord& run, TagTable& table,
     const std::string path = pass.dataPath(run.obsFile);
     std::ifstream obs;
     if (!openInputFile(obs, nativeFileName(path))) {
-        sink->message("Error. Unable to open file \"" + path + "\".", ZDOutputMaker::Info);
+        cancelForInput(interrogationKind, path);
         return 0;
     }
     const std::string label = "Processing obs data for \"" + run.name + "\"...";
@@ -287,14 +281,15 @@ void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
         sink->setLabel(text);
     };
 
+    runInHand = run.name;
     announce("Reading tag data for \"" + run.name + "\"...");
     readTagFile(table, pass.dataPath(run.tagFile));
 
-    if (run.mortFile != "none") {
+    if (namesInputFile(run.mortFile) && !isCanceled()) {
         announce("Reading mortality data for \"" + run.name + "\"...");
         readRecapFile(table, pass.dataPath(run.mortFile), false);
     }
-    if (run.recapFile != "none") {
+    if (namesInputFile(run.recapFile) && !isCanceled()) {
         announce("Reading recapture data for \"" + run.name + "\"...");
         readRecapFile(table, pass.dataPath(run.recapFile), true);
     }
@@ -304,7 +299,7 @@ void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     filteredTags.clear();
     std::ifstream file;
     if (!openInputFile(file, nativeFileName(path))) {
-        sink->message("Error. Unable to open file \"" + path + "\"...", ZDOutputMaker::Error);
+        cancelForInput(taggingKind, path);
         return;
     }
     sink->startProgress(fileSize(path));
@@ -369,7 +364,7 @@ bool RunProcessor::isFilteredTag(const std::string& tagId) const {
 void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool recapture) {
     std::ifstream file;
     if (!openInputFile(file, nativeFileName(path))) {
-        sink->message("Unable to open file \"" + path + "\"...", ZDOutputMaker::Warning);
+        cancelForInput(recapture ? recaptureKind : mortalityKind, path);
         return;
     }
     sink->startProgress(fileSize(path));

@@ -5,8 +5,9 @@
 // travel-time and sequence files, loads the tagging, mortality and recapture files into a
 // tag table, reads the interrogation file fish by fish and hands each fish to the pass's
 // screen (FishScreen), then writes it where the screen's flags send it. At the end of a pass
-// that was not cancelled it completes the capture-history file and writes the pass's run-info
-// file.
+// that was not cancelled it completes the capture-history file, writes the pass's run-info
+// file and gives the files of the pass their names together; a pass that is cancelled leaves
+// the output folder as it was (ZDPassOutputs).
 //
 // Everything it needs of the run settings comes in the pass value (PassSettings); it never
 // reads the settings store. It runs in the worker thread and reports only through its sink
@@ -78,7 +79,8 @@ public:
     std::string errorText; // reason of a cancel raised by the processor; "" when none
 
 private:
-    // Tests drive a step with an input of their own (a stream that fails) through it.
+    // Tests drive a step with an input of their own (a stream that fails), and find a file
+    // written under a name of its own, through it.
     friend class RunProcessorSteps;
 
     // The pass that the steps below work on, and its screen; processRun takes its pass here
@@ -126,11 +128,11 @@ private:
     void takeTagRecord(FishHistory& history, const TagTable& table) const;
     // Raises the cancel flag with a reason (the first reason given stays).
     void raiseCancel(const std::string& reason);
-    // Ends the pass as cancelled (with the reason, when one is given) and removes what it
-    // wrote: the capture history and any run-info file of the pass, and, when the current
-    // run's files were opened in this pass, those too.
-    void cancelPass(const std::string& reason, bool withRunFiles);
-    void removeRunInfo();
+    // Ends the pass as cancelled (with the reason, when one is given) and drops what it
+    // wrote: the output folder stays as it was before the pass.
+    void cancelPass(const std::string& reason);
+    // Cancels the pass over an input file of the run in hand that could not be opened.
+    void cancelForInput(const char* kind, const std::string& path);
     // Counts a row whose interrogation site no project site names.
     void countUnknownSite(std::string_view siteCode);
     // Says each of those sites once, with its number of rows, and forgets them.
@@ -153,6 +155,7 @@ private:
     long long unknownStageDetections = 0;
     PassSettings pass;                // the pass under way
     std::optional<FishScreen> screen; // of the pass under way, over `pass`
+    std::string runInHand;            // name of the run whose files are read, for their failures
     std::string obsPath_;             // the interrogation file being read, for its read errors
     // Tags of the run's tagging file that the filters kept out, sorted: few, and looked up
     // only for detected tags missing from the tag table.

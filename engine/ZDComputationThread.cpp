@@ -3,12 +3,29 @@
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
+#include "engine/OutputFolderLock.h"
 #include "engine/PassSettings.h"
 #include "engine/RunProcessor.h"
 
 namespace {
 QString latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Why the job must not start ("" when it may), in this order: an input file that cannot be
+// read, a pass that would write over an input file, the output folder held by another run;
+// the lock is taken last, so a job refused for its files leaves no trace in the folder.
+std::string refuseJob(const RunJob& job, RunProcessor& processor, OutputFolderLock& lock) {
+    std::string refusal = job.inputProblem();
+    if (!refusal.empty())
+        return refusal;
+    processor.setJobRuns(job.dataDir, job.runs);
+    for (const PassSettings& pass : job.passes) {
+        const std::string clash = processor.outputOverInput(pass);
+        if (!clash.empty())
+            return outputOverInputText(clash);
+    }
+    return lock.acquire(job.outputDir);
 }
 
 // The program version as system setting "version" holds it.
@@ -126,22 +143,19 @@ void ZDComputationThread::compute() {
     cancelFlag.store(0);
     processor.setCancelFlag(&cancelFlag);
 
-    // No pass starts when one of them would write over an input file of the job.
-    processor.setJobRuns(job.dataDir, job.runs);
-    std::string clash;
-    for (const PassSettings& pass : job.passes) {
-        clash = processor.outputOverInput(pass);
-        if (!clash.empty())
-            break;
-    }
-    if (!clash.empty()) {
+    // No pass starts when an input file of the job cannot be read, one of the passes would
+    // write over an input file, or another run writes into the output folder: nothing in
+    // the folder has changed then.
+    OutputFolderLock lock;
+    const std::string refusal = refuseJob(job, processor, lock);
+    if (!refusal.empty()) {
         ComputationThread::setStatus(StatusCanceled);
-        postError("Run canceled" + QString(": ") + latin1(outputOverInputText(clash)));
+        postError("Run canceled" + QString(": ") + latin1(refusal));
         postCanceled();
         job.passes.clear();
     }
 
-    bool canceledPosted = !clash.empty();
+    bool canceledPosted = !refusal.empty();
     for (const PassSettings& pass : job.passes) {
         if (!job.combined)
             message("Processing group \"" + pass.runs.front().name + "\"...", Info);
@@ -159,6 +173,8 @@ void ZDComputationThread::compute() {
             break;
         }
     }
+    // Free before the window hears of the end, so that a run it starts then finds it so.
+    lock.release();
 
     message("Done", Info);
     if (processor.covariatesMissing()) {

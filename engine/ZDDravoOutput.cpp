@@ -42,6 +42,11 @@ void ZDDravoOutput::setSink(ZDOutputMaker* outputSink) {
     rowFile.setSink(outputSink);
 }
 
+void ZDDravoOutput::setStaging(PassStaging* passStaging) {
+    ZDFileOutput::setStaging(passStaging);
+    rowFile.setStaging(passStaging);
+}
+
 void ZDDravoOutput::setPass(const PassSettings& pass) {
     format = pass.outputFormat;
     setTarget(pass.captureHistories);
@@ -108,7 +113,7 @@ bool ZDDravoOutput::finish(const PassSettings& pass, const HistorySiteList& list
 
     const std::string rowPath = rowFile.fileName(rowFile.baseName());
     const bool copied = copyRows(list, withCovariates);
-    rowFile.closeAndRemove();
+    rowFile.closeLeavingNoFile();
     if (format == "DRAVO1")
         out << "enddata\n";
     out.flush();
@@ -225,7 +230,7 @@ bool ZDDravoOutput::copyRows(const HistorySiteList& list, bool withCovariates) {
     const long long expected = rowFile.lineCount();
     const bool rowsWritten = rowFile.close() && !rowFile.failed();
 
-    std::ifstream in(nativeFileName(rowFile.fileName(rowFile.baseName())));
+    std::ifstream in(nativeFileName(rowFile.writtenPath()));
     if (!in.is_open())
         return false;
 

@@ -27,15 +27,17 @@ public:
     // Row file first, then the capture-history file.
     void closeAndRemove() override;
     bool close() override;
-    // The row file reports to the same sink.
+    // The row file reports to the same sink and writes through the same staging.
     void setSink(ZDOutputMaker* outputSink) override;
+    void setStaging(PassStaging* passStaging) override;
+    const ZDTmpOutput& rowOutput() const { return rowFile; }
 
     // Appends the fish's row to the row file: tag id, " 1" (not in "TALLEN"), the codes
     // and the covariates.
     void writeFish(const FishHistory& history, const HistorySiteList& list);
 
     // Completes the file at the end of a pass that was not cancelled: comment lines, header
-    // block, the rows copied from the row file (which is then deleted), the trailer.
+    // block, the rows copied from the row file (which then leaves no file), the trailer.
     // With covariates every row gets exactly numCovariates values: "NA" for each missing
     // one (see covariatesPadded and taglessRows) and the surplus dropped (see surplusRows).
     // Does nothing, and gives true, when the capture-history file is not open. When the rows

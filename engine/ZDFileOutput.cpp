@@ -1,6 +1,7 @@
 #include "engine/ZDFileOutput.h"
 
 #include "config/FileNameEncoding.h"
+#include "engine/PassStaging.h"
 #include "engine/ZDOutputMaker.h"
 
 #include <cstdio>
@@ -47,30 +48,51 @@ ZDFileOutput::ZDFileOutput(ZDOutputMaker* sink) : sink(sink) {}
 ZDFileOutput::~ZDFileOutput() = default; // the stream closes itself
 
 bool ZDFileOutput::open(const std::string& baseName) {
+    // The file of the last name stays as it was written. Only this writer's own file:
+    // writers that own further files open those themselves.
+    if (out.is_open())
+        out.close();
+    out.clear();
     base = baseName;
+    written.clear();
     error.clear();
-    // Only this writer's own file: writers that own further files remove those themselves,
-    // under the new name as well.
-    ZDFileOutput::closeAndRemove();
-    if (!isEnabled())
+    if (!isEnabled()) {
+        closeLeavingNoFile();
         return true;
+    }
 
     const std::string path = fileName(base);
-    out.clear();
-    if (!createOutputFile(out, path)) {
+    const bool created = staging ? staging->create(out, path) : createOutputFile(out, path);
+    if (!created) {
         out.clear(std::ios::failbit);
         reportFailure(openFailureText(path));
         return false;
     }
+    written = staging ? staging->stagedPath(path) : path;
     out.imbue(std::locale::classic());
     return true;
 }
 
 void ZDFileOutput::closeAndRemove() {
+    dropFile(false);
+}
+
+void ZDFileOutput::closeLeavingNoFile() {
+    dropFile(true);
+}
+
+void ZDFileOutput::dropFile(bool oldFileToo) {
     if (out.is_open())
         out.close();
     out.clear();
-    removeOutputFile(fileName(base));
+    written.clear();
+    const std::string path = fileName(base);
+    if (!staging)
+        removeOutputFile(path);
+    else if (oldFileToo)
+        staging->removeAtCommit(path);
+    else
+        staging->discard(path);
 }
 
 bool ZDFileOutput::close() {

@@ -1,11 +1,17 @@
 #pragma once
 // Base of the writers of the engine's output files. A writer is opened with a base name
-// (the run's or the pass's name) for each run or pass and closed after it. Opening always
-// removes an old file of the new name first, so an output that is switched off leaves no
-// stale file behind.
+// (the run's or the pass's name) for each run or pass and closed after it. An old file of
+// the new name never survives the pass, so an output that is switched off leaves no stale
+// file behind.
+//
+// In a pass the writers write through the pass's staging (PassStaging): the file is created
+// under a temporary name and takes its own name, over the old file, only when the pass is
+// committed; the old file of a switched-off output goes then too, and a cancelled pass
+// leaves both as they were. Without a staging (a writer on its own) the file is written
+// under its name at once, and opening removes the old file first.
 //
 // Every file is created anew without following a link: a link of the file's name (even one
-// that points nowhere) is removed like an old file, so a run writes only inside its folder.
+// that points nowhere) is replaced like an old file, so a run writes only inside its folder.
 //
 // Where the file goes and whether it is written is the writer's OutputTarget, which the run
 // processor sets from the pass (PassSettings) before it opens the writer.
@@ -18,6 +24,7 @@
 #include <fstream>
 #include <string>
 
+class PassStaging;
 class ZDOutputMaker;
 
 class ZDFileOutput {
@@ -27,8 +34,9 @@ public:
     ZDFileOutput& operator=(const ZDFileOutput&) = delete;
     virtual ~ZDFileOutput();
 
-    // Remembers the base name, removes an old file of that name, then, when the output is
-    // on, creates the file anew. False when the output is on and the file cannot be created;
+    // Closes the file of the last base name, remembers the new one and, when the output is
+    // on, creates its file anew; when it is off, the old file of the name goes (at the
+    // commit, with a staging). False when the output is on and the file cannot be created;
     // every later write is then skipped.
     virtual bool open(const std::string& base);
     // The folder, ending and switch of the output.
@@ -37,19 +45,28 @@ public:
     std::string fileName(const std::string& base) const { return fileTarget.path(base); }
     // The run-setting switch of the output.
     bool isEnabled() const { return fileTarget.enabled; }
-    // Closes the file when it is open, then deletes the file of the current base name.
+    // A cancelled output: closes the file when it is open and deletes what was written of
+    // the current base name; with a staging an old file of the name stays.
     virtual void closeAndRemove();
+    // Closes the file when it is open, and the output then leaves no file of the current
+    // base name: what it wrote goes now, an old file of the name with the pass (at once
+    // without a staging).
+    void closeLeavingNoFile();
     // Closes the file when it is open. False when data written to it did not reach the file.
     virtual bool close();
 
     bool isOpen() const { return out.is_open(); }
     const std::string& baseName() const { return base; }
+    // Where the file of the current base name is written: its temporary name in a pass.
+    const std::string& writtenPath() const { return written; }
     // The last failure of this output since it was opened, naming the file; "" when none.
     const std::string& errorText() const { return error; }
     bool failed() const { return !error.empty(); }
 
     virtual void setSink(ZDOutputMaker* outputSink) { sink = outputSink; }
     ZDOutputMaker* outputSink() const { return sink; }
+    // The pass's staging (not owned); null writes under the real names.
+    virtual void setStaging(PassStaging* passStaging) { staging = passStaging; }
 
 protected:
     // Keeps the text as errorText() and, unless told not to, sends it to the sink as an
@@ -60,11 +77,16 @@ protected:
 
 private:
     bool closeStream(); // closes `out`; false when it had failed
+    // Closes the file and drops what was written of the current base name; with oldFileToo
+    // an old file of the name goes as well (with a staging, at the commit).
+    void dropFile(bool oldFileToo);
 
     OutputTarget fileTarget;
-    std::string base;  // the name the writer was opened with
-    std::string error; // see errorText()
+    std::string base;    // the name the writer was opened with
+    std::string written; // see writtenPath()
+    std::string error;   // see errorText()
     ZDOutputMaker* sink;
+    PassStaging* staging = nullptr;
 };
 
 // The paths below are setting text (nativeFileName makes them file names).

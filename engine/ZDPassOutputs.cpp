@@ -2,6 +2,7 @@
 
 #include "engine/HistorySiteList.h"
 #include "engine/PassSettings.h"
+#include "engine/RunInfoDocument.h"
 #include "engine/ZDDdOutput.h"
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrorsOutput.h"
@@ -14,6 +15,11 @@ ZDPassOutputs::ZDPassOutputs(ZDOutputMaker* sink)
       errorsOutput(std::make_unique<ZDErrorsOutput>(sink)) {
     sequenceOutputs.push_back(std::make_unique<ZDDdOutput>(sink));
     sequenceOutputs.push_back(std::make_unique<ZDTtOutput>(sink));
+    dravoOutput->setStaging(&staging);
+    seqOutput->setStaging(&staging);
+    errorsOutput->setStaging(&staging);
+    for (const auto& output : sequenceOutputs)
+        output->setStaging(&staging);
 }
 
 ZDPassOutputs::~ZDPassOutputs() = default;
@@ -34,6 +40,7 @@ void ZDPassOutputs::setPass(const PassSettings& pass) {
 
 bool ZDPassOutputs::openPass(const std::string& passName) {
     failureText.clear();
+    staging.discardAll();
     return note(dravoOutput->open(passName), dravoOutput->errorText());
 }
 
@@ -70,15 +77,30 @@ bool ZDPassOutputs::finishPass(const PassSettings& pass, const HistorySiteList& 
            note(dravoOutput->close(), dravoOutput->errorText());
 }
 
-void ZDPassOutputs::remove(bool withRunFiles) {
-    if (withRunFiles) {
-        for (const auto& output : sequenceOutputs)
-            output->closeAndRemove();
-        seqOutput->closeAndRemove();
-    }
+bool ZDPassOutputs::writeRunInfo(const PassSettings& pass) {
+    failureText.clear();
+    const std::string path = pass.runInfo.path(pass.name);
+    return note(RunInfoDocument::writeFile(path, makeRunInfoXml(pass), nullptr, &staging),
+                runInfoFailureText(path));
+}
+
+bool ZDPassOutputs::commit() {
+    failureText.clear();
+    return note(staging.commit(), staging.failure());
+}
+
+void ZDPassOutputs::discard() {
+    for (const auto& output : sequenceOutputs)
+        output->closeAndRemove();
+    seqOutput->closeAndRemove();
     dravoOutput->closeAndRemove();
-    if (withRunFiles)
-        errorsOutput->closeAndRemove();
+    errorsOutput->closeAndRemove();
+    staging.discardAll();
+}
+
+std::string runInfoFailureText(const std::string& path) {
+    return "Unable to write the run-info file \"" + path +
+           "\"; without it the pass is not complete.";
 }
 
 std::vector<std::string> ZDPassOutputs::paths(const PassSettings& pass) {

@@ -15,6 +15,7 @@
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
+#include "engine/PassSettings.h"
 #include "engine/ZDComputationThread.h"
 #include "ui_ZandorWindow.h"
 
@@ -301,6 +302,13 @@ void ZandorWindowImpl::doRunAction() {
     ZandorSettings& settings = ZandorSettings::instance();
     if (!settings.validate()) {
         Prompts::critical(this, title, latin1(settings.lastError));
+        return;
+    }
+    // A run that could not read one of its files would replace good results with empty
+    // ones. The worker asks the same again before it touches the output folder.
+    const std::string unreadable = readRunJob(settings, std::string()).inputProblem();
+    if (!unreadable.empty()) {
+        Prompts::critical(this, title, latin1(unreadable));
         return;
     }
     // The worker writes each pass name into outPrefix. With the entry there beforehand

@@ -382,6 +382,33 @@ TEST_F(ZandorWindowTest, RunAndCancelRefuseWithoutRunsSitesOrARun) {
     EXPECT_EQ(w.computationThread()->status(), ComputationThread::StatusOk);
 }
 
+TEST_F(ZandorWindowTest, RunWithAnInputFileThatCannotBeReadSaysWhichAndStartsNothing) {
+    ZandorWindowImpl& w = open();
+    w.loadRunConfiguration(writeStudy("study.zdc", {"early", "late"}));
+    editor(w)->updateWidget();
+    // The results of an earlier run, and the second run's interrogation file moved away.
+    writeFile("output/early.ch", "earlier\n");
+    ASSERT_TRUE(QFile::remove(workPath("data/late.obs")));
+
+    prompts.answerMessage();
+    action(w, "runAction")->trigger();
+    ASSERT_EQ(prompts.seen().size(), 1u);
+    const MessageRequest& box = prompts.last().message;
+    EXPECT_EQ(box.title, "Zandor");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.text, "The interrogation file \"data/late.obs\" of run \"late\" does not exist.");
+    EXPECT_FALSE(w.computationThread()->isRunning());
+    EXPECT_TRUE(action(w, "runAction")->isEnabled());
+    EXPECT_FALSE(w.statusWindow()->isVisible());
+    EXPECT_FALSE(progressDialog(w)->isVisible());
+    EXPECT_EQ(
+        QDir(workPath("output")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{"early.ch"});
+    QFile earlier(workPath("output/early.ch"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier\n");
+}
+
 TEST_F(ZandorWindowTest, PostedWorkerEventsDriveStatusBoxesProgressAndTheResultsManager) {
     ZandorWindowImpl& w = open();
     progressDialog(w)->show();

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 namespace zandor_test {
 void RecordingSink::message(const std::string& text, int level) {
@@ -166,5 +168,39 @@ void setRunFixtureSettings(ZandorSettings& s, const std::string& outDir,
     s.set(ZandorSettings::OutputDir, outDir);
     setSettingsList(s, ZandorSettings::HistField, {"aa", "bb", "cc", "dd"});
     setSettingsList(s, ZandorSettings::TransSite, {"bb"});
+}
+std::map<std::string, std::string> folderListing(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> listing;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const fs::file_status status = entry.symlink_status();
+        std::string& what = listing[entry.path().filename().string()];
+        if (fs::is_symlink(status))
+            what = "link:" + fs::read_symlink(entry.path()).string();
+        else if (fs::is_regular_file(status))
+            what = "file:" + fileBytes(entry.path().string());
+        else if (fs::is_directory(status))
+            what = "folder";
+        else if (fs::is_fifo(status))
+            what = "fifo";
+        else
+            what = "other";
+    }
+    return listing;
+}
+
+bool makeUnreadableFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) {
+        std::ofstream(path) << "rows\n";
+        fs::permissions(path, fs::perms::none);
+        return true;
+    }
+    // The kernel refuses to open this one for reading, to root as well.
+    const char* const writeOnly = "/sys/bus/pci/drivers_probe";
+    if (::access(writeOnly, F_OK) != 0 || std::ifstream(writeOnly).is_open())
+        return false;
+    fs::create_symlink(writeOnly, path);
+    return true;
 }
 } // namespace zandor_test

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,4 +106,14 @@ void makeRunFolders(const std::string& name, std::string& outDir, std::string& d
 // and transport sites.
 void setRunFixtureSettings(ZandorSettings& settings, const std::string& outDir,
                            const std::string& dataDir);
+
+// Every entry of a folder by name: "file:" and the bytes of a regular file, "link:" and the
+// target of a link, else "folder", "fifo" or "other"; two listings are equal only when
+// nothing in the folder changed.
+std::map<std::string, std::string> folderListing(const std::string& folder);
+
+// Makes the path a regular file that cannot be opened for reading: one without read
+// permission or, for root, who reads any file, a link to a write-only file of the kernel.
+// False when neither can be had here.
+bool makeUnreadableFile(const std::string& path);
 } // namespace zandor_test

@@ -30,7 +30,6 @@ struct OutcomeCase {
     std::function<void(const std::string& outDir)> arrange;
     std::vector<std::string> messages; // among the events; @OUT@ and @DATA@ are the folders
     std::vector<std::string> rows;     // the capture histories, in file order
-    bool runInfo = true;               // the run-info file is written
 };
 
 class RunOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {
@@ -87,7 +86,7 @@ TEST_P(RunOutcomeTest, FinishesAndSaysWhatHappened) {
     const auto first = std::find(ch.begin(), ch.end(), "captureHistories");
     ASSERT_NE(first, ch.end());
     EXPECT_EQ(std::vector<std::string>(first + 1, ch.end()), c.rows);
-    EXPECT_EQ(fs::is_regular_file(outDir + "/R1.cfg"), c.runInfo);
+    EXPECT_TRUE(fs::is_regular_file(outDir + "/R1.cfg"));
     EXPECT_TRUE(fs::is_regular_file(outDir + "/R1.err"));
     for (const auto& [path, bytes] : inputs)
         EXPECT_EQ(fileBytes(path), bytes) << path;
@@ -118,13 +117,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"@DATA@/run1.tag\"."},
                     {"3D9.1BF0000001 1 1 0 0 120", "3D9.1BF0000002 1 1 0 0 121",
                      "3D9.1BF0000003 1 1 0 0 122"}},
-        // A run-info file that cannot be written: the capture histories stay, the failure
-        // is an error naming the file.
-        OutcomeCase{"run_info_not_writable",
-                    [](const std::string& outDir) { fs::create_directories(outDir + "/R1.cfg"); },
-                    {"Error: Unable to open output file \"@OUT@/R1.cfg\"."},
-                    {"3D9.1BF0000001 1 1 0 0"},
-                    false},
         // A recapture row without a site is read, then skipped with the site it lacks.
         OutcomeCase{"recapture_without_site",
                     nullptr,

@@ -10,6 +10,7 @@
 #include "engine/RunInfoDocument.h"
 #include "engine/RunProcessor.h"
 #include "engine/TagTable.h"
+#include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrors.h"
 #include "engine/ZDOutputMaker.h"
 
@@ -34,7 +35,7 @@
 #include <vector>
 
 // Runs one step of a pass on an input the test makes, as processRun would after taking the
-// pass.
+// pass, and names a file the pass writes under a name of its own.
 class RunProcessorSteps {
 public:
     static int processObservations(RunProcessor& processor, const PassSettings& pass,
@@ -42,6 +43,10 @@ public:
                                    const HistorySiteList& sites) {
         processor.setPass(pass);
         return processor.processObservations(file, table, sites);
+    }
+    // The row file of the pass under way, where its rows are being written.
+    static std::string rowFilePath(const RunProcessor& processor) {
+        return processor.outputs.dravoOutput->rowOutput().writtenPath();
     }
 };
 
@@ -284,7 +289,7 @@ TEST_F(RunProcessorTest, AccentedFoldersAndRunNameGiveTheFilesOfThePlainStudy) {
     }
 }
 
-TEST_F(RunProcessorTest, UnsortedInterrogationFileCancelsThePassAndRemovesItsFiles) {
+TEST_F(RunProcessorTest, UnsortedInterrogationFileCancelsThePassAndKeepsTheEarlierFiles) {
     const std::vector<std::vector<std::string>> cases = {
         {"3D9.1BF0000002", "3D9.1BF0000001"},
         {"3D9.1BF0000001", "3D9.1BF0000001", "3D9.1BF0000002", "3D9.1BF0000001"},
@@ -294,9 +299,10 @@ TEST_F(RunProcessorTest, UnsortedInterrogationFileCancelsThePassAndRemovesItsFil
         for (const std::string& tag : tags)
             obs += tag + ",OBSA,2012-04-25 08:00:00,01\n";
         writeFile(data("run1.obs"), obs);
-        // Files of an earlier pass of this name must go as well.
+        // Files of an earlier pass of this name stay as they were.
         for (const char* name : allOutputs)
             writeFile(out(name), "old\n");
+        const auto before = zandor_test::folderListing(outDir);
 
         HookedSink caseSink;
         RunProcessor caseProcessor(&caseSink);
@@ -304,8 +310,7 @@ TEST_F(RunProcessorTest, UnsortedInterrogationFileCancelsThePassAndRemovesItsFil
 
         EXPECT_TRUE(caseProcessor.isCanceled()) << tags.size();
         EXPECT_EQ(caseProcessor.errorText, "Observation data must be sorted by tag id.");
-        for (const char* name : allOutputs)
-            EXPECT_FALSE(fs::exists(out(name))) << name;
+        EXPECT_EQ(zandor_test::folderListing(outDir), before) << tags.size();
     }
 }
 
@@ -364,15 +369,15 @@ TEST_F(RunProcessorTest, UnknownSitesAreSaidOncePerRunWithTheirRows) {
 }
 
 TEST_F(RunProcessorTest, CombinedPassListsEveryRunWithItsCount) {
-    // Three runs; the second one's interrogation file is missing.
+    // Three runs; the second one's files hold no fish.
+    writeFile(data("empty.tag"), "");
+    writeFile(data("empty.obs"), "");
     setRuns({{"spring run", "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"},
-             {"late", "run1.tag", "missing.obs", "none", "none"},
+             {"late", "empty.tag", "empty.obs", "none", "none"},
              {"fall", "run1.tag", "run1.obs", "none", "none"}});
     process("composite");
 
-    ASSERT_FALSE(processor.isCanceled());
-    EXPECT_TRUE(sink.has("Error. Unable to open file \"" + data("missing.obs") + "\".",
-                         ZDOutputMaker::Info));
+    ASSERT_FALSE(processor.isCanceled()) << processor.errorText;
     EXPECT_FALSE(sink.has("Reading recapture data for \"late\"...", ZDOutputMaker::Info));
     const std::vector<std::string> ch = fileLines(out("composite.ch"));
     auto contains = [&](const std::string& line) {
@@ -381,7 +386,7 @@ TEST_F(RunProcessorTest, CombinedPassListsEveryRunWithItsCount) {
     EXPECT_TRUE(contains("npop 3"));
     EXPECT_TRUE(contains("ntag 8 0 8"));
     EXPECT_TRUE(contains("#   name:  spring run"));
-    EXPECT_TRUE(contains("#   obs:   missing.obs"));
+    EXPECT_TRUE(contains("#   obs:   empty.obs"));
     EXPECT_TRUE(contains("#   recap: none"));
     const auto names = std::find(ch.begin(), ch.end(), "population_names");
     ASSERT_NE(names, ch.end());
@@ -395,13 +400,13 @@ TEST_F(RunProcessorTest, CombinedPassListsEveryRunWithItsCount) {
                             [](const std::string& l) { return l.rfind("3D9.", 0) == 0; }),
               16);
     EXPECT_TRUE(contains("3D9.1BF0000007 1 1 0 1 127"));
-    // Per-run files under each run's name; the missing run keeps its headers only.
+    // Per-run files under each run's name; the run without fish keeps its headers only.
     EXPECT_EQ(fileLines(out("late.dd")).size(), 1u);
-    EXPECT_EQ(fileLines(out("late.err")).size(), 20u); // header and the filtered tag
+    EXPECT_EQ(fileLines(out("late.err")).size(), 19u); // the header
     EXPECT_EQ(fileLines(out("spring run.dd")).size(), 8u);
     EXPECT_EQ(fileLines(out("fall.dd")).size(), 7u);
     const std::string info = fileBytes(out("composite.cfg"));
-    EXPECT_NE(info.find("<name>late</name>\n<obs>missing.obs</obs>"), std::string::npos);
+    EXPECT_NE(info.find("<name>late</name>\n<obs>empty.obs</obs>"), std::string::npos);
 }
 
 TEST_F(RunProcessorTest, OtherLayouts) {
@@ -479,7 +484,7 @@ TEST_F(RunProcessorTest, RowsThatCannotBeCopiedBackCancelThePass) {
     // The row file disappears while the fish are written.
     sink.onLabel = [&](const std::string& label) {
         if (label == "Processing tags with no observations...")
-            fs::remove(out("run1_tmp.txt"));
+            fs::remove(RunProcessorSteps::rowFilePath(processor));
     };
     process("run1");
 
@@ -837,13 +842,13 @@ TEST_F(RunProcessorTest, ByteProgressOverLargeFiles) {
 
 using zandor_test::FailingBuffer;
 
-TEST_F(RunProcessorTest, InputThatIsNoRegularFileCannotBeOpened) {
-    // A folder and a FIFO: the FIFO must not make the run wait for a writer. Should it
-    // still wait, a watchdog opens the FIFO for writing after ten seconds, which lets the
-    // test go on and fail.
-    const std::string fifo = data("fifo.obs");
+TEST_F(RunProcessorTest, InputThatIsNoRegularFileCancelsThePassUnopened) {
+    // A folder and a FIFO in the place of each input file of a run: the FIFO must not make
+    // the run wait for a writer. Should it still wait, a watchdog opens the FIFO for writing
+    // after ten seconds, which lets the test go on and fail.
+    const std::string fifo = data("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    fs::create_directories(data("folder.obs"));
+    fs::create_directories(data("folder"));
     std::atomic<bool> done{false};
     std::atomic<bool> hung{false};
     std::thread watchdog([&] {
@@ -856,23 +861,25 @@ TEST_F(RunProcessorTest, InputThatIsNoRegularFileCannotBeOpened) {
         if (fd >= 0)
             ::close(fd);
     });
-    for (const char* name : {"fifo.obs", "folder.obs"}) {
-        setRuns({{"run1", "run1.tag", name, "run1.rcp", "run1.mrt"}});
-        sink.messages.clear();
-        process("run1");
-        EXPECT_FALSE(processor.isCanceled()) << name;
-        EXPECT_TRUE(
-            sink.has("Error. Unable to open file \"" + data(name) + "\".", ZDOutputMaker::Info))
-            << name;
-        const std::vector<std::string> ch = fileLines(out("run1.ch"));
-        EXPECT_NE(std::find(ch.begin(), ch.end(), "ntag 0"), ch.end()) << name;
+    const std::pair<int, const char*> kinds[] = {{ZandorSettings::TagKind, "tagging"},
+                                                 {ZandorSettings::ObsKind, "interrogation"},
+                                                 {ZandorSettings::RecapKind, "recapture"},
+                                                 {ZandorSettings::MortKind, "mortality"}};
+    for (const auto& [kind, word] : kinds) {
+        for (const char* name : {"fifo", "folder"}) {
+            SCOPED_TRACE(std::string(word) + " " + name);
+            std::vector<std::string> run = {"run1", "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"};
+            run[static_cast<std::size_t>(kind)] = name;
+            setRuns({run});
+            RunProcessor caseProcessor(&sink);
+            caseProcessor.processRun(passOf("run1"));
+            EXPECT_TRUE(caseProcessor.isCanceled());
+            EXPECT_EQ(caseProcessor.errorText, "The " + std::string(word) + " file \"" +
+                                                   data(name) +
+                                                   "\" of run \"run1\" is not a regular file.");
+            EXPECT_FALSE(fs::exists(out("run1.ch")));
+        }
     }
-    // The other readers of a run: a FIFO as tagging, mortality or recapture file.
-    setRuns({{"run1", "fifo.obs", "run1.obs", "fifo.obs", "fifo.obs"}});
-    sink.messages.clear();
-    process("run1");
-    EXPECT_TRUE(sink.has("Error. Unable to open file \"" + fifo + "\"...", ZDOutputMaker::Error));
-    EXPECT_TRUE(sink.has("Unable to open file \"" + fifo + "\"...", ZDOutputMaker::Warning));
     done = true;
     watchdog.join();
     EXPECT_FALSE(hung);
@@ -1037,10 +1044,14 @@ TEST_F(RunProcessorTest, LinksOfTheOutputsNamesAreReplacedNotFollowed) {
         }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(outside, expected);
-        // What is left of the pass is its own files, no link.
+        // What is left of a finished pass is its own files, no link; a cancelled one leaves
+        // the links as they were.
         for (const char* name : allOutputs) {
             const fs::file_status status = fs::symlink_status(out(name));
-            EXPECT_TRUE(!fs::exists(status) || fs::is_regular_file(status)) << name;
+            if (c.unsorted)
+                EXPECT_EQ(fs::read_symlink(out(name)), elsewhere + "/" + name) << name;
+            else
+                EXPECT_TRUE(!fs::exists(status) || fs::is_regular_file(status)) << name;
         }
         if (!c.unsorted) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out("run1.cfg"))));
@@ -1048,18 +1059,19 @@ TEST_F(RunProcessorTest, LinksOfTheOutputsNamesAreReplacedNotFollowed) {
     }
 }
 
-TEST_F(RunProcessorTest, RunInfoNamesRoundTripAndStaleRunInfoGoesFirst) {
+TEST_F(RunProcessorTest, RunInfoNamesRoundTripAndAnEarlierRunInfoStaysUntilThePassEnds) {
     const std::string name = "a&b<c> \"d\"";
     setRuns({{name, "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"}});
-    writeFile(out(name + ".cfg"), "stale\n");
-    bool staleSeen = true;
+    writeFile(out(name + ".cfg"), "earlier\n");
+    std::string seen;
     sink.onLabel = [&](const std::string& label) {
         if (label.rfind("Processing obs data", 0) == 0)
-            staleSeen = fs::exists(out(name + ".cfg"));
+            seen = fileBytes(out(name + ".cfg"));
     };
     process(name);
     EXPECT_FALSE(processor.isCanceled()) << processor.errorText;
-    EXPECT_FALSE(staleSeen);
+    // It describes the earlier files, which stay as well while the pass runs.
+    EXPECT_EQ(seen, "earlier\n");
     RunInfoDocument document;
     ASSERT_TRUE(document.parse(fileBytes(out(name + ".cfg"))));
     EXPECT_EQ(document.runNames(), std::vector<std::string>{name});

@@ -1,0 +1,204 @@
+#include "engine/PassStaging.h"
+
+#include "config/FileNameEncoding.h"
+#include "engine/ZDFileOutput.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+enum class Standing { Nothing, Replaceable, Other };
+
+// What stands at the path, links not followed: nothing, a regular file or a link, or
+// something else. `unnamable` when there can be no entry of that name (too long, no folder).
+Standing standingAt(const std::string& path, bool& unnamable) {
+    struct stat status {};
+    unnamable = false;
+    if (::lstat(nativeFileName(path).c_str(), &status) != 0) {
+        unnamable = errno != ENOENT;
+        return Standing::Nothing;
+    }
+    return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode) ? Standing::Replaceable
+                                                              : Standing::Other;
+}
+
+bool renamed(const std::string& from, const std::string& to) {
+    return std::rename(nativeFileName(from).c_str(), nativeFileName(to).c_str()) == 0;
+}
+
+// The two entries swap their names in one step; false, with errno, when they could not (a
+// file system without the exchange gives EINVAL).
+bool exchanged(const std::string& one, const std::string& other) {
+    return ::renameat2(AT_FDCWD, nativeFileName(one).c_str(), AT_FDCWD,
+                       nativeFileName(other).c_str(), RENAME_EXCHANGE) == 0;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+} // namespace
+
+PassStaging::~PassStaging() {
+    clear();
+}
+
+std::string PassStaging::makeTemporary(const std::string& path, std::ofstream* out) {
+    const std::string folder = folderOf(path);
+    // A few names are tried: one held by a folder or a FIFO is passed over, never removed.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string name = folder + "/.zandor-" + std::to_string(++counter) + ".tmp";
+        const std::string file = nativeFileName(name);
+        std::FILE* created = std::fopen(file.c_str(), "wx");
+        if (!created && errno == EEXIST) {
+            // Left by a run that was killed: the folder's lock says no other run writes here.
+            removeOutputFile(name);
+            created = std::fopen(file.c_str(), "wx");
+        }
+        if (!created) {
+            if (errno == EEXIST)
+                continue;
+            return std::string();
+        }
+        std::fclose(created);
+        if (!out)
+            return name;
+        out->open(file, std::ios::out);
+        if (out->is_open())
+            return name;
+        removeOutputFile(name);
+        return std::string();
+    }
+    return std::string();
+}
+
+bool PassStaging::create(std::ofstream& out, const std::string& path) {
+    discard(path);
+    bool unnamable = false;
+    if (standingAt(path, unnamable) == Standing::Other || unnamable)
+        return false;
+    Entry entry;
+    entry.path = path;
+    entry.temp = makeTemporary(path, &out);
+    if (entry.temp.empty())
+        return false;
+    paths.insert(path);
+    entries.push_back(std::move(entry));
+    return true;
+}
+
+std::string PassStaging::stagedPath(const std::string& path) const {
+    // The writers ask for the file they have just staged: the last one.
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (entry->path == path)
+            return entry->temp;
+    }
+    return std::string();
+}
+
+void PassStaging::removeAtCommit(const std::string& path) {
+    discard(path);
+    Entry entry;
+    entry.path = path;
+    paths.insert(path);
+    entries.push_back(std::move(entry));
+}
+
+void PassStaging::discard(const std::string& path) {
+    if (paths.erase(path) == 0)
+        return;
+    const auto first = std::remove_if(entries.begin(), entries.end(), [&](const Entry& entry) {
+        if (entry.path != path)
+            return false;
+        if (!entry.temp.empty())
+            removeOutputFile(entry.temp);
+        return true;
+    });
+    entries.erase(first, entries.end());
+}
+
+void PassStaging::discardAll() {
+    clear();
+}
+
+void PassStaging::clear() {
+    for (const Entry& entry : entries) {
+        if (!entry.temp.empty())
+            removeOutputFile(entry.temp);
+        if (!entry.aside.empty())
+            removeOutputFile(entry.aside);
+    }
+    entries.clear();
+    paths.clear();
+    counter = 0;
+}
+
+bool PassStaging::commitEntry(Entry& entry) {
+    bool unnamable = false;
+    const Standing at = standingAt(entry.path, unnamable);
+    const bool isNew = !entry.temp.empty();
+    // Nothing of the name to remove, or a folder, FIFO or device, which is never removed.
+    if (at != Standing::Replaceable && !isNew)
+        return true;
+    if (at == Standing::Other || unnamable)
+        return false;
+    if (at == Standing::Replaceable && isNew) {
+        // In one step the new file takes the name and the old one its temporary name.
+        if (exchanged(entry.temp, entry.path)) {
+            entry.aside = std::move(entry.temp);
+            entry.temp.clear();
+            entry.step = Step::Exchanged;
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+    }
+    if (at == Standing::Replaceable) {
+        // The old file waits under a name of the pass until every new file has its name.
+        entry.aside = makeTemporary(entry.path, nullptr);
+        if (entry.aside.empty() || !renamed(entry.path, entry.aside))
+            return false;
+        entry.step = Step::OldAside;
+    }
+    if (isNew) {
+        if (!renamed(entry.temp, entry.path))
+            return false;
+        entry.temp.clear();
+        entry.step = Step::Placed;
+    }
+    return true;
+}
+
+void PassStaging::undo(Entry& entry) {
+    if (entry.step == Step::None)
+        return;
+    const bool exchangedBack = entry.step == Step::Exchanged && exchanged(entry.aside, entry.path);
+    entry.step = Step::None;
+    // Else the new file is back under its temporary name, which goes with the rest.
+    if (exchangedBack)
+        return;
+    if (entry.aside.empty())
+        removeOutputFile(entry.path); // the new file, where there was none
+    else if (renamed(entry.aside, entry.path))
+        entry.aside.clear(); // the old file is back, over the new one when it had its name
+}
+
+bool PassStaging::commit() {
+    failureText.clear();
+    std::size_t done = 0;
+    while (done < entries.size() && commitEntry(entries[done]))
+        ++done;
+    if (done < entries.size()) {
+        failureText = writeFailureText(entries[done].path);
+        for (std::size_t i = done + 1; i-- > 0;)
+            undo(entries[i]);
+        clear();
+        return false;
+    }
+    clear(); // the old files, set aside
+    return true;
+}
