@@ -5,9 +5,9 @@ cd "$(dirname "$0")"
 
 scripts/install-packages.sh
 
-# Modal boxes and file dialogs are called in one place only, the prompt seam.
-if grep -rlE "QMessageBox::(information|critical|warning|question|about)|QFileDialog::get|QPrintDialog [a-z]|\.exec\(QCursor" app \
-        | grep -v "^app/common/Prompts.cpp$"; then
+# Message boxes, file and print dialogs, and menus and dialogs run with exec are made in one
+# place only, the prompt seam.
+if ! scripts/check-prompt-seam.sh app; then
     echo "modal prompts outside app/common/Prompts.cpp (above)" >&2
     exit 1
 fi

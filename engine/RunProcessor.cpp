@@ -9,7 +9,6 @@
 #include "config/SitesConfig.h"
 #include "config/TextHelpers.h"
 #include "engine/FishHistory.h"
-#include "engine/HistoryCodeTable.h"
 #include "engine/HistorySiteList.h"
 #include "engine/TagReadAhead.h"
 #include "engine/TagTable.h"
@@ -111,6 +110,7 @@ void RunProcessor::raiseCancel(const std::string& reason) {
 void RunProcessor::setPass(const PassSettings& passSettings) {
     pass = passSettings;
     outputs.setPass(pass);
+    screen.emplace(pass);
 }
 
 void RunProcessor::cancelPass(const std::string& reason) {
@@ -184,18 +184,7 @@ void RunProcessor::processRun(const PassSettings& passSettings) {
         return;
     }
 
-    HistoryCodeTable& codes = HistoryCodeTable::instance();
-    codes.setCode(EventType::U, pass.unknownSwitch ? "U" : "");
-    codes.setAdultCoding(pass.tallen);
-
-    HistorySiteList sites;
-    for (const std::string& code : pass.juvenileSites)
-        sites.addSiteByName(code);
-    for (const std::string& code : pass.adultSites)
-        sites.addSiteByName(code);
-    sites.numJuvenile = static_cast<int>(pass.juvenileSites.size());
-    sites.numMainSites = pass.numMainSites;
-    sites.skipFirst = pass.siteRel;
+    const HistorySiteList& sites = screen->sites();
 
     if (!outputs.openPass(passName))
         return cancelPass(outputs.failure());

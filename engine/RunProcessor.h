@@ -3,10 +3,11 @@
 // (one run, or all runs when they are combined). For the pass the processor opens one
 // capture-history output; for each run it opens the run's errors, detection-date,
 // travel-time and sequence files, loads the tagging, mortality and recapture files into a
-// tag table, reads the interrogation file fish by fish and screens each fish. At the end
-// of a pass that was not cancelled it completes the capture-history file, writes the
-// pass's run-info file and gives the files of the pass their names together; a pass that
-// is cancelled leaves the output folder as it was (ZDPassOutputs).
+// tag table, reads the interrogation file fish by fish and hands each fish to the pass's
+// screen (FishScreen), then writes it where the screen's flags send it. At the end of a pass
+// that was not cancelled it completes the capture-history file, writes the pass's run-info
+// file and gives the files of the pass their names together; a pass that is cancelled leaves
+// the output folder as it was (ZDPassOutputs).
 //
 // Everything it needs of the run settings comes in the pass value (PassSettings); it never
 // reads the settings store. It runs in the worker thread and reports only through its sink
@@ -14,6 +15,7 @@
 // (ReadAhead), which end before the reading of their file returns. A pass whose outputs fail ends
 // as cancelled, with the failure as errorText, so that no run ends as finished over a broken file.
 #include "config/RunRecord.h"
+#include "engine/FishScreen.h"
 #include "engine/ObsSiteLookup.h"
 #include "engine/PassSettings.h"
 #include "engine/ZDPassOutputs.h"
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <istream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,11 +31,11 @@
 #include <vector>
 
 class FishHistory;
+class HistoryEvent;
 class HistorySiteList;
 class Site;
 class TagTable;
 class ZDErrors;
-class ZDObs;
 class ZDOutputMaker;
 
 // The reason of a pass ended by a read error, naming the file and the line it reached.
@@ -43,7 +46,7 @@ std::string noReadableRowsText(const std::string& path);
 // The reason of a job refused because an output would be written over an input.
 std::string outputOverInputText(const std::string& path);
 
-class RunProcessor {
+class RunProcessor : private FishScreen::Trace {
 public:
     explicit RunProcessor(ZDOutputMaker* sink);
     ~RunProcessor();
@@ -73,7 +76,15 @@ public:
     // first.
     std::string outputOverInput(const PassSettings& pass) const;
 
-    // The pass that the steps below work on; processRun takes its pass here first.
+    std::string errorText; // reason of a cancel raised by the processor; "" when none
+
+private:
+    // Tests drive a step with an input of their own (a stream that fails), and find a file
+    // written under a name of its own, through it.
+    friend class RunProcessorSteps;
+
+    // The pass that the steps below work on, and its screen; processRun takes its pass here
+    // first.
     void setPass(const PassSettings& pass);
 
     // Run data.
@@ -87,24 +98,15 @@ public:
                    ZDErrors& errors);
     int processTagsWithoutObservations(TagTable& table, const HistorySiteList& sites);
 
-    // Observations and the screening of a fish.
+    // Observations, and each fish handed to the screen and written.
     int processObservations(std::istream& file, TagTable& table, const HistorySiteList& sites);
-    void addObservation(FishHistory& history, const ZDObs& row, int lineNumber);
     bool finishFish(FishHistory& history, const HistorySiteList& sites, ZDErrors& errors);
+    // What the screen meets: the sequence file's stages (and at 's' the detections left without
+    // a stage), the censoring warning, the date lines of a fish that passed.
+    void stage(const FishHistory& history, char letter) override;
+    void censored(const FishHistory& history, const HistoryEvent& transport) override;
+    void passed(const FishHistory& history) override;
 
-    ZDOutputMaker* sink; // not owned
-    // The writers: sequenceOutputs (detection dates, then travel times), dravoOutput,
-    // seqOutput and errorsOutput.
-    ZDPassOutputs outputs;
-    std::string errorText; // reason of a cancel raised by the processor; "" when none
-    std::atomic<char>* cancelFlag;
-    bool covariatesMissingFlag = false;
-    int numCovariates = -1; // of the first good row of the tagging file being read
-    // Detections and recaptures of the pass left with an unknown stage in adult mode for want
-    // of a cut-off.
-    long long unknownStageDetections = 0;
-
-private:
     // What makes a file one file under all its names (device and inode).
     using FileIdentity = std::pair<unsigned long long, unsigned long long>;
     // Of the existing input files of the runs in the data folder, sorted.
@@ -141,9 +143,20 @@ private:
     // without a tagging row given "NA", and the covariates dropped beyond the header's.
     void reportCovariateFit(const std::string& passName);
 
-    PassSettings pass;     // the pass under way
-    std::string runInHand; // name of the run whose files are read, for their failures
-    std::string obsPath_;  // the interrogation file being read, for its read errors
+    ZDOutputMaker* sink; // not owned
+    // The writers: sequenceOutputs (detection dates, then travel times), dravoOutput,
+    // seqOutput and errorsOutput.
+    ZDPassOutputs outputs;
+    std::atomic<char>* cancelFlag;
+    bool covariatesMissingFlag = false;
+    int numCovariates = -1; // of the first good row of the tagging file being read
+    // Detections and recaptures of the pass left with an unknown stage in adult mode for want
+    // of a cut-off.
+    long long unknownStageDetections = 0;
+    PassSettings pass;                // the pass under way
+    std::optional<FishScreen> screen; // of the pass under way, over `pass`
+    std::string runInHand;            // name of the run whose files are read, for their failures
+    std::string obsPath_;             // the interrogation file being read, for its read errors
     // Tags of the run's tagging file that the filters kept out, sorted: few, and looked up
     // only for detected tags missing from the tag table.
     std::vector<std::string> filteredTags;

@@ -1,9 +1,10 @@
-// The interrogation file, read fish by fish, and the screening of each fish.
+// The interrogation file, read fish by fish; each fish handed to the screen, and written.
 #include "engine/RunProcessor.h"
 
 #include "config/DateTime.h"
 #include "config/DetectorSpec.h"
 #include "config/Site.h"
+#include "config/Stage.h"
 #include "config/TextHelpers.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
@@ -13,7 +14,6 @@
 #include "engine/ZDDravoOutput.h"
 #include "engine/ZDErrors.h"
 #include "engine/ZDErrorsOutput.h"
-#include "engine/ZDObs.h"
 #include "engine/ZDOutputMaker.h"
 #include "engine/ZDSeqOutput.h"
 #include "engine/ZDSequenceOutput.h"
@@ -99,12 +99,6 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
     return count + processTagsWithoutObservations(table, sites);
 }
 
-void RunProcessor::addObservation(FishHistory& history, const ZDObs& row, int lineNumber) {
-    ObsSiteLookup lookup(pass.transSites);
-    addObservation(history, row.site, row.coils(), row.time,
-                   lookup.find(row.site, row.coils(), row.time), lineNumber);
-}
-
 void RunProcessor::addObservation(FishHistory& history, std::string_view siteCode,
                                   std::string_view coils, double time,
                                   const ObsSiteLookup::Result& found, int lineNumber) {
@@ -121,14 +115,8 @@ void RunProcessor::addObservation(FishHistory& history, std::string_view siteCod
         countUnknownSite(siteCode);
         return;
     }
-    int type = detector->type;
-    if (type == EventType::S && found.transport) {
-        if (pass.sampTrans)
-            type = EventType::T;
-    } else if (type == EventType::T && !found.transport) {
-        type = EventType::U;
-    }
-    history.addDetection(site, detector->stage, type, time, time, 1);
+    history.addDetection(site, detector->stage,
+                         screen->detectionType(detector->type, found.transport), time, time, 1);
 }
 
 void RunProcessor::countUnknownSite(std::string_view siteCode) {
@@ -154,77 +142,35 @@ void RunProcessor::reportUnknownSites() {
 
 bool RunProcessor::finishFish(FishHistory& history, const HistorySiteList& sites,
                               ZDErrors& errors) {
-    outputs.seqOutput->writeStage(history, 'r');
-    history.sortEvents();
-    history.truncateAfterRemoval();
-
-    if (pass.adultMode) {
-        if (pass.removeResidualizers && history.hasJuvenileAfterMigrationYear())
-            errors.set(ZDErrors::JuvenileAfterMigrationYear);
-        if (pass.cutoffCheck && history.hasEventBeforeCutoffNextYear(pass.residualCutoff))
-            errors.set(ZDErrors::BeforeResidualizationCutoff);
-    }
-    history.assignStages(pass.adultMode ? FishHistory::StageRule::ByCutoff
-                                        : FishHistory::StageRule::AllJuvenile);
-    if (!history.allStagesKnown()) {
-        errors.set(ZDErrors::StageUnknown);
-        // Without a cut-off only the detectors give stages: the pass says how often not.
-        if (pass.adultMode && pass.cutoffs.juvenileCutoff == -1 && pass.cutoffs.migrationYear == -1)
-            unknownStageDetections +=
-                std::count_if(history.events.begin(), history.events.end(),
-                              [](const HistoryEvent& e) { return e.stage == Stage::Unknown; });
-    }
-    outputs.seqOutput->writeStage(history, 's');
-
-    history.mergeEvents(pass.removalTrumps);
-    outputs.seqOutput->writeStage(history, 'c');
-
-    if (!pass.singleCoil)
-        history.removeSingleHits();
-    if (history.censorTransported() && history.transportMark &&
-        *history.transportMark < history.events.size()) {
-        const HistoryEvent& transport = history.events[*history.transportMark];
-        sink->message("Censoring transported fish for detection downstream: " + history.tagId +
-                          " " + (transport.site ? transport.site->shortName : std::string()) + " " +
-                          dateTimeText(transport.last),
-                      ZDOutputMaker::Warning);
-    }
-    if (pass.adultMode) {
-        history.applyAdultCleanup(pass.anyRoute ? FishHistory::AdultCleanup::AnyRoute
-                                                : FishHistory::AdultCleanup::LastAscent);
-        outputs.seqOutput->writeStage(history, 't');
-    }
-
-    if (history.seenBeforeRelease())
-        errors.set(ZDErrors::ObservedBeforeRelease);
-    if (history.isOutOfSequence())
-        errors.set(ZDErrors::OutOfSequence);
-    if (pass.siteRel && !history.releasedToRiverAtFirstSite(sites))
-        errors.set(ZDErrors::NotReturnedToRiver);
-    for (const std::string& covariate : history.covariates) {
-        if (pass.nullCovariate && covariate.empty())
-            errors.set(ZDErrors::ZeroOrNullCovariate);
-        if (pass.zeroCovariate && (covariate.empty() || toInt(covariate) == 0))
-            errors.set(ZDErrors::ZeroOrNullCovariate);
-    }
-    if (pass.releaseDataCheck && history.releaseDate == -1)
-        errors.set(ZDErrors::NoReleaseData);
-    if (history.removedBeforeFirstSite(sites))
-        errors.set(ZDErrors::RemovedBeforeFirstSite);
-    if (pass.removeJacks && history.hasMinijack())
-        errors.set(ZDErrors::Minijack);
-
-    if (!errors.none()) {
+    if (!screen->screen(history, errors, *this)) {
         outputs.errorsOutput->writeErrors(errors);
         return false;
     }
-
-    for (const auto& output : outputs.sequenceOutputs)
-        output->writeFish(history, sites);
-    history.buildColumns(sites);
-    outputs.seqOutput->writeStage(history, 'm');
     if (history.hasEmptyCovariate())
         covariatesMissingFlag = true;
     outputs.dravoOutput->writeFish(history, sites);
     return true;
+}
+
+void RunProcessor::stage(const FishHistory& history, char letter) {
+    outputs.seqOutput->writeStage(history, letter);
+    // With its stages: without a cut-off only the detectors give stages in adult mode, and the
+    // pass says how often they did not.
+    if (letter == 's' && pass.adultMode && pass.cutoffs.juvenileCutoff == -1 &&
+        pass.cutoffs.migrationYear == -1)
+        unknownStageDetections +=
+            std::count_if(history.events.begin(), history.events.end(),
+                          [](const HistoryEvent& e) { return e.stage == Stage::Unknown; });
+}
+
+void RunProcessor::censored(const FishHistory& history, const HistoryEvent& transport) {
+    sink->message("Censoring transported fish for detection downstream: " + history.tagId + " " +
+                      (transport.site ? transport.site->shortName : std::string()) + " " +
+                      dateTimeText(transport.last),
+                  ZDOutputMaker::Warning);
+}
+
+void RunProcessor::passed(const FishHistory& history) {
+    for (const auto& output : outputs.sequenceOutputs)
+        output->writeFish(history, screen->sites());
 }

@@ -7,8 +7,10 @@
 //   worker.setStatus(ComputationThread::StatusOk);
 //   worker.startComputation();                  // waits for a thread still returning
 //   ... worker.setStatus(ComputationThread::StatusCanceled) to cancel ...
-// The window receives ComputationEvents whose source is the worker's name. A run ends with
-// one Finished or Canceled event; an Error event, when any, comes before its Canceled one.
+// The window receives ComputationEvents whose source is the worker's name. A run ends with a
+// Finished event or with a Canceled one, each Canceled after its Error event. A cancelled pass
+// whose written fish lacked covariates is followed, after "Done", by the covariates' Error and
+// a second Canceled.
 // Message lines reported in quick succession arrive together, as one Message event whose
 // text holds them one a line (MessageBatch); every event keeps the order of the reports.
 // While many lines wait for the window, the worker waits for it, until it is cancelled.

@@ -2,9 +2,8 @@
 # Installs the Debian packages the build, the tests and the fuzz pass need, when missing.
 set -euo pipefail
 
-PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libboost-dev
-          libboost-regex-dev libgtest-dev clang libclang-rt-14-dev
-          libgl-dev fonts-dejavu-core xvfb xauth clang-format poppler-utils)
+PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libgtest-dev clang
+          libclang-rt-14-dev libgl-dev fonts-dejavu-core xvfb xauth clang-format poppler-utils)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -173,6 +173,13 @@ ConfigWidgetImpl::ConfigWidgetImpl(QWidget* parent, Qt::WindowFlags flags)
 
 ConfigWidgetImpl::~ConfigWidgetImpl() = default;
 
+std::vector<int> ConfigWidgetImpl::boundKeys() {
+    std::vector<int> keys;
+    for (const Binding& row : bindings)
+        keys.push_back(row.key);
+    return keys;
+}
+
 int ConfigWidgetImpl::numRuns() const {
     return ui->runSetup->numRuns();
 }

@@ -29,6 +29,9 @@ public:
     int numRuns() const;
     // Run settings back to their defaults (unfixed entries cleared first), then shown.
     void restoreDefaults();
+    // The keys the editor writes, in the order updateSettings writes them; every other
+    // unfixed key is gone after a store.
+    static std::vector<int> boundKeys();
 
 public slots:
     void updateWidget();

@@ -1,9 +1,10 @@
 // The configuration editor's form and its exchange with the run settings: the pages and
-// fixed choices, the enabling rules, and one load-store round trip with the cases that
-// loading normalises.
+// fixed choices, the enabling rules, the keys it binds, and one load-store round trip with
+// the cases that loading normalises.
 #include "ConfigWidgetTest.h"
 
 #include "app/common/TextWindowSimple.h"
+#include "config/RunSetting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
 using Key = ZandorSettings::Key;
@@ -271,6 +274,26 @@ TEST_F(ConfigWidgetFormTest, LoadThenStoreNormalisesAndKeepsTheKeyOrder) {
     EXPECT_EQ(order, expectedOrder);
     for (int key : {Key::GroupPrefix, Key::RelDate, Key::Usage, Key::RcFileName, Key::ShowLambda})
         EXPECT_FALSE(settings().isDefined(key)) << settings().keyName(key);
+}
+
+// A key with a default that the editor does not write is gone after every store, so that a
+// run started from the window reads it empty, 0 or off instead of its default: each is bound
+// or named here as left unbound on purpose.
+TEST_F(ConfigWidgetFormTest, EveryKeyWithADefaultIsBoundOrNamedAsUnbound) {
+    const std::set<int> unbound = {
+        Key::AltRelDate,  // set in a run configuration by hand; absent is its default, off
+        Key::GroupPrefix, // the runs table names the runs
+        Key::RcFileName,  // saved, never read
+        Key::ShowLambda,  // saved, never read
+        Key::Usage,       // saved, never read
+    };
+    const std::vector<int> bound = ConfigWidgetImpl::boundKeys();
+    for (const RunSetting& row : runSettingTable()) {
+        if (row.start != RunSetting::Default)
+            continue;
+        const bool isBound = std::find(bound.begin(), bound.end(), row.key) != bound.end();
+        EXPECT_NE(isBound, unbound.count(row.key) == 1) << row.name;
+    }
 }
 
 // A file with both keys of a radio pair on shows one button of the pair, as it always has:

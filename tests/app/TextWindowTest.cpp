@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,6 +69,7 @@ protected:
 };
 
 struct FindCase {
+    const char* name; // of the test case
     const char* text;
     const char* typed;   // typed letter by letter into the find field
     const char* presses; // N: Next, P: Previous
@@ -121,26 +123,29 @@ TEST_P(TextWindowFindTest, SelectsTheMatchAndColoursTheField) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextWindowFindTest,
-                         ::testing::Values(FindCase{"abc abc abc", "abc", "", 0, 0, true},
-                                           FindCase{"abc abc abc", "abc", "N", 4, 0, true},
-                                           FindCase{"abc abc abc", "abc", "NN", 8, 0, true},
-                                           // Next on the last match stays there.
-                                           FindCase{"abc abc abc", "abc", "NNN", 8, 0, true},
-                                           FindCase{"abc abc abc", "abc", "NNP", 4, 0, true},
-                                           // Previous on the first match stays there.
-                                           FindCase{"abc abc abc", "abc", "P", 0, 0, true},
-                                           FindCase{"Alpha beta ALPHA", "alpha", "N", 11, 0, true},
-                                           FindCase{"one\ntwo one\nthree", "one", "N", 8, 1, true},
-                                           FindCase{"one\ntwo one\nthree", "one", "NP", 0, 0, true},
-                                           // Typing on refines the word where it began, or moves to
-                                           // a longer word that begins between.
-                                           FindCase{"ab abc", "abc", "", 3, 0, true},
-                                           FindCase{"a ab abc", "abc", "", 5, 0, true},
-                                           FindCase{"abc abd", "abd", "", 4, 0, true},
-                                           FindCase{"abc abc", "xyz", "", -1, 0, false},
-                                           FindCase{"abc abc", "xyz", "NP", -1, 0, false},
-                                           FindCase{"", "a", "N", -1, 0, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextWindowFindTest,
+    ::testing::Values(FindCase{"Typed", "abc abc abc", "abc", "", 0, 0, true},
+                      FindCase{"Next", "abc abc abc", "abc", "N", 4, 0, true},
+                      FindCase{"NextTwice", "abc abc abc", "abc", "NN", 8, 0, true},
+                      // Next on the last match stays there.
+                      FindCase{"NextPastTheLast", "abc abc abc", "abc", "NNN", 8, 0, true},
+                      FindCase{"NextTwicePrevious", "abc abc abc", "abc", "NNP", 4, 0, true},
+                      // Previous on the first match stays there.
+                      FindCase{"PreviousBeforeTheFirst", "abc abc abc", "abc", "P", 0, 0, true},
+                      FindCase{"AnyCase", "Alpha beta ALPHA", "alpha", "N", 11, 0, true},
+                      FindCase{"NextLine", "one\ntwo one\nthree", "one", "N", 8, 1, true},
+                      FindCase{"BackToTheFirstLine", "one\ntwo one\nthree", "one", "NP", 0, 0,
+                               true},
+                      // Typing on refines the word where it began, or moves to a longer word
+                      // that begins between.
+                      FindCase{"TypedOnToALongerWord", "ab abc", "abc", "", 3, 0, true},
+                      FindCase{"TypedOnPastTwoWords", "a ab abc", "abc", "", 5, 0, true},
+                      FindCase{"TypedOnToAnotherWord", "abc abd", "abd", "", 4, 0, true},
+                      FindCase{"Missed", "abc abc", "xyz", "", -1, 0, false},
+                      FindCase{"MissedNextPrevious", "abc abc", "xyz", "NP", -1, 0, false},
+                      FindCase{"EmptyText", "", "a", "N", -1, 0, false}),
+    [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextWindowTest, FindMissThenHitTurnsTheFieldBackWhite) {
     window->setText("needle in a haystack");
@@ -218,7 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Letters beyond ASCII are word characters.
         SaveCase{false, "status.\xc3\xa4\xc3\xb6\xc3\xbc", "status.\xc3\xa4\xc3\xb6\xc3\xbc"},
         SaveCase{false, "dir.x/status", "dir.x/status.txt"}, SaveCase{true, "page", "page.rtf"},
-        SaveCase{true, "page.htm", "page.htm"}, SaveCase{true, "page.html", "page.html.rtf"}));
+        SaveCase{true, "page.htm", "page.htm"}, SaveCase{true, "page.html", "page.html.rtf"}),
+    // The kind of text and the name typed, with an underscore for every other character.
+    [](const ::testing::TestParamInfo<SaveCase>& info) {
+        std::string name = info.param.rich ? "Rich_" : "Plain_";
+        for (const char* c = info.param.typed; *c; ++c) {
+            const bool letter = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z');
+            name += letter || (*c >= '0' && *c <= '9') ? *c : '_';
+        }
+        return name;
+    });
 
 TEST_F(TextWindowTest, CancelledSaveWritesNothing) {
     window->setText("x");

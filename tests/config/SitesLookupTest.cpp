@@ -120,6 +120,7 @@ TEST_F(SitesLookup, UnknownSitesAndCodes) {
     EXPECT_EQ(detectorName("XXX", "01", at(2002, 6, 1)), "(none)");
     EXPECT_EQ(detectorName("grj", "01", at(2002, 6, 1)), "(none)");
     EXPECT_FALSE(config().findObsSite(""));
+    ASSERT_GT(config().obsSites().size(), 1u);
     EXPECT_EQ(config().findObsSite("BON"), config().obsSites()[1].get());
     EXPECT_FALSE(config().findSite("Nowhere"));
     EXPECT_FALSE(config().findReleaseSite("BON"));
@@ -131,7 +132,9 @@ TEST_F(SitesLookup, SitesByCodeNameListedCodeAndIndex) {
     EXPECT_EQ(lgr->name, "Lower Granite Dam");
     EXPECT_EQ(config().findSite("Lower Granite Dam"), lgr);
     EXPECT_EQ(config().findSite("GRA"), lgr);
-    EXPECT_EQ(config().findSite("B2J")->code, "BON");
+    const Site* listed = config().findSite("B2J");
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->code, "BON");
     EXPECT_FALSE(config().findSite("Lower Granite Dam "));
     EXPECT_FALSE(config().findSite("lgr"));
 
@@ -140,12 +143,17 @@ TEST_F(SitesLookup, SitesByCodeNameListedCodeAndIndex) {
     ASSERT_TRUE(release);
     EXPECT_TRUE(release->isRelease);
     EXPECT_NE(release, lgr);
-    EXPECT_EQ(config().findReleaseSite("Snake River")->code, "SNAKER");
+    const Site* byName = config().findReleaseSite("Snake River");
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(byName->code, "SNAKER");
 
-    EXPECT_EQ(config().siteByIndex(2)->code, "ESTU");
+    const Site* third = config().siteByIndex(2);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->code, "ESTU");
     EXPECT_EQ(config().siteByIndex(0), lgr);
     EXPECT_FALSE(config().siteByIndex(3));
     EXPECT_FALSE(config().siteByIndex(-1));
+    ASSERT_GT(config().releaseSites().size(), 1u);
     EXPECT_EQ(config().releaseSites()[1]->index, 1);
 }
 
@@ -155,13 +163,17 @@ TEST(SitesLookupOrder, FirstInFileOrderWinsAmongDuplicates) {
                      "relsite: R1\n codes: Z\nrelsite: Z\n"
                      "code: OBS\n range: 1-Jan-00 Present\n R: U : 0 : FIRST : 01\n"
                      "code: OBS\n range: 1-Jan-00 Present\n R: U : 0 : SECOND : 01\n");
+    ASSERT_EQ(config.sites().size(), 4u);
+    ASSERT_EQ(config.releaseSites().size(), 2u);
     // Site A matches X by its name, before the site whose code is X.
     EXPECT_EQ(config.findSite("X"), config.sites()[0].get());
     EXPECT_EQ(config.findSite("A"), config.sites()[0].get());
     EXPECT_EQ(config.findSite("B"), config.sites()[2].get());
     EXPECT_EQ(config.siteByIndex(3), config.sites()[3].get());
     EXPECT_EQ(config.findReleaseSite("Z"), config.releaseSites()[0].get());
-    EXPECT_EQ(config.findDetector("OBS", "01", at(2005, 1, 1))->name, "FIRST");
+    const DetectorSpec* first = config.findDetector("OBS", "01", at(2005, 1, 1));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->name, "FIRST");
 }
 
 // The look-ups are indexed when a file is read: a site changed afterwards through the lists
@@ -188,7 +200,7 @@ TEST_F(SitesLookup, ClearAndReloadGiveTheSameSitesOnce) {
     SetUp();
     EXPECT_EQ(config().configDate(), configDate);
     EXPECT_EQ(config().releaseSites().size(), 2u);
-    EXPECT_EQ(config().sites().size(), 3u);
+    ASSERT_EQ(config().sites().size(), 3u);
     EXPECT_EQ(config().obsSites().size(), 2u);
     EXPECT_EQ(config().findSite("BON"), config().sites()[1].get());
 }

@@ -242,6 +242,7 @@ TEST(SitesText, RangeAndExceptionDates) {
                      "exception: 24-Sep-01 presently {R: U : 0 : B : 01}\n"
                      "exception: 24-Sep-01 Present+12:00 {R: U : 0 : C : 01}\n"
                      "exception: 24-Sep-01 + {R: U : 0 : D : 01}\n");
+    ASSERT_EQ(config.obsSites().size(), 1u);
     const ObsSite& site = *config.obsSites()[0];
     ASSERT_EQ(site.ranges.size(), 6u);
     EXPECT_EQ(site.ranges[0].start, julianDay(2001, 9, 24));
@@ -341,7 +342,9 @@ TEST(SitesText, DetectorLinesBeforeARangeGoToTheLastRangeRead) {
     ASSERT_EQ(first->ranges.size(), 1u);
     ASSERT_EQ(first->ranges[0].detectors.size(), 2u);
     EXPECT_EQ(first->ranges[0].detectors[1].name, "STRAY");
-    EXPECT_TRUE(config.findObsSite("SECOND")->ranges.empty());
+    const ObsSite* second = config.findObsSite("SECOND");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->ranges.empty());
 }
 
 TEST(SitesText, CommentDropsTheRestOfTheLine) {

@@ -116,7 +116,7 @@ TEST(ComputationThreadTest, ManyValuesGiveAboutOneEventPerHundredth) {
     for (int v = 1; v <= 100000; ++v)
         values.push_back(v);
     const std::vector<int> got = postedValues(100000, values);
-    EXPECT_GE(got.size(), 99u);
+    ASSERT_GE(got.size(), 99u);
     EXPECT_LE(got.size(), 101u);
     EXPECT_EQ(got.back(), 100000);
 }

@@ -136,6 +136,7 @@ TEST_F(DataConverterCTTest, ReleaseFileOfBadRowsOnlyStillConvertsTheTags) {
     // No release file at all: the same rows, no release message.
     receiver.events.clear();
     run(DataConverterCT::ConvertTags, "old_layout.obs", "old_layout.tag", QString());
+    ASSERT_FALSE(receiver.outline().empty());
     EXPECT_EQ(receiver.outline().front(),
               "Message:Processing tag file " + quoted("old_layout.tag"));
 }

@@ -293,6 +293,7 @@ TEST_F(DravoOutputTest, RowsOfFishWithoutATaggingRowAreCountedApart) {
     EXPECT_EQ(output.taglessRows(), 1);
     output.close();
     const std::vector<std::string> lines = fileLines(folder + "/cov.ch");
+    ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "3D9.1BF0000002 1 1 0 0 0 NA");
 
     // Without covariates in the header nothing is padded, and nothing counted.

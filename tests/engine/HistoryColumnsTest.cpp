@@ -105,6 +105,7 @@ TEST_F(HistoryColumnsTest, JuvenileColumns) {
         {"I is written as I", {{"mc", J, I}, {"bv", J, B}}, " I 0 1 0"},
         {"S in the last column is R", {{"tw", J, S}}, " 0 0 0 1"},
         {"H in the last column is R", {{"tw", J, H}}, " 0 0 0 1"},
+        {"I in the last column stays I", {{"tw", J, I}}, " 0 0 0 I"},
         // The reach end (320) lies between jd and bv: it belongs to jd's column without
         // being at jd, so only a removal type shows there.
         {"R between two sites", {{"rch", J, R}}, " 0 0 0 0"},

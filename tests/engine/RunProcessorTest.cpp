@@ -34,6 +34,22 @@
 #include <thread>
 #include <vector>
 
+// Runs one step of a pass on an input the test makes, as processRun would after taking the
+// pass, and names a file the pass writes under a name of its own.
+class RunProcessorSteps {
+public:
+    static int processObservations(RunProcessor& processor, const PassSettings& pass,
+                                   std::istream& file, TagTable& table,
+                                   const HistorySiteList& sites) {
+        processor.setPass(pass);
+        return processor.processObservations(file, table, sites);
+    }
+    // The row file of the pass under way, where its rows are being written.
+    static std::string rowFilePath(const RunProcessor& processor) {
+        return processor.outputs.dravoOutput->rowOutput().writtenPath();
+    }
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -416,6 +432,7 @@ TEST_F(RunProcessorTest, OtherLayouts) {
     s.set(ZandorSettings::OutputFormat, "TALLEN");
     process("run1");
     ch = fileLines(out("run1.ch"));
+    ASSERT_FALSE(ch.empty());
     EXPECT_EQ(from("Dravo2"), ch.end());
     EXPECT_EQ(from("#  2: Release Site"), ch.end());
     EXPECT_NE(from("#  2: Upper Dam (J)"), ch.end());
@@ -467,7 +484,7 @@ TEST_F(RunProcessorTest, RowsThatCannotBeCopiedBackCancelThePass) {
     // The row file disappears while the fish are written.
     sink.onLabel = [&](const std::string& label) {
         if (label == "Processing tags with no observations...")
-            fs::remove(processor.outputs.dravoOutput->rowOutput().writtenPath());
+            fs::remove(RunProcessorSteps::rowFilePath(processor));
     };
     process("run1");
 
@@ -491,27 +508,30 @@ TEST_F(RunProcessorTest, TagFileFilters) {
         {"All", "All", "h", "1,1,h", true},
     };
     ZandorSettings& s = settings;
+    // The fish is detected: a kept row gives it its capture history.
+    setRuns({{"run1", "filter.tag", "run1.obs", "run1.rcp", "run1.mrt"}});
     for (const Case& c : cases) {
         s.set(ZandorSettings::Species, c.species);
         s.set(ZandorSettings::Run, c.run);
         s.set(ZandorSettings::RearType, c.rearType);
-        processor.setPass(passOf("run1"));
-        const std::string path = data("filter.tag");
-        writeFile(path, "3D9.1BF0000001,2012-04-20 10:00:00,REL1," + c.letters + ",120\n");
-        TagTable table;
-        processor.readTagFile(table, path);
-        EXPECT_EQ(table.find("3D9.1BF0000001"), c.kept)
+        writeFile(data("filter.tag"),
+                  "3D9.1BF0000001,2012-04-20 10:00:00,REL1," + c.letters + ",120\n");
+        process("run1");
+        EXPECT_EQ(!lineOf(out("run1.ch"), "3D9.1BF0000001").empty(), c.kept)
             << c.species << " " << c.run << " " << c.rearType << " / " << c.letters;
     }
 
     // The flags of a filtered row go to the errors file before any fish.
+    setRuns({{"run1", "run1.tag", "run1.obs", "run1.rcp", "run1.mrt"}});
     s.set(ZandorSettings::Species, "2");
     s.set(ZandorSettings::Run, "2");
     s.set(ZandorSettings::RearType, "W");
     process("run1");
     EXPECT_EQ(errorFlags(out("run1.err"), "3D9.1BF0000001"),
               (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0}));
-    EXPECT_EQ(fileLines(out("run1.err"))[19].substr(0, 14), "3D9.1BF0000001");
+    const std::vector<std::string> err = fileLines(out("run1.err"));
+    ASSERT_GT(err.size(), 19u);
+    EXPECT_EQ(err[19].substr(0, 14), "3D9.1BF0000001");
 }
 
 TEST_F(RunProcessorTest, RecaptureAndMortalityRules) {
@@ -541,17 +561,27 @@ TEST_F(RunProcessorTest, RecaptureAndMortalityRules) {
             << c.mort << c.recap;
     }
 
-    // The earliest event wins over both files: a mortality at km 450 (column bb) before a
-    // recapture at km 550 (column aa).
-    writeFile(data("run1.mrt"), tag + ",2012-05-01 09:00:00,RCP1,450\n");
-    writeFile(data("run1.rcp"), tag + ",2012-05-03 09:00:00,RCP1,550\n");
-    process("run1");
-    EXPECT_EQ(lineOf(out("run1.ch"), tag), tag + " 1 0 2 0 130");
-    // The other way round, the recapture is the removal.
-    writeFile(data("run1.mrt"), tag + ",2012-05-03 09:00:00,RCP1,450\n");
-    writeFile(data("run1.rcp"), tag + ",2012-05-01 09:00:00,RCP1,550\n");
-    process("run1");
-    EXPECT_EQ(lineOf(out("run1.ch"), tag), tag + " 1 2 0 0 130");
+    // Where the removal is placed: km 450 is column bb, km 550 column aa.
+    struct Placed {
+        std::string mort, recap;
+        std::string codes;
+    };
+    const std::vector<Placed> placed = {
+        // The earliest event wins over both files: the mortality...
+        {tag + ",2012-05-01 09:00:00,RCP1,450\n", tag + ",2012-05-03 09:00:00,RCP1,550\n",
+         " 1 0 2 0 130"},
+        // ... or the recapture.
+        {tag + ",2012-05-03 09:00:00,RCP1,450\n", tag + ",2012-05-01 09:00:00,RCP1,550\n",
+         " 1 2 0 0 130"},
+        // A row's own river km at a site that has none.
+        {"", tag + ",2012-05-03 09:00:00,NOKM,450\n", " 1 0 2 0 130"},
+    };
+    for (const Placed& c : placed) {
+        writeFile(data("run1.mrt"), c.mort);
+        writeFile(data("run1.rcp"), c.recap);
+        process("run1");
+        EXPECT_EQ(lineOf(out("run1.ch"), tag), tag + c.codes) << c.mort << c.recap;
+    }
 }
 
 TEST_F(RunProcessorTest, ReleaseDatesAndUnknownTags) {
@@ -582,7 +612,9 @@ TEST_F(RunProcessorTest, ReleaseDatesAndUnknownTags) {
     // releaseDataCheck: no release date is flag 2.
     s.setBool(ZandorSettings::ReleaseDataCheck, true);
     process("run1");
-    EXPECT_EQ(errorFlags(out("run1.err"), "3D9.1BF0000001")[ZDErrors::NoReleaseData], 1);
+    const std::vector<int> flags = errorFlags(out("run1.err"), "3D9.1BF0000001");
+    ASSERT_EQ(flags.size(), std::size_t(ZDErrors::NumCodes));
+    EXPECT_EQ(flags[ZDErrors::NoReleaseData], 1);
     s.setBool(ZandorSettings::ReleaseDataCheck, false);
 
     // An empty tagging file with tagCheck on: every detected fish is an unknown tag.
@@ -667,14 +699,17 @@ TEST_F(RunProcessorTest, DetectionTypesAtTransportSites) {
                                 "3D9.1BF0000003,OBSC,2012-04-27 09:00:00,04\n");
     settings.setBool(ZandorSettings::SampTransSwitch, true);
     process("run1");
-    const std::string seq = out("run1.seq");
-    EXPECT_EQ(fileLines(seq)[0], "r 0 3D9.1BF0000001 bb.J.T"); // sampled at a transport site
+    std::vector<std::string> seq = fileLines(out("run1.seq"));
+    ASSERT_GT(seq.size(), 8u);
+    EXPECT_EQ(seq[0], "r 0 3D9.1BF0000001 bb.J.T"); // sampled at a transport site
     EXPECT_EQ(lineOf(out("run1.ch"), "3D9.1BF0000002"), "3D9.1BF0000002 1 0 0 1 121");
-    EXPECT_EQ(fileLines(seq)[8], "r 0 3D9.1BF0000003 cc.J.U"); // no transport at cc
+    EXPECT_EQ(seq[8], "r 0 3D9.1BF0000003 cc.J.U"); // no transport at cc
 
     settings.setBool(ZandorSettings::SampTransSwitch, false);
     process("run1");
-    EXPECT_EQ(fileLines(seq)[0], "r 0 3D9.1BF0000001 bb.J.S");
+    seq = fileLines(out("run1.seq"));
+    ASSERT_FALSE(seq.empty());
+    EXPECT_EQ(seq[0], "r 0 3D9.1BF0000001 bb.J.S");
 }
 
 TEST_F(RunProcessorTest, AdultModeCutoffs) {
@@ -696,7 +731,9 @@ TEST_F(RunProcessorTest, AdultModeCutoffs) {
     EXPECT_FALSE(flag("3D9.1BF0000002", ZDErrors::BeforeResidualizationCutoff));
     // A juvenile detection in the year after the migration year.
     EXPECT_TRUE(flag("3D9.1BF0000003", ZDErrors::JuvenileAfterMigrationYear));
-    EXPECT_EQ(fileLines(out("run1.seq"))[3], "t 0 3D9.1BF0000001 aa.A.R");
+    std::vector<std::string> seq = fileLines(out("run1.seq"));
+    ASSERT_GT(seq.size(), 3u);
+    EXPECT_EQ(seq[3], "t 0 3D9.1BF0000001 aa.A.R");
 
     // The same fish outside adult mode: neither flag, and every stage juvenile.
     s.setBool(ZandorSettings::AdultModeSwitch, false);
@@ -705,7 +742,29 @@ TEST_F(RunProcessorTest, AdultModeCutoffs) {
         EXPECT_FALSE(flag(tag, ZDErrors::BeforeResidualizationCutoff)) << tag;
         EXPECT_FALSE(flag(tag, ZDErrors::JuvenileAfterMigrationYear)) << tag;
     }
-    EXPECT_EQ(fileLines(out("run1.seq"))[1], "s 0 3D9.1BF0000001 aa.J.R");
+    seq = fileLines(out("run1.seq"));
+    ASSERT_GT(seq.size(), 1u);
+    EXPECT_EQ(seq[1], "s 0 3D9.1BF0000001 aa.J.R");
+}
+
+// Every switch acts in the screen (FishScreenTest); here one of them comes from the run
+// settings, both ways.
+TEST_F(RunProcessorTest, AScreeningSwitchOfTheRunSettingsReachesTheScreen) {
+    // An adult on the ladder of the upper dam in its migration year: a minijack.
+    const std::string tag = "3D9.1BF0000001";
+    settings.setBool(ZandorSettings::AdultModeSwitch, true);
+    settings.set(ZandorSettings::MigrationYear, "2012");
+    writeFile(data("run1.obs"),
+              tag + ",OBSA,2012-04-25 08:00:00,01\n" + tag + ",OBSA,2012-09-01 08:00:00,05\n");
+    for (const bool removeJacks : {true, false}) {
+        SCOPED_TRACE(removeJacks ? "removeJacks on" : "removeJacks off");
+        settings.setBool(ZandorSettings::RemoveJacks, removeJacks);
+        process("run1");
+        std::vector<int> minijack(ZDErrors::NumCodes, 0);
+        minijack[ZDErrors::Minijack] = 1;
+        EXPECT_EQ(errorFlags(out("run1.err"), tag), removeJacks ? minijack : std::vector<int>());
+        EXPECT_EQ(lineOf(out("run1.ch"), tag).empty(), removeJacks);
+    }
 }
 
 // In adult mode without a migration year or a juvenile cut-off date the detectors alone
@@ -832,8 +891,8 @@ TEST_F(RunProcessorTest, AReadErrorEndsThePassNamingTheFileAndLine) {
     std::istream file(&buffer);
     TagTable table;
     HistorySiteList sites;
-    processor.setPass(passOf("run1"));
-    EXPECT_EQ(processor.processObservations(file, table, sites), 0);
+    EXPECT_EQ(RunProcessorSteps::processObservations(processor, passOf("run1"), file, table, sites),
+              0);
     EXPECT_TRUE(processor.isCanceled());
     EXPECT_NE(processor.errorText.find("at line 3"), std::string::npos) << processor.errorText;
     // The fish read before the error are not written as if they were all.

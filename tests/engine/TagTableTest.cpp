@@ -193,7 +193,9 @@ TEST(TagTable, AddingAndErasingOnceTheIndexIsBuilt) {
     table.eraseCurrent();
     EXPECT_FALSE(table.find("3D9.B"));
     EXPECT_EQ(table.size(), 3001);
-    EXPECT_EQ(walk(table).front(), "3D9.A");
+    const Texts walked = walk(table);
+    ASSERT_FALSE(walked.empty());
+    EXPECT_EQ(walked.front(), "3D9.A");
 }
 
 // Ids that share a long head and differ only at the end, ids longer than any fingerprint

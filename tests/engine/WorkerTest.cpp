@@ -121,6 +121,7 @@ TEST_F(WorkerTest, PassesAreNamedAndAnnounced) {
             if (line.rfind("Message:Processing group \"", 0) == 0)
                 announced.push_back(line.substr(26, line.size() - 26 - 4));
         EXPECT_EQ(announced, c.announced) << number;
+        ASSERT_FALSE(receiver.outline().empty()) << number;
         EXPECT_EQ(receiver.outline().back(), "Finished") << number;
     }
 }

@@ -272,7 +272,11 @@ TEST_P(CjsAgainstLikelihood, EstimatesAndCovariance) {
 INSTANTIATE_TEST_SUITE_P(
     Studies, CjsAgainstLikelihood,
     testing::Values(SimulationCase{{0.8, 0.7, 0.9, 0.85}, {0.6, 0.5, 0.7, 0.65}, 0.15, 4000, 1},
-                    SimulationCase{{0.75, 0.8}, {0.55, 0.6}, 0.2, 2000, 2}));
+                    SimulationCase{{0.75, 0.8}, {0.55, 0.6}, 0.2, 2000, 2}),
+    [](const testing::TestParamInfo<SimulationCase>& info) {
+        return std::to_string(info.param.phi.size()) + "Survivals" +
+               std::to_string(info.param.fish) + "Fish";
+    });
 
 namespace {
 

@@ -97,5 +97,7 @@ TEST(CjsTableModel, CellsHoldEachEstimateWithItsStandardError) {
     std::istringstream unseen("Dravo2\nnever seen\nnpop 1\nnper 2\nntag 3\ncaptureHistories\n"
                               "1 0 0\n1 0 0\n1 0 0\n");
     const CjsResults none(unseen, "unseen.ch");
-    EXPECT_EQ(CjsTableModel(none, info, 4, 4).survivalCells(0)[0], "nan (nan)");
+    const std::vector<std::string> cells = CjsTableModel(none, info, 4, 4).survivalCells(0);
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells[0], "nan (nan)");
 }

@@ -1,0 +1,5 @@
+// The event loop is no prompt.
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    return app.exec();
+}
