@@ -428,8 +428,9 @@ int WindowCommand::execute() {
                 if (!w->isRunActive())
                     return;
                 acted = true;
-                // A worker that has ended has written every output: the run finishes.
-                reachedWorker = w->computationThread()->isRunning();
+                // A worker that has decided its end (it has written every output) finishes
+                // the run whatever comes now.
+                reachedWorker = w->computationThread()->takesCancel();
                 cancelBy(*w, way);
                 if (way == CancelWay::Close && !w->isVisible())
                     answered = secondsOf(clock) - at;
@@ -456,7 +457,7 @@ int WindowCommand::execute() {
                                                               : "finished";
                 line += " answered_s=" + seconds(answered) + " outcome=" +
                         (acted ? outcome : "finished (before the cancel came through)") +
-                        (acted && !reachedWorker ? " (the worker had ended)" : "");
+                        (acted && !reachedWorker ? " (the worker had decided its end)" : "");
                 worstCancel = std::max(worstCancel, answered);
                 if (acted)
                     good = good && (way == CancelWay::Close ? closed : canceled || !reachedWorker);

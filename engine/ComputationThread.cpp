@@ -15,12 +15,14 @@ ComputationThread::~ComputationThread() {
 
 void ComputationThread::startComputation(QThread::Priority priority) {
     wait();
+    cancelTaken.store(true);
     start(priority);
 }
 
 void ComputationThread::run() {
     counter = 0;
     compute();
+    stopTakingCancel();
 }
 
 void ComputationThread::setStatus(int s) {

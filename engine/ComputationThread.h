@@ -27,6 +27,11 @@ public:
     QObject* receiver() const { return receiverObject; }
     QString name() const { return threadName; }
     int status() const { return statusValue.load(); }
+    // True from startComputation until the computation has taken its last look at the
+    // status: a cancel requested meanwhile ends the run as cancelled, a later one changes
+    // nothing, its end being decided. (A caller that asks this before it cancels and hears
+    // true will see the run cancelled: the worker stops taking cancels before its last look.)
+    bool takesCancel() const { return cancelTaken.load(); }
 
 public slots:
     // StatusOk before each start, StatusCanceled to cancel.
@@ -47,11 +52,14 @@ protected:
     virtual void compute() = 0;
     // Every post* above ends here: hands an event of that kind to the receiver's queue.
     virtual void post(int kind, const QString& text = QString(), int maximum = 0, int value = 0);
+    // Called by the computation just before its last look at the status.
+    void stopTakingCancel() { cancelTaken.store(false); }
 
 private:
     QObject* receiverObject;
     QString threadName;
     std::atomic<int> statusValue{StatusOk};
+    std::atomic<bool> cancelTaken{false};
     int step = 0;          // a Progress event is posted once per step + 1 calls
     int granularity = 100; // events per range, roughly
     int maximum = 0;       // the progress maximum last posted

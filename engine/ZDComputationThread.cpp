@@ -177,6 +177,8 @@ void ZDComputationThread::compute() {
     lock.release();
 
     message("Done", Info);
+    // From here on a cancel changes nothing: the end below is decided by the status now.
+    stopTakingCancel();
     if (processor.covariatesMissing()) {
         postError("Some individual covariates were missing, which is not compatible with "
                   "DRAVO. Please re-run with <strong>Remove null valued covariates</strong> "

@@ -121,6 +121,19 @@ TEST(ComputationThreadTest, ManyValuesGiveAboutOneEventPerHundredth) {
     EXPECT_EQ(got.back(), 100000);
 }
 
+TEST(ComputationThreadTest, ACancelIsTakenFromTheStartUntilTheEndIsDecided) {
+    RecordingReceiver receiver;
+    bool whileComputing = false;
+    ScriptedThread thread(
+        &receiver, [&whileComputing](ScriptedThread& t) { whileComputing = t.takesCancel(); });
+    EXPECT_FALSE(thread.takesCancel());
+    thread.setStatus(ComputationThread::StatusOk);
+    thread.startComputation();
+    ASSERT_TRUE(thread.wait());
+    EXPECT_TRUE(whileComputing);
+    EXPECT_FALSE(thread.takesCancel());
+}
+
 TEST(ComputationThreadTest, AQuickSecondStartAlwaysRuns) {
     // The receiver asks for the next run as soon as the last event of one arrives, while
     // the thread may still be returning from run().

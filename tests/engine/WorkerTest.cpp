@@ -280,9 +280,12 @@ TEST_F(WorkerTest, CancelDuringTheSecondOfThreePasses) {
 class LateCancellingWorker : public ZDComputationThread {
 public:
     using ZDComputationThread::ZDComputationThread;
+    bool takenAtDone = false;
     void message(const std::string& text, int level) override {
-        if (text == "Done")
+        if (text == "Done") {
+            takenAtDone = takesCancel();
             setStatus(StatusCanceled);
+        }
         ZDComputationThread::message(text, level);
     }
 };
@@ -292,6 +295,9 @@ TEST_F(WorkerTest, ACancelAfterTheLastPassStillEndsTheRun) {
     RecordingReceiver receiver;
     LateCancellingWorker worker(&receiver, "CaptHist");
     runWorker(worker, receiver);
+    // A cancel at "Done" is still taken; its end decided, the worker takes none any more.
+    EXPECT_TRUE(worker.takenAtDone);
+    EXPECT_FALSE(worker.takesCancel());
     EXPECT_EQ(fromDone(receiver.outline()),
               (std::vector<std::string>{"Message:Done", "Error:Run canceled", "Canceled"}));
     EXPECT_EQ(worker.status(), ComputationThread::StatusCanceled);
