@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -71,10 +72,8 @@ RunSetupPage::RunSetupPage(QWidget* parent)
     }
 
     QTableWidget* runsTable = ui->runsTable;
-    tagFileMenu = new QMenu(runsTable);
-    obsFileMenu = new QMenu(runsTable);
-    recapFileMenu = new QMenu(runsTable);
-    mortFileMenu = new QMenu(runsTable);
+    for (FileMenu& files : fileMenus)
+        files.menu = new QMenu(runsTable);
     runsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // Only the population name is edited in place; the files come from the cell menus.
     runsTable->setEditTriggers(QAbstractItemView::DoubleClicked |
@@ -252,13 +251,18 @@ void RunSetupPage::deleteRuns() {
 void RunSetupPage::runCellMenu(int row, int col, const QPoint& pos) {
     if (row < 0 || row >= numRuns_)
         return;
-    QMenu* const menus[] = {nullptr, tagFileMenu, obsFileMenu, recapFileMenu, mortFileMenu};
     if (col >= 1 && col < runColumns)
-        execRunsTableMenu(pos, menus[col], row, col);
+        execRunsTableMenu(pos, fileMenus[std::size_t(col - 1)], row, col);
 }
 
-void RunSetupPage::execRunsTableMenu(const QPoint& pos, QMenu* menu, int row, int col) {
-    QAction* chosen = Prompts::current().execMenu(menu, pos);
+void RunSetupPage::execRunsTableMenu(const QPoint& pos, FileMenu& files, int row, int col) {
+    if (!files.filled) {
+        files.menu->clear();
+        for (const QString& name : files.names)
+            files.menu->addAction(menuText(name))->setData(name);
+        files.filled = true;
+    }
+    QAction* chosen = Prompts::current().execMenu(files.menu, pos);
     if (!chosen)
         return;
     const QString name = chosen->data().toString();
@@ -303,25 +307,29 @@ void RunSetupPage::outputDirEdited(const QString& folder) {
 void RunSetupPage::updateAllDataLists() {
     const QString folder = folderPath(ui->dataDirEdit);
     const ZandorSettings& s = settings();
-    fillFileCombo(folder, latin1(s.getString(Key::ObsSuffix)), ui->obsCombo, obsFileMenu, false);
-    fillFileCombo(folder, latin1(s.getString(Key::TagSuffix)), ui->tagCombo, tagFileMenu, false);
-    fillFileCombo(folder, latin1(s.getString(Key::RecapSuffix)), ui->recapCombo, recapFileMenu,
-                  true);
-    fillFileCombo(folder, latin1(s.getString(Key::MrtSuffix)), ui->mortCombo, mortFileMenu, true);
+    // One listing, in the order the folder's sorted listing gives, for the four lists.
+    const QStringList files =
+        folder.isEmpty() ? QStringList()
+                         : QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    fillFileCombo(files, latin1(s.getString(Key::ObsSuffix)), ui->obsCombo, fileMenus[1], false);
+    fillFileCombo(files, latin1(s.getString(Key::TagSuffix)), ui->tagCombo, fileMenus[0], false);
+    fillFileCombo(files, latin1(s.getString(Key::RecapSuffix)), ui->recapCombo, fileMenus[2], true);
+    fillFileCombo(files, latin1(s.getString(Key::MrtSuffix)), ui->mortCombo, fileMenus[3], true);
 }
 
-void RunSetupPage::fillFileCombo(const QString& folder, const QString& suffix, QComboBox* combo,
-                                 QMenu* menu, bool noneFirst) {
+void RunSetupPage::fillFileCombo(const QStringList& files, const QString& suffix, QComboBox* combo,
+                                 FileMenu& menu, bool noneFirst) {
+    // The pattern matches as a folder's name filter does: a wildcard, case aside.
+    const QString pattern = ui->fileFilterSwitch->isChecked() ? "*." + suffix : "*.*";
+    const QRegularExpression match = QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive);
     QStringList names;
-    if (!folder.isEmpty()) {
-        const QString pattern = ui->fileFilterSwitch->isChecked() ? "*." + suffix : "*.*";
-        names = QDir(folder).entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    }
     if (noneFirst)
-        names.prepend("none");
+        names.append("none");
+    for (const QString& name : files)
+        if (match.match(name).hasMatch())
+            names.append(name);
     combo->clear();
     combo->addItems(names);
-    menu->clear();
-    for (const QString& name : names)
-        menu->addAction(menuText(name))->setData(name);
+    menu.names = std::move(names);
+    menu.filled = false;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -54,10 +55,20 @@ signals:
 private:
     void addRun();
     void deleteRuns();
+    // A file column's right-click menu. A data folder may hold thousands of files, and the
+    // lists are refilled at the end of every run: the menu makes its entries only when it
+    // opens.
+    struct FileMenu {
+        QMenu* menu = nullptr;
+        QStringList names;
+        bool filled = true;
+    };
+
     void runCellMenu(int row, int col, const QPoint& pos);
-    void execRunsTableMenu(const QPoint& pos, QMenu* menu, int row, int col);
-    void fillFileCombo(const QString& folder, const QString& suffix, QComboBox* combo, QMenu* menu,
-                       bool noneFirst);
+    void execRunsTableMenu(const QPoint& pos, FileMenu& menu, int row, int col);
+    // The combo and menu of one suffix from the folder's files, as listed once for all four.
+    void fillFileCombo(const QStringList& files, const QString& suffix, QComboBox* combo,
+                       FileMenu& menu, bool noneFirst);
     // The folder dialog for a folder field; a folder whose name Latin-1 cannot hold is
     // refused with a box naming the field.
     void chooseFolder(QLineEdit* field, const QString& fieldName);
@@ -73,9 +84,7 @@ private:
     QWidget* promptParent = nullptr;
     int numRuns_ = 0;
     bool combiningAllowed = true;
-    QMenu* tagFileMenu = nullptr;
-    QMenu* obsFileMenu = nullptr;
-    QMenu* recapFileMenu = nullptr;
-    QMenu* mortFileMenu = nullptr;
+    // The tagging, interrogation, recapture and mortality columns, in table order.
+    std::array<FileMenu, 4> fileMenus;
     QString lastFolder; // the folder last chosen with either folder button
 };

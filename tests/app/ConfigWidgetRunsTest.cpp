@@ -184,25 +184,27 @@ TEST_F(ConfigWidgetRunsTest, FileListsWithAndWithoutTheTypeFilter) {
     auto* mortCombo = child<QComboBox>(&w, "mortCombo");
     auto* tabWidget = child<QTabWidget>(&w, "tabWidget");
     ASSERT_TRUE(fileFilterSwitch->isChecked());
-    const auto lists = [&](QComboBox* combo, QMenu* menu) {
-        EXPECT_EQ(items(menu), items(combo));
+    // A run row, whose file cells offer the files of their column on a right click.
+    addRun("R1", "a.tag", "b.obs");
+    ASSERT_EQ(w.numRuns(), 1);
+    // The combo's files, which the right-click menu of the column's cell must offer too.
+    const auto lists = [&](QComboBox* combo, int column) {
+        prompts.answerMenu("");
+        rightClick(runsTable, cellCentre(0, column));
+        EXPECT_EQ(prompts.last().menuItems, items(combo)) << "column " << column;
         return items(combo);
     };
-    QMenu* tagMenu = runsTable->findChildren<QMenu*>()[0];
-    QMenu* obsMenu = runsTable->findChildren<QMenu*>()[1];
-    QMenu* recapMenu = runsTable->findChildren<QMenu*>()[2];
-    QMenu* mortMenu = runsTable->findChildren<QMenu*>()[3];
-    EXPECT_EQ(lists(tagCombo, tagMenu), QStringList({"a.tag"}));
-    EXPECT_EQ(lists(obsCombo, obsMenu), QStringList({"b.obs"}));
-    EXPECT_EQ(lists(recapCombo, recapMenu), QStringList({"none"}));
-    EXPECT_EQ(lists(mortCombo, mortMenu), QStringList({"none"}));
+    EXPECT_EQ(lists(tagCombo, 1), QStringList({"a.tag"}));
+    EXPECT_EQ(lists(obsCombo, 2), QStringList({"b.obs"}));
+    EXPECT_EQ(lists(recapCombo, 3), QStringList({"none"}));
+    EXPECT_EQ(lists(mortCombo, 4), QStringList({"none"}));
 
     fileFilterSwitch->click();
     ASSERT_FALSE(fileFilterSwitch->isChecked());
-    EXPECT_EQ(lists(tagCombo, tagMenu), QStringList({"a.tag", "b.obs"}));
-    EXPECT_EQ(lists(obsCombo, obsMenu), QStringList({"a.tag", "b.obs"}));
-    EXPECT_EQ(lists(recapCombo, recapMenu), QStringList({"none", "a.tag", "b.obs"}));
-    EXPECT_EQ(lists(mortCombo, mortMenu), QStringList({"none", "a.tag", "b.obs"}));
+    EXPECT_EQ(lists(tagCombo, 1), QStringList({"a.tag", "b.obs"}));
+    EXPECT_EQ(lists(obsCombo, 2), QStringList({"a.tag", "b.obs"}));
+    EXPECT_EQ(lists(recapCombo, 3), QStringList({"none", "a.tag", "b.obs"}));
+    EXPECT_EQ(lists(mortCombo, 4), QStringList({"none", "a.tag", "b.obs"}));
 
     // A converted file appears when the lists are refilled.
     writeFile("data/c.tag", "");

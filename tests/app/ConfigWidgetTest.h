@@ -62,12 +62,6 @@ protected:
             texts << list->item(i)->text();
         return texts;
     }
-    static QStringList items(const QMenu* menu) {
-        QStringList texts;
-        for (const QAction* action : menu->actions())
-            texts << action->data().toString();
-        return texts;
-    }
     static QStringList row(const QTableWidget* table, int r) {
         QStringList cells;
         for (int c = 0; c < table->columnCount(); ++c)
