@@ -37,6 +37,18 @@ bool exchanged(const std::string& one, const std::string& other) {
                        nativeFileName(other).c_str(), RENAME_EXCHANGE) == 0;
 }
 
+// Creates the file, which must be new, and leaves it open in `out` when one is given; false
+// with errno when it could not.
+bool createTemporary(const std::string& path, std::ofstream* out) {
+    if (out)
+        return openNewOutputFile(*out, path);
+    std::FILE* created = std::fopen(nativeFileName(path).c_str(), "wx");
+    if (!created)
+        return false;
+    std::fclose(created);
+    return true;
+}
+
 std::string folderOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -52,26 +64,16 @@ std::string PassStaging::makeTemporary(const std::string& path, std::ofstream* o
     // A few names are tried: one held by a folder or a FIFO is passed over, never removed.
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string name = folder + "/.zandor-" + std::to_string(++counter) + ".tmp";
-        const std::string file = nativeFileName(name);
-        std::FILE* created = std::fopen(file.c_str(), "wx");
+        bool created = createTemporary(name, out);
         if (!created && errno == EEXIST) {
             // Left by a run that was killed: the folder's lock says no other run writes here.
             removeOutputFile(name);
-            created = std::fopen(file.c_str(), "wx");
+            created = createTemporary(name, out);
         }
-        if (!created) {
-            if (errno == EEXIST)
-                continue;
+        if (created)
+            return name;
+        if (errno != EEXIST)
             return std::string();
-        }
-        std::fclose(created);
-        if (!out)
-            return name;
-        out->open(file, std::ios::out);
-        if (out->is_open())
-            return name;
-        removeOutputFile(name);
-        return std::string();
     }
     return std::string();
 }

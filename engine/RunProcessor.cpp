@@ -10,6 +10,7 @@
 #include "config/TextHelpers.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
+#include "engine/ReadAhead.h"
 #include "engine/TagReadAhead.h"
 #include "engine/TagTable.h"
 #include "engine/ZDDravoOutput.h"
@@ -19,21 +20,11 @@
 #include "engine/ZDRecap.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 #include <sys/stat.h>
 
-namespace fs = std::filesystem;
-
 namespace {
-std::int64_t fileSize(const std::string& path) {
-    std::error_code ec;
-    const auto size = fs::file_size(fs::path(nativeFileName(path)), ec);
-    return ec ? 0 : static_cast<std::int64_t>(size);
-}
-
 // A release date of exactly 1970-01-01 00:00:00 stands for none in the tagging files.
 double releaseDateOf(double recorded) {
     return recorded == DateTime::epoch().value() ? -1 : recorded;
@@ -87,7 +78,8 @@ std::string outputOverInputText(const std::string& path) {
 }
 
 RunProcessor::RunProcessor(ZDOutputMaker* sink)
-    : sink(sink), outputs(sink), cancelFlag(&ownCancelFlag) {
+    : sink(sink), outputs(sink), cancelFlag(&ownCancelFlag),
+      runTable(std::make_unique<TagTable>()) {
     outputs.setPass(pass);
 }
 
@@ -135,13 +127,21 @@ std::vector<std::string> RunProcessor::outputPaths(const PassSettings& pass) {
 
 void RunProcessor::setJobRuns(const std::string& dataDir, const std::vector<RunRecord>& jobRuns) {
     jobInputs = inputIdentities(dataDir, jobRuns);
+    jobDataDir = dataDir;
+    jobInputNames.clear();
+    for (const RunRecord& run : jobRuns)
+        for (const std::string* name : {&run.tagFile, &run.obsFile, &run.recapFile, &run.mortFile})
+            jobInputNames.insert(*name);
 }
 
 std::vector<RunProcessor::FileIdentity>
-RunProcessor::inputIdentities(const std::string& dataDir, const std::vector<RunRecord>& runs) {
+RunProcessor::inputIdentities(const std::string& dataDir, const std::vector<RunRecord>& runs,
+                              const std::unordered_set<std::string>* known) {
     std::vector<FileIdentity> identities;
     FileIdentity identity;
     auto addInput = [&](const std::string& name, bool mayBeNone) {
+        if (known && known->count(name) > 0)
+            return;
         if (!(mayBeNone && name == "none") && identityOf(dataDir + "/" + name, identity))
             identities.push_back(identity);
     };
@@ -156,7 +156,11 @@ RunProcessor::inputIdentities(const std::string& dataDir, const std::vector<RunR
 }
 
 std::string RunProcessor::outputOverInput(const PassSettings& passToCheck) const {
-    const std::vector<FileIdentity> own = inputIdentities(passToCheck.dataDir, passToCheck.runs);
+    // The inputs the job's runs name in the job's folder were found by setJobRuns: a
+    // combined pass of thousands of runs would look at each of them again.
+    const bool jobFolder = !jobInputNames.empty() && passToCheck.dataDir == jobDataDir;
+    const std::vector<FileIdentity> own = inputIdentities(passToCheck.dataDir, passToCheck.runs,
+                                                          jobFolder ? &jobInputNames : nullptr);
     // The same file under another name (a link, "..", a second hard link) is the same file:
     // only an output that exists already can be one of the inputs.
     FileIdentity identity;
@@ -196,7 +200,8 @@ void RunProcessor::processRun(const PassSettings& passSettings) {
         if (!outputs.openRun(run.name, sites))
             return cancelPass(outputs.failure());
 
-        TagTable table;
+        TagTable& table = *runTable;
+        table.clear();
         readRunData(table, run);
         // A cancel while the run data were read stops the pass as well.
         if (isCanceled())
@@ -208,6 +213,7 @@ void RunProcessor::processRun(const PassSettings& passSettings) {
         if (!outputs.closeRun())
             return cancelPass(outputs.failure());
     }
+    runTable->clear();
 
     // The files of the pass take their names together, the run-info file among them:
     // without it the results pages cannot show the pass.
@@ -263,16 +269,17 @@ int RunProcessor::readObservations(const RunRecord& run, TagTable& table,
                                    const HistorySiteList& sites) {
     const std::string path = pass.dataPath(run.obsFile);
     std::ifstream obs;
-    if (!openInputFile(obs, nativeFileName(path))) {
+    std::int64_t size = 0;
+    if (!openInputFile(obs, nativeFileName(path), size)) {
         cancelForInput(interrogationKind, path);
         return 0;
     }
     const std::string label = "Processing obs data for \"" + run.name + "\"...";
-    sink->startProgress(fileSize(path));
+    sink->startProgress(size);
     sink->message(label, ZDOutputMaker::Info);
     sink->setLabel(label);
     obsPath_ = path;
-    return processObservations(obs, table, sites);
+    return processObservations(obs, table, sites, readModeFor(size));
 }
 
 void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
@@ -298,17 +305,18 @@ void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
 void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     filteredTags.clear();
     std::ifstream file;
-    if (!openInputFile(file, nativeFileName(path))) {
+    std::int64_t size = 0;
+    if (!openInputFile(file, nativeFileName(path), size)) {
         cancelForInput(taggingKind, path);
         return;
     }
-    sink->startProgress(fileSize(path));
+    sink->startProgress(size);
     numCovariates = -1;
     TagFileCovariates& covariateLines = tagCovariates.emplace_back();
     covariateLines.path = path;
     std::size_t lastCount = std::string::npos;
     ZDErrors errors;
-    TagReadAhead rows(file);
+    TagReadAhead rows(file, readModeFor(size));
     int lineNumber = 0;
     bool goodRowSeen = false;
     while (const TagReadAhead::Row* next = rows.next()) {
@@ -363,11 +371,12 @@ bool RunProcessor::isFilteredTag(const std::string& tagId) const {
 
 void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool recapture) {
     std::ifstream file;
-    if (!openInputFile(file, nativeFileName(path))) {
+    std::int64_t size = 0;
+    if (!openInputFile(file, nativeFileName(path), size)) {
         cancelForInput(recapture ? recaptureKind : mortalityKind, path);
         return;
     }
-    sink->startProgress(fileSize(path));
+    sink->startProgress(size);
     const SitesConfig& config = SitesConfig::instance();
     ZDRecap row;
     LineReader lines(file);

@@ -23,13 +23,16 @@
 #include <atomic>
 #include <istream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+enum class ReadMode;
 class FishHistory;
 class HistoryEvent;
 class HistorySiteList;
@@ -98,8 +101,10 @@ private:
                    ZDErrors& errors);
     int processTagsWithoutObservations(TagTable& table, const HistorySiteList& sites);
 
-    // Observations, and each fish handed to the screen and written.
-    int processObservations(std::istream& file, TagTable& table, const HistorySiteList& sites);
+    // Observations, and each fish handed to the screen and written; the file read as `mode`
+    // says (in place when it is small).
+    int processObservations(std::istream& file, TagTable& table, const HistorySiteList& sites,
+                            ReadMode mode);
     bool finishFish(FishHistory& history, const HistorySiteList& sites, ZDErrors& errors);
     // What the screen meets: the sequence file's stages (and at 's' the detections left without
     // a stage), the censoring warning, the date lines of a fish that passed.
@@ -109,9 +114,11 @@ private:
 
     // What makes a file one file under all its names (device and inode).
     using FileIdentity = std::pair<unsigned long long, unsigned long long>;
-    // Of the existing input files of the runs in the data folder, sorted.
-    static std::vector<FileIdentity> inputIdentities(const std::string& dataDir,
-                                                     const std::vector<RunRecord>& runs);
+    // Of the existing input files of the runs in the data folder, sorted; the files named in
+    // `known` are left out.
+    static std::vector<FileIdentity>
+    inputIdentities(const std::string& dataDir, const std::vector<RunRecord>& runs,
+                    const std::unordered_set<std::string>* known = nullptr);
     // The first line of each covariate count among the rows of a tagging file that entered
     // the tag table: where to look when covariates beyond the header's were dropped.
     struct TagFileCovariates {
@@ -148,6 +155,8 @@ private:
     // seqOutput and errorsOutput.
     ZDPassOutputs outputs;
     std::atomic<char>* cancelFlag;
+    // The tag table of the run under way, one for every run: it keeps its first blocks.
+    std::unique_ptr<TagTable> runTable;
     bool covariatesMissingFlag = false;
     int numCovariates = -1; // of the first good row of the tagging file being read
     // Detections and recaptures of the pass left with an unknown stage in adult mode for want
@@ -166,5 +175,7 @@ private:
     std::unordered_map<std::string, std::size_t> unknownSiteIndex;
     std::vector<TagFileCovariates> tagCovariates; // of the pass's runs, in order
     std::atomic<char> ownCancelFlag{0};
-    std::vector<FileIdentity> jobInputs; // of setJobRuns; none before it
+    std::vector<FileIdentity> jobInputs;           // of setJobRuns; none before it
+    std::string jobDataDir;                        // of setJobRuns
+    std::unordered_set<std::string> jobInputNames; // the file names of the job's runs
 };

@@ -7,6 +7,7 @@
 #include "config/SitesConfig.h"
 #include "config/ZandorSettings.h"
 #include "engine/HistorySiteList.h"
+#include "engine/ReadAhead.h"
 #include "engine/RunInfoDocument.h"
 #include "engine/RunProcessor.h"
 #include "engine/TagTable.h"
@@ -40,9 +41,9 @@ class RunProcessorSteps {
 public:
     static int processObservations(RunProcessor& processor, const PassSettings& pass,
                                    std::istream& file, TagTable& table,
-                                   const HistorySiteList& sites) {
+                                   const HistorySiteList& sites, ReadMode mode) {
         processor.setPass(pass);
-        return processor.processObservations(file, table, sites);
+        return processor.processObservations(file, table, sites, mode);
     }
     // The row file of the pass under way, where its rows are being written.
     static std::string rowFilePath(const RunProcessor& processor) {
@@ -886,17 +887,23 @@ TEST_F(RunProcessorTest, InputThatIsNoRegularFileCancelsThePassUnopened) {
 }
 
 TEST_F(RunProcessorTest, AReadErrorEndsThePassNamingTheFileAndLine) {
-    FailingBuffer buffer("3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n"
-                         "3D9.1BF0000002,OBSA,2012-04-25 09:00:00,01\n3D9.1BF00");
-    std::istream file(&buffer);
-    TagTable table;
-    HistorySiteList sites;
-    EXPECT_EQ(RunProcessorSteps::processObservations(processor, passOf("run1"), file, table, sites),
-              0);
-    EXPECT_TRUE(processor.isCanceled());
-    EXPECT_NE(processor.errorText.find("at line 3"), std::string::npos) << processor.errorText;
-    // The fish read before the error are not written as if they were all.
-    EXPECT_EQ(fileLines(out("run1_tmp.txt")).size(), 0u);
+    for (const ReadMode mode : {ReadMode::Ahead, ReadMode::InPlace}) {
+        SCOPED_TRACE(mode == ReadMode::Ahead ? "read ahead" : "read in place");
+        FailingBuffer buffer("3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n"
+                             "3D9.1BF0000002,OBSA,2012-04-25 09:00:00,01\n3D9.1BF00");
+        std::istream file(&buffer);
+        TagTable table;
+        HistorySiteList sites;
+        RunProcessor modeProcessor(&sink);
+        EXPECT_EQ(RunProcessorSteps::processObservations(modeProcessor, passOf("run1"), file, table,
+                                                         sites, mode),
+                  0);
+        EXPECT_TRUE(modeProcessor.isCanceled());
+        EXPECT_NE(modeProcessor.errorText.find("at line 3"), std::string::npos)
+            << modeProcessor.errorText;
+        // The fish read before the error are not written as if they were all.
+        EXPECT_EQ(fileLines(out("run1_tmp.txt")).size(), 0u);
+    }
 }
 
 TEST_F(RunProcessorTest, LinesPastTheBoundAreMalformedRows) {
@@ -993,6 +1000,11 @@ TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
     setRuns({{"run1", "run1.tag", "run1.dd", "run1.rcp", "run1.mrt"}});
     RunProcessor linked(&sink);
     EXPECT_EQ(linked.outputOverInput(passOf("run1")), out("run1.err"));
+    // Told the job's runs first, as the worker does, it finds the pass's inputs among them.
+    RunProcessor told(&sink);
+    const PassSettings pass = passOf("run1");
+    told.setJobRuns(pass.dataDir, pass.runs);
+    EXPECT_EQ(told.outputOverInput(pass), out("run1.err"));
 }
 
 TEST_F(RunProcessorTest, LinksOfTheOutputsNamesAreReplacedNotFollowed) {
