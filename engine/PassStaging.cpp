@@ -4,8 +4,13 @@
 #include "engine/ZDFileOutput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +52,30 @@ bool createTemporary(const std::string& path, std::ofstream* out) {
         return false;
     std::fclose(created);
     return true;
+}
+
+// Removes the files (removeOutputFile), several at once when there are a few: removing an old
+// result that is on the disk waits for the disk (on a file system that discards freed blocks
+// at once, half a millisecond a file), and those waits overlap.
+void removeFiles(const std::vector<std::string>& files) {
+    constexpr std::size_t helpers = 3;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++)
+            removeOutputFile(files[i]);
+    };
+    std::vector<std::thread> threads;
+    if (files.size() >= 4) {
+        try {
+            while (threads.size() < helpers)
+                threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to be had: the files are removed by the ones there are.
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 std::string folderOf(const std::string& path) {
@@ -128,15 +157,17 @@ void PassStaging::discardAll() {
 }
 
 void PassStaging::clear() {
-    for (const Entry& entry : entries) {
+    std::vector<std::string> files;
+    for (Entry& entry : entries) {
         if (!entry.temp.empty())
-            removeOutputFile(entry.temp);
+            files.push_back(std::move(entry.temp));
         if (!entry.aside.empty())
-            removeOutputFile(entry.aside);
+            files.push_back(std::move(entry.aside));
     }
     entries.clear();
     paths.clear();
     counter = 0;
+    removeFiles(files);
 }
 
 bool PassStaging::commitEntry(Entry& entry) {

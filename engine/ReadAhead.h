@@ -35,10 +35,11 @@ enum class ReadMode {
     InPlace // on the caller's thread, as the rows are asked for
 };
 
-// The mode for a file of that many bytes: below 64 KB (some 1,500 rows) the thread's start and
-// hand-overs cost more than the reading it would take off the processor.
+// The mode for a file of that many bytes: below 256 KB (some 6,000 rows, one block of the line
+// reader) the thread's start and hand-overs cost more than the reading it would take off the
+// processor; at about a megabyte the two come out even.
 inline ReadMode readModeFor(std::int64_t fileBytes) {
-    return fileBytes < (std::int64_t(1) << 16) ? ReadMode::InPlace : ReadMode::Ahead;
+    return fileBytes < (std::int64_t(1) << 18) ? ReadMode::InPlace : ReadMode::Ahead;
 }
 
 template <typename Batch> class ReadAhead {

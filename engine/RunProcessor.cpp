@@ -20,6 +20,7 @@
 #include "engine/ZDRecap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -47,6 +48,18 @@ bool identityOf(const std::string& path, std::pair<unsigned long long, unsigned 
     id = {static_cast<unsigned long long>(status.st_dev),
           static_cast<unsigned long long>(status.st_ino)};
     return true;
+}
+
+// The paths as one number (FNV-1a over their bytes, each ended by a NUL): a combined pass has
+// tens of thousands of paths, which need not be kept to be known again.
+std::uint64_t fingerprintOf(const std::vector<std::string>& paths) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::string& path : paths) {
+        for (const char c : path)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        hash *= 1099511628211ull; // the NUL
+    }
+    return hash;
 }
 
 // Whether the file begins with a UTF-16 byte-order mark, in either byte order.
@@ -128,6 +141,7 @@ std::vector<std::string> RunProcessor::outputPaths(const PassSettings& pass) {
 void RunProcessor::setJobRuns(const std::string& dataDir, const std::vector<RunRecord>& jobRuns) {
     jobInputs = inputIdentities(dataDir, jobRuns);
     jobDataDir = dataDir;
+    passesChecked.clear();
     jobInputNames.clear();
     for (const RunRecord& run : jobRuns)
         for (const std::string* name : {&run.tagFile, &run.obsFile, &run.recapFile, &run.mortFile})
@@ -164,13 +178,25 @@ std::string RunProcessor::outputOverInput(const PassSettings& passToCheck) const
     // The same file under another name (a link, "..", a second hard link) is the same file:
     // only an output that exists already can be one of the inputs.
     FileIdentity identity;
-    for (const std::string& output : outputPaths(passToCheck)) {
+    const std::vector<std::string> outputs = outputPaths(passToCheck);
+    for (const std::string& output : outputs) {
         if (identityOf(output, identity) &&
             (std::binary_search(jobInputs.begin(), jobInputs.end(), identity) ||
              std::binary_search(own.begin(), own.end(), identity)))
             return output;
     }
+    if (!jobInputNames.empty())
+        passesChecked[passToCheck.name] = fingerprintOf(outputs);
     return std::string();
+}
+
+bool RunProcessor::checkedWithTheJob(const PassSettings& passToCheck) {
+    const auto found = passesChecked.find(passToCheck.name);
+    if (found == passesChecked.end())
+        return false;
+    const bool same = found->second == fingerprintOf(outputPaths(passToCheck));
+    passesChecked.erase(found);
+    return same;
 }
 
 void RunProcessor::processRun(const PassSettings& passSettings) {
@@ -182,7 +208,7 @@ void RunProcessor::processRun(const PassSettings& passSettings) {
     tagCovariates.clear();
 
     // Nothing is deleted or opened over an input file.
-    const std::string clash = outputOverInput(pass);
+    const std::string clash = checkedWithTheJob(pass) ? std::string() : outputOverInput(pass);
     if (!clash.empty()) {
         raiseCancel(outputOverInputText(clash));
         return;

@@ -21,6 +21,7 @@
 #include "engine/ZDPassOutputs.h"
 
 #include <atomic>
+#include <cstdint>
 #include <istream>
 #include <map>
 #include <memory>
@@ -76,7 +77,8 @@ public:
     void setJobRuns(const std::string& dataDir, const std::vector<RunRecord>& jobRuns);
     // The first of those that is (under any name) an existing input file of the pass's runs
     // or of the job's runs; "" when none is. The worker asks it for every pass before the
-    // first.
+    // first; a pass found clear then is not looked at again when it starts (no pass of the job
+    // writes where an input file is, or it would not have been found clear).
     std::string outputOverInput(const PassSettings& pass) const;
 
     std::string errorText; // reason of a cancel raised by the processor; "" when none
@@ -85,6 +87,10 @@ private:
     // Tests drive a step with an input of their own (a stream that fails), and find a file
     // written under a name of its own, through it.
     friend class RunProcessorSteps;
+
+    // Whether the pass was found clear of the inputs when the job started (outputOverInput
+    // after setJobRuns), with the same outputs; forgets it.
+    bool checkedWithTheJob(const PassSettings& pass);
 
     // The pass that the steps below work on, and its screen; processRun takes its pass here
     // first.
@@ -178,4 +184,7 @@ private:
     std::vector<FileIdentity> jobInputs;           // of setJobRuns; none before it
     std::string jobDataDir;                        // of setJobRuns
     std::unordered_set<std::string> jobInputNames; // the file names of the job's runs
+    // The outputs of each pass that outputOverInput found clear since setJobRuns, by name, as
+    // a fingerprint of their paths.
+    mutable std::unordered_map<std::string, std::uint64_t> passesChecked;
 };

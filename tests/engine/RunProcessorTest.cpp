@@ -1007,6 +1007,23 @@ TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
     EXPECT_EQ(told.outputOverInput(pass), out("run1.err"));
 }
 
+// A pass found clear when the job started is not looked at again as it starts; a pass of the
+// same name that writes elsewhere still is.
+TEST_F(RunProcessorTest, APassCheckedWithTheJobIsCheckedAgainWhenItsOutputsDiffer) {
+    const PassSettings clear = passOf("run1");
+    RunProcessor job(&sink);
+    job.setJobRuns(clear.dataDir, clear.runs);
+    ASSERT_EQ(job.outputOverInput(clear), "");
+    settings.set(ZandorSettings::OutputDir, dataDir);
+    fs::rename(data("run1.obs"), data("run1.dd"));
+    setRuns({{"run1", "run1.tag", "run1.dd", "run1.rcp", "run1.mrt"}});
+    const std::string before = fileBytes(data("run1.dd"));
+    job.processRun(passOf("run1"));
+    EXPECT_TRUE(job.isCanceled());
+    EXPECT_EQ(job.errorText, "Output file \"" + data("run1.dd") + "\" is also an input file.");
+    EXPECT_EQ(fileBytes(data("run1.dd")), before);
+}
+
 TEST_F(RunProcessorTest, LinksOfTheOutputsNamesAreReplacedNotFollowed) {
     struct Case {
         const char* name;
