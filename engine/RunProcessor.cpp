@@ -50,16 +50,35 @@ bool identityOf(const std::string& path, std::pair<unsigned long long, unsigned 
     return true;
 }
 
-// The paths as one number (FNV-1a over their bytes, each ended by a NUL): a combined pass has
-// tens of thousands of paths, which need not be kept to be known again.
-std::uint64_t fingerprintOf(const std::vector<std::string>& paths) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const std::string& path : paths) {
-        for (const char c : path)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        hash *= 1099511628211ull; // the NUL
+// Texts as one number (FNV-1a over their bytes, each text ended by a NUL): a combined pass has
+// tens of thousands of runs and paths, which need not be kept to be known again.
+class Fingerprint {
+public:
+    void add(const std::string& text) {
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * prime;
+        hash *= prime; // the NUL
     }
-    return hash;
+    std::uint64_t value() const { return hash; }
+
+private:
+    static constexpr std::uint64_t prime = 1099511628211ull;
+    std::uint64_t hash = 14695981039346656037ull;
+};
+
+std::uint64_t fingerprintOf(const std::vector<std::string>& paths) {
+    Fingerprint print;
+    for (const std::string& path : paths)
+        print.add(path);
+    return print.value();
+}
+
+// Of the names of a run's input files.
+std::uint64_t inputsFingerprintOf(const RunRecord& run) {
+    Fingerprint print;
+    for (const std::string* name : {&run.tagFile, &run.obsFile, &run.recapFile, &run.mortFile})
+        print.add(*name);
+    return print.value();
 }
 
 // Whether the file begins with a UTF-16 byte-order mark, in either byte order.
@@ -141,25 +160,26 @@ std::vector<std::string> RunProcessor::outputPaths(const PassSettings& pass) {
 void RunProcessor::setJobRuns(const std::string& dataDir, const std::vector<RunRecord>& jobRuns) {
     jobInputs = inputIdentities(dataDir, jobRuns);
     jobDataDir = dataDir;
+    jobRunsGiven = true;
     passesChecked.clear();
-    jobInputNames.clear();
+    jobRunInputs.clear();
     for (const RunRecord& run : jobRuns)
-        for (const std::string* name : {&run.tagFile, &run.obsFile, &run.recapFile, &run.mortFile})
-            jobInputNames.insert(*name);
+        jobRunInputs.push_back(inputsFingerprintOf(run));
+    std::sort(jobRunInputs.begin(), jobRunInputs.end());
 }
 
 std::vector<RunProcessor::FileIdentity>
 RunProcessor::inputIdentities(const std::string& dataDir, const std::vector<RunRecord>& runs,
-                              const std::unordered_set<std::string>* known) {
+                              const std::vector<std::uint64_t>* known) {
     std::vector<FileIdentity> identities;
     FileIdentity identity;
     auto addInput = [&](const std::string& name, bool mayBeNone) {
-        if (known && known->count(name) > 0)
-            return;
         if (!(mayBeNone && name == "none") && identityOf(dataDir + "/" + name, identity))
             identities.push_back(identity);
     };
     for (const RunRecord& run : runs) {
+        if (known && std::binary_search(known->begin(), known->end(), inputsFingerprintOf(run)))
+            continue;
         addInput(run.tagFile, false);
         addInput(run.obsFile, false);
         addInput(run.recapFile, true);
@@ -170,11 +190,11 @@ RunProcessor::inputIdentities(const std::string& dataDir, const std::vector<RunR
 }
 
 std::string RunProcessor::outputOverInput(const PassSettings& passToCheck) const {
-    // The inputs the job's runs name in the job's folder were found by setJobRuns: a
-    // combined pass of thousands of runs would look at each of them again.
-    const bool jobFolder = !jobInputNames.empty() && passToCheck.dataDir == jobDataDir;
-    const std::vector<FileIdentity> own = inputIdentities(passToCheck.dataDir, passToCheck.runs,
-                                                          jobFolder ? &jobInputNames : nullptr);
+    // The inputs of the job's runs in the job's folder were found by setJobRuns: a combined
+    // pass of thousands of runs would look at each of them again.
+    const bool jobFolder = jobRunsGiven && passToCheck.dataDir == jobDataDir;
+    const std::vector<FileIdentity> own =
+        inputIdentities(passToCheck.dataDir, passToCheck.runs, jobFolder ? &jobRunInputs : nullptr);
     // The same file under another name (a link, "..", a second hard link) is the same file:
     // only an output that exists already can be one of the inputs.
     FileIdentity identity;
@@ -185,7 +205,7 @@ std::string RunProcessor::outputOverInput(const PassSettings& passToCheck) const
              std::binary_search(own.begin(), own.end(), identity)))
             return output;
     }
-    if (!jobInputNames.empty())
+    if (jobRunsGiven)
         passesChecked[passToCheck.name] = fingerprintOf(outputs);
     return std::string();
 }

@@ -29,7 +29,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -120,11 +119,11 @@ private:
 
     // What makes a file one file under all its names (device and inode).
     using FileIdentity = std::pair<unsigned long long, unsigned long long>;
-    // Of the existing input files of the runs in the data folder, sorted; the files named in
-    // `known` are left out.
+    // Of the existing input files of the runs in the data folder, sorted; the runs whose
+    // input names are `known` (sorted fingerprints) are left out.
     static std::vector<FileIdentity>
     inputIdentities(const std::string& dataDir, const std::vector<RunRecord>& runs,
-                    const std::unordered_set<std::string>* known = nullptr);
+                    const std::vector<std::uint64_t>* known = nullptr);
     // The first line of each covariate count among the rows of a tagging file that entered
     // the tag table: where to look when covariates beyond the header's were dropped.
     struct TagFileCovariates {
@@ -181,9 +180,11 @@ private:
     std::unordered_map<std::string, std::size_t> unknownSiteIndex;
     std::vector<TagFileCovariates> tagCovariates; // of the pass's runs, in order
     std::atomic<char> ownCancelFlag{0};
-    std::vector<FileIdentity> jobInputs;           // of setJobRuns; none before it
-    std::string jobDataDir;                        // of setJobRuns
-    std::unordered_set<std::string> jobInputNames; // the file names of the job's runs
+    std::vector<FileIdentity> jobInputs; // of setJobRuns; none before it
+    std::string jobDataDir;              // of setJobRuns
+    bool jobRunsGiven = false;
+    // The names of each job run's input files as a fingerprint, sorted.
+    std::vector<std::uint64_t> jobRunInputs;
     // The outputs of each pass that outputOverInput found clear since setJobRuns, by name, as
     // a fingerprint of their paths.
     mutable std::unordered_map<std::string, std::uint64_t> passesChecked;
