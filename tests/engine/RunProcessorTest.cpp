@@ -1007,6 +1007,25 @@ TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
     EXPECT_EQ(told.outputOverInput(pass), out("run1.err"));
 }
 
+// The temporary names a killed run left are taken again, their files replaced; a folder of
+// such a name is passed over and stays.
+TEST_F(RunProcessorTest, TemporaryNamesLeftByAKilledRunAreTakenAgain) {
+    writeFile(out(".zandor-1.tmp"), "left by a killed run\n");
+    writeFile(out(".zandor-2.tmp"), "left by a killed run\n");
+    fs::create_directory(out(".zandor-3.tmp"));
+    process("run1");
+    EXPECT_FALSE(processor.isCanceled()) << processor.errorText;
+    for (const char* name : {"run1.ch", "run1.err", "run1.dd", "run1.tt", "run1.seq"})
+        expectSameLines(name);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(outDir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".zandor-3.tmp", "run1.cfg", "run1.ch", "run1.dd",
+                                               "run1.err", "run1.seq", "run1.tt"}));
+    EXPECT_TRUE(fs::is_directory(out(".zandor-3.tmp")));
+}
+
 // A pass found clear when the job started is not looked at again as it starts; a pass of the
 // same name that writes elsewhere still is.
 TEST_F(RunProcessorTest, APassCheckedWithTheJobIsCheckedAgainWhenItsOutputsDiffer) {
