@@ -14,10 +14,19 @@ bool isRegularFile(const std::string& path) {
 }
 
 bool openInputFile(std::ifstream& file, const std::string& path) {
-    if (!isRegularFile(path))
+    std::int64_t size = 0;
+    return openInputFile(file, path, size);
+}
+
+bool openInputFile(std::ifstream& file, const std::string& path, std::int64_t& size) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     file.open(path, std::ios::in | std::ios::binary);
-    return file.is_open();
+    if (!file.is_open())
+        return false;
+    size = static_cast<std::int64_t>(status.st_size);
+    return true;
 }
 
 std::string inputFileProblem(const std::string& path) {

@@ -1,9 +1,11 @@
 #include "config/LineReader.h"
 
 #include <cstring>
+#include <utility>
 
 LineReader::LineReader(std::istream& in, std::size_t blockSize, std::size_t maxLength)
-    : in(in), buffer(blockSize > 0 ? blockSize : 1), maxLength(maxLength), atEnd(!in.good()) {
+    : in(in), capacity(blockSize > 0 ? blockSize : 1), buffer(new char[capacity]),
+      maxLength(maxLength), atEnd(!in.good()) {
     if (atEnd) {
         in.setstate(std::ios::failbit);
         return;
@@ -13,7 +15,7 @@ LineReader::LineReader(std::istream& in, std::size_t blockSize, std::size_t maxL
     static const char mark[] = "\xEF\xBB\xBF";
     while (end < 3 && fill()) {
     }
-    if (end >= 3 && std::memcmp(buffer.data(), mark, 3) == 0)
+    if (end >= 3 && std::memcmp(buffer.get(), mark, 3) == 0)
         begin = 3;
 }
 
@@ -22,18 +24,21 @@ bool LineReader::fill() {
         return false;
     // Keep the bytes of the unfinished line; grow only for a line longer than the buffer.
     if (begin > 0) {
-        std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+        std::memmove(buffer.get(), buffer.get() + begin, end - begin);
         end -= begin;
         begin = 0;
     }
-    if (end == buffer.size())
-        buffer.resize(buffer.size() * 2);
+    if (end == capacity) {
+        std::unique_ptr<char[]> larger(new char[capacity * 2]);
+        std::memcpy(larger.get(), buffer.get(), end);
+        buffer = std::move(larger);
+        capacity *= 2;
+    }
     std::streambuf* source = in.rdbuf();
     std::streamsize count = 0;
     try {
         if (source)
-            count = source->sgetn(buffer.data() + end,
-                                  static_cast<std::streamsize>(buffer.size() - end));
+            count = source->sgetn(buffer.get() + end, static_cast<std::streamsize>(capacity - end));
     } catch (...) {
         // A read error (the file stream throws it from its buffer), as getline reports it.
         atEnd = true;
@@ -54,11 +59,11 @@ bool LineReader::next(std::string_view& line) {
         return false;
     std::size_t searched = begin; // bytes before this hold no line feed
     for (;;) {
-        const void* feed = std::memchr(buffer.data() + searched, '\n', end - searched);
+        const void* feed = std::memchr(buffer.get() + searched, '\n', end - searched);
         if (feed) {
             const std::size_t stop =
-                static_cast<std::size_t>(static_cast<const char*>(feed) - buffer.data());
-            line = std::string_view(buffer.data() + begin, stop - begin);
+                static_cast<std::size_t>(static_cast<const char*>(feed) - buffer.get());
+            line = std::string_view(buffer.get() + begin, stop - begin);
             begin = stop + 1;
             if (line.size() > maxLength)
                 markOverlong(line);
@@ -86,7 +91,7 @@ bool LineReader::lastLine(std::string_view& line) {
         in.setstate(std::ios::eofbit | std::ios::failbit);
         return false;
     }
-    line = std::string_view(buffer.data() + begin, pending);
+    line = std::string_view(buffer.get() + begin, pending);
     begin = end;
     unterminated_ = true;
     if (line.size() > maxLength)
@@ -102,9 +107,9 @@ void LineReader::markOverlong(std::string_view& line) {
 bool LineReader::skipRestOfLine() {
     skipping = false;
     for (;;) {
-        const void* feed = std::memchr(buffer.data() + begin, '\n', end - begin);
+        const void* feed = std::memchr(buffer.get() + begin, '\n', end - begin);
         if (feed) {
-            begin = static_cast<std::size_t>(static_cast<const char*>(feed) - buffer.data()) + 1;
+            begin = static_cast<std::size_t>(static_cast<const char*>(feed) - buffer.get()) + 1;
             return true;
         }
         begin = end;

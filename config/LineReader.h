@@ -11,9 +11,9 @@
 // ends the lines with failed() set, never as an end.
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class LineReader {
 public:
@@ -45,7 +45,9 @@ private:
     void markOverlong(std::string_view& line);
 
     std::istream& in;
-    std::vector<char> buffer;
+    // Not zeroed: a small file touches only the pages its bytes fill.
+    std::size_t capacity;
+    std::unique_ptr<char[]> buffer;
     std::size_t maxLength;
     std::size_t begin = 0; // first byte not yet handed out
     std::size_t end = 0;   // end of the bytes read

@@ -33,19 +33,22 @@ ZDObs viewingRecord() {
 }
 } // namespace
 
-ObsReadAhead::ObsReadAhead(std::istream& in, ObsSiteLookup siteLookup)
-    : rows(in, [obs = viewingRecord(), lookup = std::move(siteLookup)](
-                   const LineReader& lines, std::string_view line, Batch& batch) mutable {
-          Row row;
-          row.lineSize = line.size();
-          const bool good = lines.overlong() ? obs.rejectLine() : obs.readLine(line);
-          row.status = !good ? Bad : obs.isHeader ? Header : Good;
-          if (row.status == Good) {
-              row.tagId = batch.keep(obs.tagIdView());
-              row.site = batch.keep(obs.siteView());
-              row.coils = batch.keep(obs.coilsView());
-              row.time = obs.time;
-              row.found = lookup.find(row.site, row.coils, row.time);
-          }
-          batch.rows.push_back(row);
-      }) {}
+ObsReadAhead::ObsReadAhead(std::istream& in, ObsSiteLookup siteLookup, ReadMode mode)
+    : rows(
+          in,
+          [obs = viewingRecord(), lookup = std::move(siteLookup)](
+              const LineReader& lines, std::string_view line, Batch& batch) mutable {
+              Row row;
+              row.lineSize = line.size();
+              const bool good = lines.overlong() ? obs.rejectLine() : obs.readLine(line);
+              row.status = !good ? Bad : obs.isHeader ? Header : Good;
+              if (row.status == Good) {
+                  row.tagId = batch.keep(obs.tagIdView());
+                  row.site = batch.keep(obs.siteView());
+                  row.coils = batch.keep(obs.coilsView());
+                  row.time = obs.time;
+                  row.found = lookup.find(row.site, row.coils, row.time);
+              }
+              batch.rows.push_back(row);
+          },
+          mode) {}

@@ -1,9 +1,9 @@
 #pragma once
-// The rows of an interrogation file, read ahead on a thread of their own (ReadAhead): each
-// line with what ZDObs::readLine made of it (a good row, a header row or a bad row) and, for
-// a good row, its fields and what ObsSiteLookup makes of its site and coils, so that the
-// detector look-ups run on the reading thread too. Owned by the run processor for one
-// interrogation pass and used from its thread.
+// The rows of an interrogation file, read ahead on a thread of their own or, for a small
+// file, in place (ReadAhead): each line with what ZDObs::readLine made of it (a good row, a
+// header row or a bad row) and, for a good row, its fields and what ObsSiteLookup makes of
+// its site and coils, so that the detector look-ups run on the reading thread too. Owned by
+// the run processor for one interrogation pass and used from its thread.
 #include "engine/ObsSiteLookup.h"
 #include "engine/ReadAhead.h"
 
@@ -29,7 +29,7 @@ public:
         ObsSiteLookup::Result found;
     };
 
-    ObsReadAhead(std::istream& in, ObsSiteLookup lookup);
+    ObsReadAhead(std::istream& in, ObsSiteLookup lookup, ReadMode mode = ReadMode::Ahead);
 
     // The next row, which holds until the next call; null after the last, or after a read
     // error.

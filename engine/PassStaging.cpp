@@ -4,8 +4,13 @@
 #include "engine/ZDFileOutput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +42,42 @@ bool exchanged(const std::string& one, const std::string& other) {
                        nativeFileName(other).c_str(), RENAME_EXCHANGE) == 0;
 }
 
+// Creates the file, which must be new, and leaves it open in `out` when one is given; false
+// with errno when it could not.
+bool createTemporary(const std::string& path, std::ofstream* out) {
+    if (out)
+        return openNewOutputFile(*out, path);
+    std::FILE* created = std::fopen(nativeFileName(path).c_str(), "wx");
+    if (!created)
+        return false;
+    std::fclose(created);
+    return true;
+}
+
+// Removes the files (removeOutputFile), several at once when there are a few: removing an old
+// result that is on the disk waits for the disk (on a file system that discards freed blocks
+// at once, half a millisecond a file), and those waits overlap.
+void removeFiles(const std::vector<std::string>& files) {
+    constexpr std::size_t helpers = 3;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++)
+            removeOutputFile(files[i]);
+    };
+    std::vector<std::thread> threads;
+    if (files.size() >= 4) {
+        try {
+            while (threads.size() < helpers)
+                threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to be had: the files are removed by the ones there are.
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 std::string folderOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -52,26 +93,16 @@ std::string PassStaging::makeTemporary(const std::string& path, std::ofstream* o
     // A few names are tried: one held by a folder or a FIFO is passed over, never removed.
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string name = folder + "/.zandor-" + std::to_string(++counter) + ".tmp";
-        const std::string file = nativeFileName(name);
-        std::FILE* created = std::fopen(file.c_str(), "wx");
+        bool created = createTemporary(name, out);
         if (!created && errno == EEXIST) {
             // Left by a run that was killed: the folder's lock says no other run writes here.
             removeOutputFile(name);
-            created = std::fopen(file.c_str(), "wx");
+            created = createTemporary(name, out);
         }
-        if (!created) {
-            if (errno == EEXIST)
-                continue;
+        if (created)
+            return name;
+        if (errno != EEXIST)
             return std::string();
-        }
-        std::fclose(created);
-        if (!out)
-            return name;
-        out->open(file, std::ios::out);
-        if (out->is_open())
-            return name;
-        removeOutputFile(name);
-        return std::string();
     }
     return std::string();
 }
@@ -126,15 +157,17 @@ void PassStaging::discardAll() {
 }
 
 void PassStaging::clear() {
-    for (const Entry& entry : entries) {
+    std::vector<std::string> files;
+    for (Entry& entry : entries) {
         if (!entry.temp.empty())
-            removeOutputFile(entry.temp);
+            files.push_back(std::move(entry.temp));
         if (!entry.aside.empty())
-            removeOutputFile(entry.aside);
+            files.push_back(std::move(entry.aside));
     }
     entries.clear();
     paths.clear();
     counter = 0;
+    removeFiles(files);
 }
 
 bool PassStaging::commitEntry(Entry& entry) {

@@ -10,6 +10,7 @@
 #include "config/TextHelpers.h"
 #include "engine/FishHistory.h"
 #include "engine/HistorySiteList.h"
+#include "engine/ReadAhead.h"
 #include "engine/TagReadAhead.h"
 #include "engine/TagTable.h"
 #include "engine/ZDDravoOutput.h"
@@ -19,21 +20,12 @@
 #include "engine/ZDRecap.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdint>
 #include <fstream>
-#include <system_error>
 
 #include <sys/stat.h>
 
-namespace fs = std::filesystem;
-
 namespace {
-std::int64_t fileSize(const std::string& path) {
-    std::error_code ec;
-    const auto size = fs::file_size(fs::path(nativeFileName(path)), ec);
-    return ec ? 0 : static_cast<std::int64_t>(size);
-}
-
 // A release date of exactly 1970-01-01 00:00:00 stands for none in the tagging files.
 double releaseDateOf(double recorded) {
     return recorded == DateTime::epoch().value() ? -1 : recorded;
@@ -56,6 +48,37 @@ bool identityOf(const std::string& path, std::pair<unsigned long long, unsigned 
     id = {static_cast<unsigned long long>(status.st_dev),
           static_cast<unsigned long long>(status.st_ino)};
     return true;
+}
+
+// Texts as one number (FNV-1a over their bytes, each text ended by a NUL): a combined pass has
+// tens of thousands of runs and paths, which need not be kept to be known again.
+class Fingerprint {
+public:
+    void add(const std::string& text) {
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * prime;
+        hash *= prime; // the NUL
+    }
+    std::uint64_t value() const { return hash; }
+
+private:
+    static constexpr std::uint64_t prime = 1099511628211ull;
+    std::uint64_t hash = 14695981039346656037ull;
+};
+
+std::uint64_t fingerprintOf(const std::vector<std::string>& paths) {
+    Fingerprint print;
+    for (const std::string& path : paths)
+        print.add(path);
+    return print.value();
+}
+
+// Of the names of a run's input files.
+std::uint64_t inputsFingerprintOf(const RunRecord& run) {
+    Fingerprint print;
+    for (const std::string* name : {&run.tagFile, &run.obsFile, &run.recapFile, &run.mortFile})
+        print.add(*name);
+    return print.value();
 }
 
 // Whether the file begins with a UTF-16 byte-order mark, in either byte order.
@@ -87,7 +110,8 @@ std::string outputOverInputText(const std::string& path) {
 }
 
 RunProcessor::RunProcessor(ZDOutputMaker* sink)
-    : sink(sink), outputs(sink), cancelFlag(&ownCancelFlag) {
+    : sink(sink), outputs(sink), cancelFlag(&ownCancelFlag),
+      runTable(std::make_unique<TagTable>()) {
     outputs.setPass(pass);
 }
 
@@ -135,10 +159,18 @@ std::vector<std::string> RunProcessor::outputPaths(const PassSettings& pass) {
 
 void RunProcessor::setJobRuns(const std::string& dataDir, const std::vector<RunRecord>& jobRuns) {
     jobInputs = inputIdentities(dataDir, jobRuns);
+    jobDataDir = dataDir;
+    jobRunsGiven = true;
+    passesChecked.clear();
+    jobRunInputs.clear();
+    for (const RunRecord& run : jobRuns)
+        jobRunInputs.push_back(inputsFingerprintOf(run));
+    std::sort(jobRunInputs.begin(), jobRunInputs.end());
 }
 
 std::vector<RunProcessor::FileIdentity>
-RunProcessor::inputIdentities(const std::string& dataDir, const std::vector<RunRecord>& runs) {
+RunProcessor::inputIdentities(const std::string& dataDir, const std::vector<RunRecord>& runs,
+                              const std::vector<std::uint64_t>* known) {
     std::vector<FileIdentity> identities;
     FileIdentity identity;
     auto addInput = [&](const std::string& name, bool mayBeNone) {
@@ -146,6 +178,8 @@ RunProcessor::inputIdentities(const std::string& dataDir, const std::vector<RunR
             identities.push_back(identity);
     };
     for (const RunRecord& run : runs) {
+        if (known && std::binary_search(known->begin(), known->end(), inputsFingerprintOf(run)))
+            continue;
         addInput(run.tagFile, false);
         addInput(run.obsFile, false);
         addInput(run.recapFile, true);
@@ -156,17 +190,33 @@ RunProcessor::inputIdentities(const std::string& dataDir, const std::vector<RunR
 }
 
 std::string RunProcessor::outputOverInput(const PassSettings& passToCheck) const {
-    const std::vector<FileIdentity> own = inputIdentities(passToCheck.dataDir, passToCheck.runs);
+    // The inputs of the job's runs in the job's folder were found by setJobRuns: a combined
+    // pass of thousands of runs would look at each of them again.
+    const bool jobFolder = jobRunsGiven && passToCheck.dataDir == jobDataDir;
+    const std::vector<FileIdentity> own =
+        inputIdentities(passToCheck.dataDir, passToCheck.runs, jobFolder ? &jobRunInputs : nullptr);
     // The same file under another name (a link, "..", a second hard link) is the same file:
     // only an output that exists already can be one of the inputs.
     FileIdentity identity;
-    for (const std::string& output : outputPaths(passToCheck)) {
+    const std::vector<std::string> outputs = outputPaths(passToCheck);
+    for (const std::string& output : outputs) {
         if (identityOf(output, identity) &&
             (std::binary_search(jobInputs.begin(), jobInputs.end(), identity) ||
              std::binary_search(own.begin(), own.end(), identity)))
             return output;
     }
+    if (jobRunsGiven)
+        passesChecked[passToCheck.name] = fingerprintOf(outputs);
     return std::string();
+}
+
+bool RunProcessor::checkedWithTheJob(const PassSettings& passToCheck) {
+    const auto found = passesChecked.find(passToCheck.name);
+    if (found == passesChecked.end())
+        return false;
+    const bool same = found->second == fingerprintOf(outputPaths(passToCheck));
+    passesChecked.erase(found);
+    return same;
 }
 
 void RunProcessor::processRun(const PassSettings& passSettings) {
@@ -178,7 +228,7 @@ void RunProcessor::processRun(const PassSettings& passSettings) {
     tagCovariates.clear();
 
     // Nothing is deleted or opened over an input file.
-    const std::string clash = outputOverInput(pass);
+    const std::string clash = checkedWithTheJob(pass) ? std::string() : outputOverInput(pass);
     if (!clash.empty()) {
         raiseCancel(outputOverInputText(clash));
         return;
@@ -196,7 +246,8 @@ void RunProcessor::processRun(const PassSettings& passSettings) {
         if (!outputs.openRun(run.name, sites))
             return cancelPass(outputs.failure());
 
-        TagTable table;
+        TagTable& table = *runTable;
+        table.clear();
         readRunData(table, run);
         // A cancel while the run data were read stops the pass as well.
         if (isCanceled())
@@ -208,6 +259,7 @@ void RunProcessor::processRun(const PassSettings& passSettings) {
         if (!outputs.closeRun())
             return cancelPass(outputs.failure());
     }
+    runTable->clear();
 
     // The files of the pass take their names together, the run-info file among them:
     // without it the results pages cannot show the pass.
@@ -263,16 +315,17 @@ int RunProcessor::readObservations(const RunRecord& run, TagTable& table,
                                    const HistorySiteList& sites) {
     const std::string path = pass.dataPath(run.obsFile);
     std::ifstream obs;
-    if (!openInputFile(obs, nativeFileName(path))) {
+    std::int64_t size = 0;
+    if (!openInputFile(obs, nativeFileName(path), size)) {
         cancelForInput(interrogationKind, path);
         return 0;
     }
     const std::string label = "Processing obs data for \"" + run.name + "\"...";
-    sink->startProgress(fileSize(path));
+    sink->startProgress(size);
     sink->message(label, ZDOutputMaker::Info);
     sink->setLabel(label);
     obsPath_ = path;
-    return processObservations(obs, table, sites);
+    return processObservations(obs, table, sites, readModeFor(size));
 }
 
 void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
@@ -298,17 +351,18 @@ void RunProcessor::readRunData(TagTable& table, const RunRecord& run) {
 void RunProcessor::readTagFile(TagTable& table, const std::string& path) {
     filteredTags.clear();
     std::ifstream file;
-    if (!openInputFile(file, nativeFileName(path))) {
+    std::int64_t size = 0;
+    if (!openInputFile(file, nativeFileName(path), size)) {
         cancelForInput(taggingKind, path);
         return;
     }
-    sink->startProgress(fileSize(path));
+    sink->startProgress(size);
     numCovariates = -1;
     TagFileCovariates& covariateLines = tagCovariates.emplace_back();
     covariateLines.path = path;
     std::size_t lastCount = std::string::npos;
     ZDErrors errors;
-    TagReadAhead rows(file);
+    TagReadAhead rows(file, readModeFor(size));
     int lineNumber = 0;
     bool goodRowSeen = false;
     while (const TagReadAhead::Row* next = rows.next()) {
@@ -363,11 +417,12 @@ bool RunProcessor::isFilteredTag(const std::string& tagId) const {
 
 void RunProcessor::readRecapFile(TagTable& table, const std::string& path, bool recapture) {
     std::ifstream file;
-    if (!openInputFile(file, nativeFileName(path))) {
+    std::int64_t size = 0;
+    if (!openInputFile(file, nativeFileName(path), size)) {
         cancelForInput(recapture ? recaptureKind : mortalityKind, path);
         return;
     }
-    sink->startProgress(fileSize(path));
+    sink->startProgress(size);
     const SitesConfig& config = SitesConfig::instance();
     ZDRecap row;
     LineReader lines(file);

@@ -21,8 +21,10 @@
 #include "engine/ZDPassOutputs.h"
 
 #include <atomic>
+#include <cstdint>
 #include <istream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+enum class ReadMode;
 class FishHistory;
 class HistoryEvent;
 class HistorySiteList;
@@ -73,7 +76,8 @@ public:
     void setJobRuns(const std::string& dataDir, const std::vector<RunRecord>& jobRuns);
     // The first of those that is (under any name) an existing input file of the pass's runs
     // or of the job's runs; "" when none is. The worker asks it for every pass before the
-    // first.
+    // first; a pass found clear then is not looked at again when it starts (no pass of the job
+    // writes where an input file is, or it would not have been found clear).
     std::string outputOverInput(const PassSettings& pass) const;
 
     std::string errorText; // reason of a cancel raised by the processor; "" when none
@@ -82,6 +86,10 @@ private:
     // Tests drive a step with an input of their own (a stream that fails), and find a file
     // written under a name of its own, through it.
     friend class RunProcessorSteps;
+
+    // Whether the pass was found clear of the inputs when the job started (outputOverInput
+    // after setJobRuns), with the same outputs; forgets it.
+    bool checkedWithTheJob(const PassSettings& pass);
 
     // The pass that the steps below work on, and its screen; processRun takes its pass here
     // first.
@@ -98,8 +106,10 @@ private:
                    ZDErrors& errors);
     int processTagsWithoutObservations(TagTable& table, const HistorySiteList& sites);
 
-    // Observations, and each fish handed to the screen and written.
-    int processObservations(std::istream& file, TagTable& table, const HistorySiteList& sites);
+    // Observations, and each fish handed to the screen and written; the file read as `mode`
+    // says (in place when it is small).
+    int processObservations(std::istream& file, TagTable& table, const HistorySiteList& sites,
+                            ReadMode mode);
     bool finishFish(FishHistory& history, const HistorySiteList& sites, ZDErrors& errors);
     // What the screen meets: the sequence file's stages (and at 's' the detections left without
     // a stage), the censoring warning, the date lines of a fish that passed.
@@ -109,9 +119,11 @@ private:
 
     // What makes a file one file under all its names (device and inode).
     using FileIdentity = std::pair<unsigned long long, unsigned long long>;
-    // Of the existing input files of the runs in the data folder, sorted.
-    static std::vector<FileIdentity> inputIdentities(const std::string& dataDir,
-                                                     const std::vector<RunRecord>& runs);
+    // Of the existing input files of the runs in the data folder, sorted; the runs whose
+    // input names are `known` (sorted fingerprints) are left out.
+    static std::vector<FileIdentity>
+    inputIdentities(const std::string& dataDir, const std::vector<RunRecord>& runs,
+                    const std::vector<std::uint64_t>* known = nullptr);
     // The first line of each covariate count among the rows of a tagging file that entered
     // the tag table: where to look when covariates beyond the header's were dropped.
     struct TagFileCovariates {
@@ -148,6 +160,8 @@ private:
     // seqOutput and errorsOutput.
     ZDPassOutputs outputs;
     std::atomic<char>* cancelFlag;
+    // The tag table of the run under way, one for every run: it keeps its first blocks.
+    std::unique_ptr<TagTable> runTable;
     bool covariatesMissingFlag = false;
     int numCovariates = -1; // of the first good row of the tagging file being read
     // Detections and recaptures of the pass left with an unknown stage in adult mode for want
@@ -167,4 +181,11 @@ private:
     std::vector<TagFileCovariates> tagCovariates; // of the pass's runs, in order
     std::atomic<char> ownCancelFlag{0};
     std::vector<FileIdentity> jobInputs; // of setJobRuns; none before it
+    std::string jobDataDir;              // of setJobRuns
+    bool jobRunsGiven = false;
+    // The names of each job run's input files as a fingerprint, sorted.
+    std::vector<std::uint64_t> jobRunInputs;
+    // The outputs of each pass that outputOverInput found clear since setJobRuns, by name, as
+    // a fingerprint of their paths.
+    mutable std::unordered_map<std::string, std::uint64_t> passesChecked;
 };

@@ -30,7 +30,7 @@ std::string dateTimeText(double value) {
 } // namespace
 
 int RunProcessor::processObservations(std::istream& file, TagTable& table,
-                                      const HistorySiteList& sites) {
+                                      const HistorySiteList& sites, ReadMode mode) {
     unknownSites.clear();
     unknownSiteIndex.clear();
     FishHistory history(pass.cutoffs);
@@ -40,7 +40,7 @@ int RunProcessor::processObservations(std::istream& file, TagTable& table,
     int lineNumber = 0;
     bool filtered = false; // the fish in hand is one the filters kept out: read past it
     bool goodRowSeen = false;
-    ObsReadAhead rows(file, ObsSiteLookup(pass.transSites));
+    ObsReadAhead rows(file, ObsSiteLookup(pass.transSites), mode);
     while (const ObsReadAhead::Row* next = rows.next()) {
         const ObsReadAhead::Row& row = *next;
         ++lineNumber;

@@ -1,8 +1,8 @@
 #pragma once
-// The rows of a tagging file, read ahead on a thread of their own (ReadAhead): each line
-// with whether ZDTag::readLine took it for a good row (neither a header row nor a bad row),
-// and the fields of a good row. Owned by the run processor while it reads a tagging file,
-// and used from its thread.
+// The rows of a tagging file, read ahead on a thread of their own or, for a small file, in
+// place (ReadAhead): each line with whether ZDTag::readLine took it for a good row (neither a
+// header row nor a bad row), and the fields of a good row. Owned by the run processor while
+// it reads a tagging file, and used from its thread.
 #include "engine/ReadAhead.h"
 
 #include <cstddef>
@@ -25,7 +25,7 @@ public:
         std::vector<std::string> covariates;
     };
 
-    explicit TagReadAhead(std::istream& in);
+    explicit TagReadAhead(std::istream& in, ReadMode mode = ReadMode::Ahead);
 
     // The next row, which holds until the next call; null after the last, or after a read
     // error.

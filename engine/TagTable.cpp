@@ -100,6 +100,31 @@ TagTable::TagTable() = default;
 
 TagTable::~TagTable() = default;
 
+void TagTable::clear() {
+    if (blocks.size() > 1)
+        blocks.resize(1);
+    count = 0;
+    live = 0;
+    if (byteBlocks.size() > 1)
+        byteBlocks.resize(1);
+    freeBytes = byteBlocks.empty() ? nullptr : byteBlocks.front().get();
+    freeByteCount = byteBlocks.empty() ? 0 : firstByteBlockSize;
+    order = Order::Ascending;
+    view.reset();
+    viewCount = 0;
+    headLength = 0;
+    longestTag = 0;
+    releaseSites.clear();
+    releaseSiteIndexes.clear();
+    removals.clear();
+    position = npos;
+    hint = 0;
+    recordsFetched = 0;
+    textsFetched = 0;
+    recordEntry = npos;
+    covariatesEntry = npos;
+}
+
 void TagTable::MemoryDeleter::operator()(void* memory) const {
     std::free(memory);
 }
@@ -223,6 +248,8 @@ char* TagTable::storeBytes(std::size_t n) {
         // Not zeroed: pages are touched only as the texts fill them. A table past its first
         // block is large, and its records are read in any order: huge pages.
         byteBlocks.emplace_back(static_cast<char*>(allocate(size, !byteBlocks.empty())));
+        if (byteBlocks.size() == 1)
+            firstByteBlockSize = size;
         freeBytes = byteBlocks.back().get();
         freeByteCount = size;
     }

@@ -34,6 +34,11 @@ public:
     TagTable(const TagTable&) = delete;
     TagTable& operator=(const TagTable&) = delete;
 
+    // Forgets every record, as a new table; the first blocks are kept for the next run's
+    // records, so that a study of many small release groups does not take and give back its
+    // memory (and have it zeroed again) for each.
+    void clear();
+
     // The first row of a tag id wins; the current position stays.
     void addTag(const std::string& tagId, double releaseDate, const std::string& releaseSite,
                 const std::vector<std::string>& covariates);
@@ -133,6 +138,7 @@ private:
     mutable std::size_t live = 0; // entries not erased
 
     std::vector<Memory<char>> byteBlocks;
+    std::size_t firstByteBlockSize = 0;
     char* freeBytes = nullptr;
     std::size_t freeByteCount = 0;
 

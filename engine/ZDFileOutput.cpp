@@ -19,20 +19,18 @@ void removeOutputFile(const std::string& path) {
         fs::remove(file, ec);
 }
 
+bool openNewOutputFile(std::ofstream& out, const std::string& path) {
+    // One exclusive open (O_EXCL): a link planted in the meantime, dangling or not, makes it
+    // fail instead of being followed. Opened once, not created and then opened again over
+    // the empty file: ext4 flushes a file cut to nothing on its close, which cost every
+    // small output a write to the disk.
+    out.open(nativeFileName(path), std::ios::out | std::ios::__noreplace);
+    return out.is_open();
+}
+
 bool createOutputFile(std::ofstream& out, const std::string& path) {
     removeOutputFile(path);
-    // "x" creates the file exclusively: a link planted in the meantime, dangling or not,
-    // makes the creation fail instead of being followed.
-    const std::string file = nativeFileName(path);
-    std::FILE* created = std::fopen(file.c_str(), "wx");
-    if (!created)
-        return false;
-    std::fclose(created);
-    out.open(file, std::ios::out);
-    if (out.is_open())
-        return true;
-    removeOutputFile(path);
-    return false;
+    return openNewOutputFile(out, path);
 }
 
 std::string openFailureText(const std::string& path) {

@@ -93,9 +93,11 @@ private:
 // Removes a regular file or a link at the path (the link itself, never what it points to);
 // a folder, a device or a FIFO is left alone.
 void removeOutputFile(const std::string& path);
-// Removes what removeOutputFile removes, then creates the file as a new one, failing on any
-// entry still there instead of following it, and opens `out` on it in text mode. False, with
-// `out` closed, when the file cannot be created.
+// Creates the file as a new one, failing on any entry there instead of following it, and
+// opens `out` on it in text mode. False, with `out` closed and errno set (EEXIST when an entry
+// is there), when the file cannot be created.
+bool openNewOutputFile(std::ofstream& out, const std::string& path);
+// Removes what removeOutputFile removes, then creates the file as openNewOutputFile does.
 bool createOutputFile(std::ofstream& out, const std::string& path);
 
 // Message texts of the output failures.

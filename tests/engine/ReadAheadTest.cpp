@@ -16,6 +16,13 @@ namespace {
 
 using zandor_test::FailingBuffer;
 
+// Every reader gives the same rows read ahead on its thread and read in place.
+const ReadMode readModes[] = {ReadMode::Ahead, ReadMode::InPlace};
+
+const char* modeName(ReadMode mode) {
+    return mode == ReadMode::Ahead ? "read ahead" : "read in place";
+}
+
 struct ExpectedRow {
     ObsReadAhead::Status status;
     std::size_t lineSize;
@@ -52,8 +59,8 @@ std::vector<ExpectedRow> readObsInPlace(const std::string& text) {
     return rows;
 }
 
-void expectSameRows(std::istream& in, const std::vector<ExpectedRow>& expected) {
-    ObsReadAhead reader(in, ObsSiteLookup({}));
+void expectSameRows(std::istream& in, const std::vector<ExpectedRow>& expected, ReadMode mode) {
+    ObsReadAhead reader(in, ObsSiteLookup({}), mode);
     std::size_t n = 0;
     while (const ObsReadAhead::Row* next = reader.next()) {
         const ObsReadAhead::Row& row = *next;
@@ -109,11 +116,14 @@ TEST(ObsReadAhead, GivesEveryLineAsTheRecordReadsIt) {
 
     const std::vector<ExpectedRow> expected = readObsInPlace(text);
     ASSERT_GT(expected.size(), 30000u);
-    std::istringstream in(text);
-    expectSameRows(in, expected);
+    for (const ReadMode mode : readModes) {
+        SCOPED_TRACE(modeName(mode));
+        std::istringstream in(text);
+        expectSameRows(in, expected, mode);
 
-    std::istringstream none("");
-    expectSameRows(none, {});
+        std::istringstream none("");
+        expectSameRows(none, {}, mode);
+    }
 }
 
 // What reading the text line by line through one ZDTag gives, as the processor read it
@@ -143,6 +153,32 @@ std::vector<TagReadAhead::Row> readTagsInPlace(const std::string& text) {
         rows.push_back(row);
     }
     return rows;
+}
+
+void expectSameTagRows(const std::string& text, const std::vector<TagReadAhead::Row>& expected,
+                       ReadMode mode) {
+    SCOPED_TRACE(modeName(mode));
+    std::istringstream in(text);
+    TagReadAhead reader(in, mode);
+    std::size_t n = 0;
+    while (const TagReadAhead::Row* row = reader.next()) {
+        ASSERT_LT(n, expected.size());
+        const TagReadAhead::Row& want = expected[n];
+        ASSERT_EQ(row->good, want.good) << "line " << n + 1;
+        ASSERT_EQ(row->lineSize, want.lineSize) << "line " << n + 1;
+        if (want.good) {
+            ASSERT_EQ(row->tagId, want.tagId) << "line " << n + 1;
+            ASSERT_EQ(row->releaseDate, want.releaseDate) << "line " << n + 1;
+            ASSERT_EQ(row->releaseSite, want.releaseSite) << "line " << n + 1;
+            ASSERT_EQ(row->species, want.species) << "line " << n + 1;
+            ASSERT_EQ(row->run, want.run) << "line " << n + 1;
+            ASSERT_EQ(row->rearType, want.rearType) << "line " << n + 1;
+            ASSERT_EQ(row->covariates, want.covariates) << "line " << n + 1;
+        }
+        ++n;
+    }
+    EXPECT_EQ(n, expected.size());
+    EXPECT_FALSE(reader.failed());
 }
 
 // Several batches of rows: a header, bad dates, quotes, tabs, missing and empty covariates,
@@ -177,27 +213,8 @@ TEST(TagReadAhead, GivesEveryLineAsTheRecordReadsIt) {
 
     const std::vector<TagReadAhead::Row> expected = readTagsInPlace(text);
     ASSERT_GT(expected.size(), 5000u);
-    std::istringstream in(text);
-    TagReadAhead reader(in);
-    std::size_t n = 0;
-    while (const TagReadAhead::Row* row = reader.next()) {
-        ASSERT_LT(n, expected.size());
-        const TagReadAhead::Row& want = expected[n];
-        ASSERT_EQ(row->good, want.good) << "line " << n + 1;
-        ASSERT_EQ(row->lineSize, want.lineSize) << "line " << n + 1;
-        if (want.good) {
-            ASSERT_EQ(row->tagId, want.tagId) << "line " << n + 1;
-            ASSERT_EQ(row->releaseDate, want.releaseDate) << "line " << n + 1;
-            ASSERT_EQ(row->releaseSite, want.releaseSite) << "line " << n + 1;
-            ASSERT_EQ(row->species, want.species) << "line " << n + 1;
-            ASSERT_EQ(row->run, want.run) << "line " << n + 1;
-            ASSERT_EQ(row->rearType, want.rearType) << "line " << n + 1;
-            ASSERT_EQ(row->covariates, want.covariates) << "line " << n + 1;
-        }
-        ++n;
-    }
-    EXPECT_EQ(n, expected.size());
-    EXPECT_FALSE(reader.failed());
+    for (const ReadMode mode : readModes)
+        expectSameTagRows(text, expected, mode);
 }
 
 // A read error after `count` good rows ends the rows there, with failed() set; the cut-off
@@ -208,16 +225,19 @@ void expectRowsUpToReadError(const std::string& row, int count, IsGood isGood,
     std::string text;
     for (int i = 0; i < count; ++i)
         text += row + "\n";
-    FailingBuffer buffer(text + "3D9.1BF00");
-    std::istream in(&buffer);
-    Reader reader(in, arguments...);
-    int rows = 0;
-    while (const auto* next = reader.next()) {
-        EXPECT_TRUE(isGood(*next));
-        ++rows;
+    for (const ReadMode mode : readModes) {
+        SCOPED_TRACE(modeName(mode));
+        FailingBuffer buffer(text + "3D9.1BF00");
+        std::istream in(&buffer);
+        Reader reader(in, arguments..., mode);
+        int rows = 0;
+        while (const auto* next = reader.next()) {
+            EXPECT_TRUE(isGood(*next));
+            ++rows;
+        }
+        EXPECT_EQ(rows, count);
+        EXPECT_TRUE(reader.failed());
     }
-    EXPECT_EQ(rows, count);
-    EXPECT_TRUE(reader.failed());
 }
 
 TEST(ReadAhead, EndsAtAReadErrorAfterTheRowsBeforeIt) {

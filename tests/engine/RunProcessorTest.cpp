@@ -7,6 +7,7 @@
 #include "config/SitesConfig.h"
 #include "config/ZandorSettings.h"
 #include "engine/HistorySiteList.h"
+#include "engine/ReadAhead.h"
 #include "engine/RunInfoDocument.h"
 #include "engine/RunProcessor.h"
 #include "engine/TagTable.h"
@@ -40,9 +41,9 @@ class RunProcessorSteps {
 public:
     static int processObservations(RunProcessor& processor, const PassSettings& pass,
                                    std::istream& file, TagTable& table,
-                                   const HistorySiteList& sites) {
+                                   const HistorySiteList& sites, ReadMode mode) {
         processor.setPass(pass);
-        return processor.processObservations(file, table, sites);
+        return processor.processObservations(file, table, sites, mode);
     }
     // The row file of the pass under way, where its rows are being written.
     static std::string rowFilePath(const RunProcessor& processor) {
@@ -886,17 +887,23 @@ TEST_F(RunProcessorTest, InputThatIsNoRegularFileCancelsThePassUnopened) {
 }
 
 TEST_F(RunProcessorTest, AReadErrorEndsThePassNamingTheFileAndLine) {
-    FailingBuffer buffer("3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n"
-                         "3D9.1BF0000002,OBSA,2012-04-25 09:00:00,01\n3D9.1BF00");
-    std::istream file(&buffer);
-    TagTable table;
-    HistorySiteList sites;
-    EXPECT_EQ(RunProcessorSteps::processObservations(processor, passOf("run1"), file, table, sites),
-              0);
-    EXPECT_TRUE(processor.isCanceled());
-    EXPECT_NE(processor.errorText.find("at line 3"), std::string::npos) << processor.errorText;
-    // The fish read before the error are not written as if they were all.
-    EXPECT_EQ(fileLines(out("run1_tmp.txt")).size(), 0u);
+    for (const ReadMode mode : {ReadMode::Ahead, ReadMode::InPlace}) {
+        SCOPED_TRACE(mode == ReadMode::Ahead ? "read ahead" : "read in place");
+        FailingBuffer buffer("3D9.1BF0000001,OBSA,2012-04-25 08:00:00,01\n"
+                             "3D9.1BF0000002,OBSA,2012-04-25 09:00:00,01\n3D9.1BF00");
+        std::istream file(&buffer);
+        TagTable table;
+        HistorySiteList sites;
+        RunProcessor modeProcessor(&sink);
+        EXPECT_EQ(RunProcessorSteps::processObservations(modeProcessor, passOf("run1"), file, table,
+                                                         sites, mode),
+                  0);
+        EXPECT_TRUE(modeProcessor.isCanceled());
+        EXPECT_NE(modeProcessor.errorText.find("at line 3"), std::string::npos)
+            << modeProcessor.errorText;
+        // The fish read before the error are not written as if they were all.
+        EXPECT_EQ(fileLines(out("run1_tmp.txt")).size(), 0u);
+    }
 }
 
 TEST_F(RunProcessorTest, LinesPastTheBoundAreMalformedRows) {
@@ -993,6 +1000,47 @@ TEST_F(RunProcessorTest, NoOutputIsWrittenOverAnInput) {
     setRuns({{"run1", "run1.tag", "run1.dd", "run1.rcp", "run1.mrt"}});
     RunProcessor linked(&sink);
     EXPECT_EQ(linked.outputOverInput(passOf("run1")), out("run1.err"));
+    // Told the job's runs first, as the worker does, it finds the pass's inputs among them.
+    RunProcessor told(&sink);
+    const PassSettings pass = passOf("run1");
+    told.setJobRuns(pass.dataDir, pass.runs);
+    EXPECT_EQ(told.outputOverInput(pass), out("run1.err"));
+}
+
+// The temporary names a killed run left are taken again, their files replaced; a folder of
+// such a name is passed over and stays.
+TEST_F(RunProcessorTest, TemporaryNamesLeftByAKilledRunAreTakenAgain) {
+    writeFile(out(".zandor-1.tmp"), "left by a killed run\n");
+    writeFile(out(".zandor-2.tmp"), "left by a killed run\n");
+    fs::create_directory(out(".zandor-3.tmp"));
+    process("run1");
+    EXPECT_FALSE(processor.isCanceled()) << processor.errorText;
+    for (const char* name : {"run1.ch", "run1.err", "run1.dd", "run1.tt", "run1.seq"})
+        expectSameLines(name);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(outDir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".zandor-3.tmp", "run1.cfg", "run1.ch", "run1.dd",
+                                               "run1.err", "run1.seq", "run1.tt"}));
+    EXPECT_TRUE(fs::is_directory(out(".zandor-3.tmp")));
+}
+
+// A pass found clear when the job started is not looked at again as it starts; a pass of the
+// same name that writes elsewhere still is.
+TEST_F(RunProcessorTest, APassCheckedWithTheJobIsCheckedAgainWhenItsOutputsDiffer) {
+    const PassSettings clear = passOf("run1");
+    RunProcessor job(&sink);
+    job.setJobRuns(clear.dataDir, clear.runs);
+    ASSERT_EQ(job.outputOverInput(clear), "");
+    settings.set(ZandorSettings::OutputDir, dataDir);
+    fs::rename(data("run1.obs"), data("run1.dd"));
+    setRuns({{"run1", "run1.tag", "run1.dd", "run1.rcp", "run1.mrt"}});
+    const std::string before = fileBytes(data("run1.dd"));
+    job.processRun(passOf("run1"));
+    EXPECT_TRUE(job.isCanceled());
+    EXPECT_EQ(job.errorText, "Output file \"" + data("run1.dd") + "\" is also an input file.");
+    EXPECT_EQ(fileBytes(data("run1.dd")), before);
 }
 
 TEST_F(RunProcessorTest, LinksOfTheOutputsNamesAreReplacedNotFollowed) {

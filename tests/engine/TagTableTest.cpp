@@ -152,6 +152,46 @@ TEST(TagTable, UnsortedFileWithRepeatedRows) {
     EXPECT_FALSE(table.find("3D9.1BF"));
 }
 
+// A table cleared between two runs is as a new one: a large unsorted run with its view
+// built, recaptures and release sites, then a small run whose ids share no head with the
+// first's, sorted, with a repeated row.
+TEST(TagTable, AClearedTableIsAsNew) {
+    const Site recaptureSite("RCP1", 1, true);
+    TagTable table;
+    for (int i = 0; i < 140000; ++i) // past the first block
+        table.addTag("3D9.1BF" + std::to_string((i * 7919) % 140009), i,
+                     "REL" + std::to_string(i % 3), {std::to_string(i), "x"});
+    ASSERT_TRUE(table.find("3D9.1BF7919"));
+    table.addRecapture("3D9.1BF7919", 9.0, &recaptureSite, "600");
+    table.eraseCurrent();
+
+    table.clear();
+    EXPECT_EQ(table.size(), 0);
+    EXPECT_EQ(walk(table), Texts{});
+    EXPECT_FALSE(table.find("3D9.1BF0"));
+
+    table.addTag("ABC.1", 1, "REL9", {"7"});
+    table.addTag("ABC.2", 2, "REL0", {});
+    table.addTag("ABC.2", 3, "REL1", {"8"});
+    table.addTag("ABC.3", 4, "REL9", {});
+    EXPECT_EQ(table.size(), 3);
+    EXPECT_EQ(walk(table), (Texts{"ABC.1", "ABC.2", "ABC.3"}));
+    ASSERT_TRUE(table.find("ABC.2"));
+    EXPECT_EQ(table.currentReleaseDate(), 2);
+    EXPECT_EQ(table.currentReleaseSite(), "REL0");
+    EXPECT_EQ(table.currentCovariates(), Texts{});
+    EXPECT_EQ(table.currentRecaptureSite(), nullptr);
+    ASSERT_TRUE(table.find("ABC.1"));
+    EXPECT_EQ(table.current().tagId, "ABC.1");
+    EXPECT_EQ(table.currentCovariates(), Texts{"7"});
+    EXPECT_EQ(table.currentReleaseSite(), "REL9");
+    EXPECT_FALSE(table.find("3D9.1BF7919"));
+    table.addRecapture("ABC.3", 5.0, &recaptureSite, "");
+    ASSERT_TRUE(table.find("ABC.3"));
+    EXPECT_EQ(table.currentRecaptureDate(), 5.0);
+    EXPECT_EQ(table.currentRecaptureSite(), &recaptureSite);
+}
+
 // After the first look-up the index is in use: tags added then are checked against it, a
 // tag erased can come back, the index grows past its first size, and a record erased
 // while the position came from the walk is gone from the look-ups as well.
