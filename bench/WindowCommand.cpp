@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -122,12 +123,23 @@ protected:
     }
 };
 
-std::unique_ptr<ZandorWindowImpl> openWindow() {
+// Opens the main window and waits until it is on screen (on a real display it is mapped and
+// first drawn after show() returns; a screen reader's bridge then registers it).
+std::unique_ptr<ZandorWindowImpl> openWindow(EventLoopProbe& probe) {
     auto window = std::make_unique<ZandorWindowImpl>();
     window->setWindowTitle("Zandor");
     window->show();
     QCoreApplication::processEvents();
+    probe.waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); },
+                    10);
     return window;
+}
+
+// Lets the window settle after its start, as a user takes a moment before clicking Run.
+void settle(EventLoopProbe& probe) {
+    QElapsedTimer clock;
+    clock.start();
+    probe.waitUntil([&] { return clock.elapsed() >= 300; }, 1);
 }
 
 const char* wayName(WindowCommand::CancelWay way) {
@@ -287,8 +299,9 @@ int WindowCommand::execute() {
     // The window, Run and the Results Manager.
     QElapsedTimer startClock;
     startClock.start();
-    std::unique_ptr<ZandorWindowImpl> window = openWindow();
+    std::unique_ptr<ZandorWindowImpl> window = openWindow(probe);
     const double startSeconds = secondsOf(startClock);
+    settle(probe);
     ResultsManagerImpl& resultsManager = *window->resultsManager();
     QElapsedTimer runClock;
     RunEndWatch runEnd(probe, runClock);
@@ -447,7 +460,8 @@ int WindowCommand::execute() {
     for (CancelWay way : ways) {
         for (double moment : cancelMoments) {
             prompts.messages.clear();
-            std::unique_ptr<ZandorWindowImpl> w = openWindow();
+            std::unique_ptr<ZandorWindowImpl> w = openWindow(probe);
+            settle(probe);
             const double at = moment * windowSeconds;
             double answered = -1;
             bool acted = false, reachedWorker = false;
@@ -463,10 +477,13 @@ int WindowCommand::execute() {
                 if (way == CancelWay::Close && !w->isVisible())
                     answered = secondsOf(clock) - at;
             });
+            probe.resetLongestWait();
             clock.start();
             w->findChild<QAction*>(QStringLiteral("runAction"))->trigger();
             probe.waitUntil([&] { return !w->isRunActive() || answered >= 0; }, 3600);
             const double ended = secondsOf(clock);
+            const double runStall = probe.longestWait();
+            const double runGap = probe.longestTickGap();
             // A cancel still to come belongs to this run alone.
             probe.dropActions();
             std::string line = std::string("cancel by=") + wayName(way) + " at_s=" + seconds(at);
@@ -485,7 +502,8 @@ int WindowCommand::execute() {
                                                               : "finished";
                 line += " answered_s=" + seconds(answered) + " outcome=" +
                         (acted ? outcome : "finished (before the cancel came through)") +
-                        (acted && !reachedWorker ? " (the worker had decided its end)" : "");
+                        (acted && !reachedWorker ? " (the worker had decided its end)" : "") +
+                        " stall_s=" + seconds(runStall) + " timer_gap_s=" + seconds(runGap);
                 worstCancel = std::max(worstCancel, answered);
                 if (acted)
                     good = good && (way == CancelWay::Close ? closed : canceled || !reachedWorker);
