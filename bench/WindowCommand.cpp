@@ -6,6 +6,8 @@
 #include "app/common/TextWindowSimple.h"
 #include "app/main/ZandorWindowImpl.h"
 #include "app/results/ResultsManagerImpl.h"
+#include "app/results/ResultsPage.h"
+#include "bench/EventLoopProbe.h"
 #include "bench/NumberText.h"
 #include "bench/OffscreenApp.h"
 #include "bench/RunCommand.h"
@@ -13,6 +15,7 @@
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
+#include "engine/PassSettings.h"
 #include "engine/ZDComputationThread.h"
 
 #include <QAction>
@@ -27,16 +30,16 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QWindow>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -120,121 +123,23 @@ protected:
     }
 };
 
-using SteadyClock = std::chrono::steady_clock;
-
-// An event posted to the window's thread from a thread of its own, stamped with the time it
-// was posted; it may carry something to do on delivery.
-class ProbeEvent : public QEvent {
-public:
-    static const QEvent::Type kind = QEvent::Type(QEvent::User + 240);
-    explicit ProbeEvent(std::function<void()> action = {})
-        : QEvent(kind), posted(SteadyClock::now()), action(std::move(action)) {}
-    SteadyClock::time_point posted;
-    std::function<void()> action;
-};
-
-// Stands in for the user's input: from a thread of its own it posts an event every 5 ms to
-// the GUI thread, behind whatever is queued there, and notes the longest time one waited to
-// be delivered. (The toolkit's timers are no measure: they are held back while posted
-// events keep coming, which input is not.) It also posts actions at given times, as the
-// user's clicks.
-class Probe : public QObject {
-public:
-    Probe() : thread([this] { loop(); }) {}
-    ~Probe() override {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
-        }
-        wake.notify_all();
-        thread.join();
-        QCoreApplication::removePostedEvents(this);
-    }
-
-    // Runs the event loop until `done` (checked at every delivery) or the timeout.
-    bool waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
-        if (done())
-            return true;
-        QEventLoop loop;
-        const auto deadline = SteadyClock::now() + std::chrono::duration<double>(timeoutSeconds);
-        check = [&] {
-            if (done() || SteadyClock::now() > deadline)
-                loop.quit();
-        };
-        loop.exec();
-        check = {};
-        return done();
-    }
-    // The longest wait of a probe since the last reset, in seconds.
-    double longestWait() const { return longest; }
-    void resetLongestWait() { longest = 0; }
-    // Drops the actions not delivered yet.
-    void dropActions() {
-        std::lock_guard<std::mutex> lock(mutex);
-        pending.clear();
-        QCoreApplication::removePostedEvents(this, ProbeEvent::kind);
-    }
-    // Posts `action` `delay` seconds from now.
-    void postAfter(double delay, std::function<void()> action) {
-        std::lock_guard<std::mutex> lock(mutex);
-        pending.push_back({SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                                    std::chrono::duration<double>(delay)),
-                           std::move(action)});
-        wake.notify_all();
-    }
-
-protected:
-    void customEvent(QEvent* event) override {
-        if (event->type() != ProbeEvent::kind)
-            return;
-        auto* probe = static_cast<ProbeEvent*>(event);
-        longest = std::max(
-            longest, std::chrono::duration<double>(SteadyClock::now() - probe->posted).count());
-        if (probe->action)
-            probe->action();
-        if (check)
-            check();
-    }
-
-private:
-    struct Pending {
-        SteadyClock::time_point at;
-        std::function<void()> action;
-    };
-
-    void loop() {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (!stopping) {
-            auto next = SteadyClock::now() + std::chrono::milliseconds(5);
-            for (auto it = pending.begin(); it != pending.end();) {
-                if (it->at <= SteadyClock::now()) {
-                    QCoreApplication::postEvent(this, new ProbeEvent(std::move(it->action)));
-                    it = pending.erase(it);
-                } else {
-                    next = std::min(next, it->at);
-                    ++it;
-                }
-            }
-            QCoreApplication::postEvent(this, new ProbeEvent());
-            wake.wait_until(lock, next);
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopping = false;
-    std::vector<Pending> pending;
-    double longest = 0;
-    std::function<void()> check;
-    std::thread thread;
-};
-
-std::unique_ptr<ZandorWindowImpl> openWindow() {
+// Opens the main window and waits until it is on screen (on a real display it is mapped and
+// first drawn after show() returns; a screen reader's bridge then registers it).
+std::unique_ptr<ZandorWindowImpl> openWindow(EventLoopProbe& probe) {
     auto window = std::make_unique<ZandorWindowImpl>();
     window->setWindowTitle("Zandor");
     window->show();
     QCoreApplication::processEvents();
+    probe.waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); },
+                    10);
     return window;
+}
+
+// Lets the window settle after its start, as a user takes a moment before clicking Run.
+void settle(EventLoopProbe& probe) {
+    QElapsedTimer clock;
+    clock.start();
+    probe.waitUntil([&] { return clock.elapsed() >= 300; }, 1);
 }
 
 const char* wayName(WindowCommand::CancelWay way) {
@@ -265,6 +170,82 @@ void cancelBy(ZandorWindowImpl& window, WindowCommand::CancelWay way) {
     }
 }
 
+// Notes when the run in the window ends: the moment its Finished or Canceled event reaches
+// the window, and the event loop's measures up to then, which it then resets for the
+// Results Manager's opening that the window's handling of Finished begins.
+class RunEndWatch : public QObject {
+public:
+    RunEndWatch(EventLoopProbe& probe, const QElapsedTimer& clock) : probe(probe), clock(clock) {}
+
+    bool ended = false;
+    double at = 0;
+    double stall = 0;
+    double tickGap = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const int kind = static_cast<int>(event->type());
+        if (!ended && (kind == ComputationEvent::Finished || kind == ComputationEvent::Canceled)) {
+            ended = true;
+            at = secondsOf(clock);
+            stall = probe.longestWait();
+            tickGap = probe.longestTickGap();
+            probe.resetLongestWait();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    EventLoopProbe& probe;
+    const QElapsedTimer& clock;
+};
+
+// The last change of a Results Manager page's view, looked at whenever the probe asks: a
+// page that builds in steps changes it until its last step, one built at once changes it
+// before the next probe is delivered.
+class PageWatch {
+public:
+    PageWatch(const ResultsManagerImpl& results, const char* page, const char* view,
+              const QElapsedTimer& clock)
+        : page(results.findChild<ResultsPage*>(QLatin1String(page))),
+          view(results.findChild<QTextEdit*>(QLatin1String(view))), clock(clock) {
+        look();
+        lastChange = -1;
+    }
+
+    bool found() const { return page && view; }
+    // Looks at the view: a changed document, or a new one, is a change now.
+    void look() {
+        const QTextDocument* document = view ? view->document() : nullptr;
+        const int revision = document ? document->revision() : 0;
+        if (document != seenDocument || revision != seenRevision) {
+            seenDocument = document;
+            seenRevision = revision;
+            lastChange = secondsOf(clock);
+        }
+    }
+    // Built: not stale, and the view unchanged for a second.
+    bool settled() {
+        look();
+        return found() && !page->isStale() && secondsOf(clock) - std::max(lastChange, 0.0) >= 1.0;
+    }
+    // The time of the last change; -1 when there was none.
+    double lastChanged() const { return lastChange; }
+
+private:
+    const ResultsPage* page;
+    const QTextEdit* view;
+    const QElapsedTimer& clock;
+    const QTextDocument* seenDocument = nullptr;
+    int seenRevision = 0;
+    double lastChange = -1;
+};
+
+void showPage(ResultsManagerImpl& results, const char* page) {
+    auto* tabs = results.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    tabs->setCurrentWidget(tabs->findChild<QWidget*>(QLatin1String(page)));
+}
+
 } // namespace
 
 WindowCommand::WindowCommand(const QString& configPath, const QString& sitesPath,
@@ -288,7 +269,7 @@ int WindowCommand::execute() {
     system.setValue(ZDSystemSettings::SitesConfigFile, sites);
     BenchPrompts prompts(scratchPath);
     Prompts::install(&prompts);
-    Probe probe;
+    EventLoopProbe probe;
     bool good = true;
 
     // Without a window, as zandor-bench run.
@@ -305,8 +286,10 @@ int WindowCommand::execute() {
         headlessSeconds = secondsOf(clock);
         worker.wait();
     }
+    const RunJob job = readRunJob(settings, std::string());
     printLine("headless seconds=" + seconds(headlessSeconds) +
-              " lines=" + std::to_string(headless.tally.lines()));
+              " lines=" + std::to_string(headless.tally.lines()) + " passes=" +
+              std::to_string(job.passes.size()) + " runs=" + std::to_string(job.runs.size()));
     if (headless.endKind != ComputationEvent::Finished) {
         printLine("the run without a window did not finish");
         Prompts::install(nullptr);
@@ -316,23 +299,32 @@ int WindowCommand::execute() {
     // The window, Run and the Results Manager.
     QElapsedTimer startClock;
     startClock.start();
-    std::unique_ptr<ZandorWindowImpl> window = openWindow();
+    std::unique_ptr<ZandorWindowImpl> window = openWindow(probe);
     const double startSeconds = secondsOf(startClock);
+    settle(probe);
+    ResultsManagerImpl& resultsManager = *window->resultsManager();
     QElapsedTimer runClock;
+    RunEndWatch runEnd(probe, runClock);
+    window->installEventFilter(&runEnd);
     runClock.start();
     probe.resetLongestWait();
     window->findChild<QAction*>(QStringLiteral("runAction"))->trigger();
     probe.waitUntil([&] { return !window->isRunActive(); }, 3600);
     const double windowSeconds = secondsOf(runClock);
-    const double stall = probe.longestWait();
-    probe.waitUntil([&] { return window->resultsManager()->isVisible(); }, 10);
+    // The Results Manager opens on the group from the window's handling of Finished on; its
+    // first page is built when its view has settled.
+    PageWatch opening(resultsManager, "summary", "summaryTextBrowser", runClock);
+    probe.waitUntil([&] { return resultsManager.isVisible() && opening.settled(); }, 3600);
+    window->removeEventFilter(&runEnd);
+    const double openStall = probe.longestWait();
+    const double openGap = probe.longestTickGap();
+    const double openSeconds = std::max(opening.lastChanged(), windowSeconds) - runEnd.at;
     const double peak = peakResidentMegabytes();
     const std::string group = settings.getBool(ZandorSettings::GroupRuns)
                                   ? settings.getString(ZandorSettings::OutPrefix)
                                   : settings.runName(0);
-    const bool results =
-        window->resultsManager()->isVisible() &&
-        window->resultsManager()->currentGroup() == QString::fromLatin1(group.c_str());
+    const bool results = resultsManager.isVisible() &&
+                         resultsManager.currentGroup() == QString::fromLatin1(group.c_str());
     // The status window's lines after the three it opens with.
     TextWindowSimple& status = *window->statusWindow();
     LogView* view = status.isLogShown() ? status.logView() : nullptr;
@@ -345,9 +337,14 @@ int WindowCommand::execute() {
                       windowTally.result() == headless.tally.result();
     good = good && results && kept && prompts.messages.isEmpty();
     printLine("window start_s=" + seconds(startSeconds) + " run_s=" + seconds(windowSeconds) +
-              " stall_s=" + seconds(stall) + " lines=" + std::to_string(windowTally.lines()) +
-              " kept=" + (kept ? "yes" : "no") + " results_manager=" + (results ? "yes" : "no") +
+              " stall_s=" + seconds(std::max(runEnd.stall, openStall)) +
+              " lines=" + std::to_string(windowTally.lines()) + " kept=" + (kept ? "yes" : "no") +
+              " results_manager=" + (results ? "yes" : "no") +
               " boxes=" + std::to_string(prompts.messages.size()));
+    printLine("window until_end_s=" + seconds(runEnd.at) + " run_stall_s=" + seconds(runEnd.stall) +
+              " run_timer_gap_s=" + seconds(runEnd.tickGap) +
+              " results_open_s=" + seconds(openSeconds) + " open_stall_s=" + seconds(openStall) +
+              " open_timer_gap_s=" + seconds(openGap));
 
     // The status window on those lines.
     if (view) {
@@ -410,6 +407,50 @@ int WindowCommand::execute() {
         printLine("status window: the lines are not in its log view");
         good = false;
     }
+    // The Results Manager on the group: its Cormack-Jolly-Seber tab clicked and built, then
+    // built again (every page marked stale, from the summary tab) with a click on the
+    // summary tab 0.1 s into that build.
+    {
+        QElapsedTimer clock;
+        clock.start();
+        PageWatch cjs(resultsManager, "cjs", "cjsTextEdit", clock);
+        double clicked = -1;
+        probe.resetLongestWait();
+        probe.postAfter(0, [&] {
+            clicked = secondsOf(clock);
+            showPage(resultsManager, "cjs");
+        });
+        probe.waitUntil([&] { return clicked >= 0 && cjs.settled(); }, 3600);
+        const double cjsSeconds = std::max(cjs.lastChanged(), clicked) - clicked;
+        const double cjsStall = probe.longestWait();
+        const double cjsGap = probe.longestTickGap();
+
+        showPage(resultsManager, "summary");
+        resultsManager.setStale(true);
+        PageWatch summary(resultsManager, "summary", "summaryTextBrowser", clock);
+        probe.waitUntil([&] { return summary.settled(); }, 3600);
+        const double switchAt = 0.1;
+        double started = -1, switched = -1;
+        const double posted = secondsOf(clock);
+        probe.postAfter(0, [&] {
+            started = secondsOf(clock);
+            showPage(resultsManager, "cjs");
+        });
+        probe.postAfter(switchAt, [&] {
+            switched = secondsOf(clock);
+            showPage(resultsManager, "summary");
+        });
+        probe.waitUntil([&] { return switched >= 0 && summary.settled(); }, 3600);
+        const auto* tabs = resultsManager.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+        const bool onSummary = tabs->currentWidget()->objectName() == QLatin1String("summary");
+        printLine("results cjs_click_answered_s=" + seconds(clicked) +
+                  " cjs_build_s=" + seconds(cjsSeconds) + " cjs_stall_s=" + seconds(cjsStall) +
+                  " cjs_timer_gap_s=" + seconds(cjsGap) +
+                  " tab_switch_during_build_answered_s=" + seconds(switched - posted - switchAt) +
+                  " during_build=" + (cjsSeconds > switchAt ? "yes" : "no") +
+                  " switched=" + (onSummary && started >= 0 ? "yes" : "no"));
+        good = good && cjs.found() && onSummary;
+    }
     printLine("memory peak_rss_mb=" + fixedText(peak, 1) +
               " after_status_actions_mb=" + fixedText(peakResidentMegabytes(), 1));
     window.reset();
@@ -419,7 +460,8 @@ int WindowCommand::execute() {
     for (CancelWay way : ways) {
         for (double moment : cancelMoments) {
             prompts.messages.clear();
-            std::unique_ptr<ZandorWindowImpl> w = openWindow();
+            std::unique_ptr<ZandorWindowImpl> w = openWindow(probe);
+            settle(probe);
             const double at = moment * windowSeconds;
             double answered = -1;
             bool acted = false, reachedWorker = false;
@@ -435,10 +477,13 @@ int WindowCommand::execute() {
                 if (way == CancelWay::Close && !w->isVisible())
                     answered = secondsOf(clock) - at;
             });
+            probe.resetLongestWait();
             clock.start();
             w->findChild<QAction*>(QStringLiteral("runAction"))->trigger();
             probe.waitUntil([&] { return !w->isRunActive() || answered >= 0; }, 3600);
             const double ended = secondsOf(clock);
+            const double runStall = probe.longestWait();
+            const double runGap = probe.longestTickGap();
             // A cancel still to come belongs to this run alone.
             probe.dropActions();
             std::string line = std::string("cancel by=") + wayName(way) + " at_s=" + seconds(at);
@@ -457,7 +502,8 @@ int WindowCommand::execute() {
                                                               : "finished";
                 line += " answered_s=" + seconds(answered) + " outcome=" +
                         (acted ? outcome : "finished (before the cancel came through)") +
-                        (acted && !reachedWorker ? " (the worker had decided its end)" : "");
+                        (acted && !reachedWorker ? " (the worker had decided its end)" : "") +
+                        " stall_s=" + seconds(runStall) + " timer_gap_s=" + seconds(runGap);
                 worstCancel = std::max(worstCancel, answered);
                 if (acted)
                     good = good && (way == CancelWay::Close ? closed : canceled || !reachedWorker);
@@ -467,9 +513,11 @@ int WindowCommand::execute() {
     }
     Prompts::install(nullptr);
 
-    printLine("lines=" + std::to_string(headless.tally.lines()) +
-              " headless_s=" + seconds(headlessSeconds) + " start_s=" + seconds(startSeconds) +
-              " window_s=" + seconds(windowSeconds) + " stall_s=" + seconds(stall) +
+    printLine("lines=" + std::to_string(headless.tally.lines()) + " passes=" +
+              std::to_string(job.passes.size()) + " headless_s=" + seconds(headlessSeconds) +
+              " start_s=" + seconds(startSeconds) + " window_s=" + seconds(windowSeconds) +
+              " stall_s=" + seconds(std::max(runEnd.stall, openStall)) +
+              " timer_gap_s=" + seconds(std::max(runEnd.tickGap, openGap)) +
               " cancel_s=" + seconds(worstCancel) + " peak_rss_mb=" + fixedText(peak, 1));
     return good ? 0 : 1;
 }

@@ -2,19 +2,26 @@
 // zandor-bench window: a study run in the real main window offscreen, as a user runs it,
 // against the same run without a window. In turn: the run without a window (its status
 // lines counted and hashed); the window's start; Run up to the Results Manager, with the
-// longest time the window took no input meanwhile; the status window's scroll, Find, Save
-// as... and Print of a selection on the lines of that run; then runs cancelled at moments
-// given as shares of the window's run time, by each way of cancelling: the progress
-// dialog's button, File > Cancel run and closing the main window (each run in a window of
-// its own). Prints a line per measurement and as its last line
-//   lines=<status lines of the run> headless_s=<the run without a window>
-//   start_s=<the window's start> window_s=<Run up to the Results Manager>
-//   stall_s=<longest time without input during that run>
-//   cancel_s=<longest time a cancel took to be answered> peak_rss_mb=<peak resident memory>
-// (on one line; peak memory after the run in the window and the status window's actions,
-// before the cancelled runs). Exit status 0 when the window showed every status line of
-// the run in order and opened the Results Manager on the group and every cancel ended its
-// run, 1 otherwise, 2 when the study cannot be run.
+// longest time the window's event loop took to answer meanwhile (two measures, see
+// EventLoopProbe), the run up to its end event and the Results Manager's opening on the group
+// apart; the status window's scroll, Find, Save as... and Print of a selection on the lines
+// of that run; the Results Manager's Cormack-Jolly-Seber tab clicked and built, then built
+// again with a click on another tab during the build; then runs cancelled at moments given
+// as shares of the window's run time, by each way of cancelling: the progress dialog's
+// button, File > Cancel run and closing the main window (each run in a window of its own).
+// A job of many passes (a study of many runs) and a large combined group (many runs in one
+// pass) are studies the generator writes. Prints a line per measurement and as its last line
+//   lines=<status lines of the run> passes=<passes of the job>
+//   headless_s=<the run without a window> start_s=<the window's start>
+//   window_s=<Run up to the Results Manager>
+//   stall_s=<longest wait of a probe posted from another thread during that time>
+//   timer_gap_s=<longest gap between the ticks of a timer in the GUI thread meanwhile>
+//   cancel_s=<longest time a cancel took to end its run> peak_rss_mb=<peak resident memory>
+// (on one line; peak memory after the run in the window, the status window's actions and
+// the Results Manager's pages, before the cancelled runs). Exit status 0 when the window
+// showed every status line of the run in order, opened the Results Manager on the group and
+// switched its tabs, and every cancel ended its run, 1 otherwise, 2 when the study cannot be
+// run.
 #include <QString>
 #include <QStringList>
 

@@ -11,7 +11,8 @@
 // once. The wait ends as soon as the run is cancelled. So a receiver must take its events
 // while the worker runs, or cancel the worker before it waits for it to end.
 //
-// Owned by the worker; used on the worker's thread only.
+// Owned by the worker; used by one thread at a time (the capture-history worker's thread and
+// its flusher, under its report lock).
 #include <QObject>
 #include <QString>
 

@@ -63,14 +63,30 @@ void ZDComputationThread::setStatus(int s) {
 }
 
 void ZDComputationThread::post(int kind, const QString& text, int maximum, int value) {
-    if (kind == ComputationEvent::Message) {
+    const std::lock_guard<std::mutex> lock(reportMutex);
+    switch (kind) {
+    case ComputationEvent::Message:
         // A null text shows no line in the window.
-        if (!text.isNull() && messages.add(text))
+        if (!text.isNull() && messages.add(text)) {
             postMessages();
+            if (progress.due())
+                postHeldProgress();
+        }
         return;
+    case ComputationEvent::Label:
+    case ComputationEvent::ProgressRange:
+    case ComputationEvent::Progress:
+        if (progress.add(kind, text, maximum, value)) {
+            postMessages();
+            postHeldProgress();
+        }
+        return;
+    default:
+        // An end or an error comes after every line and the progress reported before it.
+        postMessages();
+        postHeldProgress();
+        ComputationThread::post(kind, text, maximum, value);
     }
-    postMessages();
-    ComputationThread::post(kind, text, maximum, value);
 }
 
 void ZDComputationThread::postMessages() {
@@ -78,9 +94,33 @@ void ZDComputationThread::postMessages() {
                   [this] { return cancelFlag.load() != 0 || status() == StatusCanceled; });
 }
 
-void ZDComputationThread::postMessagesWhenDue() {
-    if (messages.due())
-        postMessages();
+void ZDComputationThread::postHeldProgress() {
+    progress.post([this](int kind, const QString& text, int maximum, int value) {
+        ComputationThread::post(kind, text, maximum, value);
+    });
+}
+
+void ZDComputationThread::startFlusher() {
+    flusherStopping = false;
+    flusher = std::thread([this] {
+        std::unique_lock<std::mutex> lock(reportMutex);
+        while (!flusherStopping) {
+            flusherWake.wait_for(lock, std::chrono::milliseconds(10));
+            if (!flusherStopping && (messages.due() || progress.due())) {
+                postMessages();
+                postHeldProgress();
+            }
+        }
+    });
+}
+
+void ZDComputationThread::stopFlusher() {
+    {
+        const std::lock_guard<std::mutex> lock(reportMutex);
+        flusherStopping = true;
+    }
+    flusherWake.notify_all();
+    flusher.join();
 }
 
 void ZDComputationThread::startProgress(std::int64_t total) {
@@ -92,7 +132,6 @@ void ZDComputationThread::startProgress(std::int64_t total) {
 
 void ZDComputationThread::addProgress(std::int64_t n) {
     doneBytes += n;
-    postMessagesWhenDue();
     // Called for every line read: the next percent boundary is worked out only when the
     // total or the step changes.
     if (totalBytes != boundaryTotal || percentCounter != boundaryStep) {
@@ -111,7 +150,6 @@ void ZDComputationThread::setProgressRange(int n) {
 }
 
 void ZDComputationThread::setProgress(int n) {
-    postMessagesWhenDue();
     postProgress(n);
 }
 
@@ -139,6 +177,11 @@ void ZDComputationThread::compute() {
     showWarnings = job.warnings;
 
     RunProcessor processor(this);
+    {
+        const std::lock_guard<std::mutex> lock(reportMutex);
+        progress.clear();
+    }
+    startFlusher();
     startProgress(job.totalInputSize());
     cancelFlag.store(0);
     processor.setCancelFlag(&cancelFlag);
@@ -192,5 +235,7 @@ void ZDComputationThread::compute() {
         postCanceled();
     }
     // After a cancel reported by its pass, "Done" is the last report.
+    stopFlusher();
+    const std::lock_guard<std::mutex> reports(reportMutex);
     postMessages();
 }

@@ -14,13 +14,24 @@
 // Message lines reported in quick succession arrive together, as one Message event whose
 // text holds them one a line (MessageBatch); every event keeps the order of the reports.
 // While many lines wait for the window, the worker waits for it, until it is cancelled.
+// Progress is thinned by time across the whole job (ProgressThrottle): the ranges, labels
+// and values reported within 50 ms of the last ones posted are held, and the latest of
+// them go out once that interval has passed, or before an error or an end, so that the
+// window's progress dialog shows the latest state at most 20 times a second and every
+// error and end finds it up to date. While a run computes, a flusher thread posts the lines
+// and the progress held once they are due, also while the worker reports nothing (a long
+// step, a file slow to open); the lines reported before a state go out before it.
 #include "engine/ComputationThread.h"
 #include "engine/MessageBatch.h"
+#include "engine/ProgressThrottle.h"
 #include "engine/ZDOutputMaker.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 
 class ZDComputationThread : public ComputationThread, public ZDOutputMaker {
     Q_OBJECT
@@ -50,13 +61,18 @@ public slots:
 
 protected:
     void compute() override;
-    // Message lines are gathered; any other event first posts the lines reported before it.
+    // Message lines are gathered and progress is held; an error or an end first posts the
+    // lines and the progress reported before it.
     void post(int kind, const QString& text, int maximum, int value) override;
 
 private:
+    // Both with the report lock held.
     void postMessages();
-    // Lines gathered for a while go out when the worker reports nothing else for a time.
-    void postMessagesWhenDue();
+    // The progress held, as the events that bring the dialog to it.
+    void postHeldProgress();
+    // The flusher runs from the start of compute() to its last report.
+    void startFlusher();
+    void stopFlusher();
 
     std::atomic<char> cancelFlag{0};
     int percentCounter = 0;
@@ -65,5 +81,11 @@ private:
     int boundaryStep = 0;
     std::string versionText;   // Latin-1
     bool showWarnings = false; // run setting "warnings", read with the passes
+    // The worker's thread and the flusher report through the lines and the progress held.
+    std::mutex reportMutex;
     MessageBatch messages;
+    ProgressThrottle progress;
+    std::thread flusher;
+    std::condition_variable flusherWake;
+    bool flusherStopping = false;
 };

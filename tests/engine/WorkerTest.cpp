@@ -6,11 +6,13 @@
 #include "engine/ComputationEvent.h"
 #include "engine/MessageBatch.h"
 #include "engine/PassSettings.h"
+#include "engine/ProgressThrottle.h"
 #include "engine/RunProcessor.h"
 #include "engine/ZDComputationThread.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,31 +145,36 @@ TEST_F(WorkerTest, AFinishedRunReportsMessagesAndThinnedProgress) {
     EXPECT_TRUE(receiver.hasMessage("Warning: Bad line: row 18"));
     EXPECT_TRUE(receiver.hasMessage("Error: Unable to find site for \"OBSX\" (1 row)"));
 
-    // The interrogation file: a range of 100, then percent steps of which every second
-    // one gets through.
-    const auto label =
-        std::find_if(receiver.events.begin(), receiver.events.end(), [](const RecordedEvent& r) {
-            return r.type == ComputationEvent::Label &&
-                   r.text == "Processing obs data for \"R1\"...";
-        });
-    ASSERT_NE(label, receiver.events.end());
-    auto range = label;
-    for (auto it = receiver.events.begin(); it != label; ++it)
-        if (it->type == ComputationEvent::ProgressRange)
-            range = it; // the last range before the label
-    ASSERT_NE(range, label);
-    EXPECT_EQ(range->maximum, 100);
-    std::vector<int> values;
-    auto it = range + 1;
-    for (; it != receiver.events.end() && it->type != ComputationEvent::ProgressRange; ++it)
-        if (it->type == ComputationEvent::Progress)
-            values.push_back(it->value);
-    ASSERT_FALSE(values.empty());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        EXPECT_EQ(values[i], static_cast<int>(2 * i));
-    // Then the two tags without detections, counted as items.
-    ASSERT_NE(it, receiver.events.end());
-    EXPECT_EQ(it->maximum, 2);
+    // Progress, thinned by time across the job: the job's first range goes out at once,
+    // later states at most once per interval, and the last one before Finished. So the
+    // dialog ends in the state of the last reports: the tags without detections, counted as
+    // items (a range of 2, its label, value 2). Values in a file's range of 100 are every
+    // second percent, as the range thinning lets them through.
+    std::vector<RecordedEvent> progress;
+    for (const RecordedEvent& r : receiver.events)
+        if (r.type == ComputationEvent::ProgressRange || r.type == ComputationEvent::Label ||
+            r.type == ComputationEvent::Progress)
+            progress.push_back(r);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front().type, ComputationEvent::ProgressRange);
+    EXPECT_EQ(progress.front().maximum, 100);
+    int maximum = 0, value = -1;
+    QString label;
+    for (const RecordedEvent& r : progress) {
+        if (r.type == ComputationEvent::ProgressRange) {
+            maximum = r.maximum;
+            value = -1;
+        } else if (r.type == ComputationEvent::Label) {
+            label = r.text;
+        } else {
+            value = r.value;
+            if (maximum == 100)
+                EXPECT_EQ(value % 2, 0) << value;
+        }
+    }
+    EXPECT_EQ(maximum, 2);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(label, "Processing tags with no observations...");
 
     // Without the warnings setting the warnings stay away.
     ZandorSettings::instance().setBool(ZandorSettings::Warnings, false);
@@ -303,6 +310,75 @@ TEST_F(WorkerTest, ACancelAfterTheLastPassStillEndsTheRun) {
     EXPECT_EQ(worker.status(), ComputationThread::StatusCanceled);
 }
 
+// Holds at the start of the second pass until it is cancelled, as a window that cancels
+// once the first pass is done.
+class SecondPassHoldingWorker : public ZDComputationThread {
+public:
+    using ZDComputationThread::ZDComputationThread;
+    std::atomic<bool> holding{false};
+    void message(const std::string& text, int level) override {
+        if (text == "Processing group \"R2\"...") {
+            holding.store(true);
+            QDeadlineTimer deadline(30000);
+            while (status() != StatusCanceled && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ZDComputationThread::message(text, level);
+    }
+};
+
+TEST_F(WorkerTest, ACancelFromTheWindowAfterTheFirstPassEndsTheJob) {
+    ZandorSettings::instance().setBool(ZandorSettings::GroupRuns, false);
+    setRuns(4);
+    RecordingReceiver receiver;
+    SecondPassHoldingWorker worker(&receiver, "CaptHist");
+    worker.setStatus(ComputationThread::StatusOk);
+    worker.startComputation();
+    QDeadlineTimer deadline(30000);
+    while (!worker.holding.load() && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(worker.holding.load());
+    worker.setStatus(ComputationThread::StatusCanceled);
+    ASSERT_TRUE(worker.wait(30000));
+    receiver.deliver();
+
+    const std::vector<std::string> outline = receiver.outline();
+    const auto error = std::find(outline.begin(), outline.end(), "Error:Run canceled");
+    ASSERT_NE(error, outline.end());
+    EXPECT_EQ(std::vector<std::string>(error, outline.end()),
+              (std::vector<std::string>{"Error:Run canceled", "Canceled", "Message:Done"}));
+    EXPECT_EQ(receiver.count(ComputationEvent::Finished), 0);
+    EXPECT_TRUE(fs::exists(out("R1.ch")));
+    for (const char* name : {"R2.ch", "R2.cfg", "R3.err", "R4.err"})
+        EXPECT_FALSE(fs::exists(out(name))) << name;
+    EXPECT_FALSE(receiver.hasMessage("Processing group \"R3\"..."));
+}
+
+// A job of hundreds of tiny passes reports progress far faster than a dialog can show it:
+// the window gets a bounded number of progress events per second of the job (one state
+// per interval, and the one before the end), however many passes report.
+TEST_F(WorkerTest, ManyTinyPassesPostABoundedNumberOfProgressEventsPerSecond) {
+    ZandorSettings::instance().setBool(ZandorSettings::GroupRuns, false);
+    const int passes = 300;
+    setRuns(passes);
+    RecordingReceiver receiver;
+    ZDComputationThread worker(&receiver, "CaptHist");
+    QElapsedTimer clock;
+    clock.start();
+    runWorker(worker, receiver);
+    const double seconds = double(clock.elapsed()) / 1000.0;
+
+    ASSERT_FALSE(receiver.outline().empty());
+    EXPECT_EQ(receiver.outline().back(), "Finished");
+    EXPECT_TRUE(receiver.hasMessage("Group \"R" + std::to_string(passes) + "\""));
+    const double perSecond = 1000.0 / double(ProgressThrottle::interval.count());
+    const double bound = perSecond * seconds + 2;
+    for (int kind :
+         {ComputationEvent::ProgressRange, ComputationEvent::Label, ComputationEvent::Progress}) {
+        EXPECT_LE(receiver.count(kind), bound) << kind << " in " << seconds << " s";
+    }
+}
+
 // Reports numbered message lines, "line 0", "line 1", ..., until all are out or the run is
 // cancelled, as a run that warns about every row.
 class FloodingWorker : public ZDComputationThread {
@@ -436,17 +512,20 @@ TEST_F(WorkerTest, InputFilesOverTwoGigabytes) {
     RecordingReceiver receiver;
     ZDComputationThread worker(&receiver, "CaptHist");
 
-    // Its bytes move the progress through every percent.
+    // Its bytes move the progress through every percent: the state held at the end (posted
+    // before Finished) is the last percent step the range thinning lets through.
     worker.startProgress(big);
     for (int i = 0; i < 1024; ++i)
         worker.addProgress(big / 1024);
+    worker.postFinished();
     receiver.deliver();
-    ASSERT_FALSE(receiver.events.empty());
+    ASSERT_GE(receiver.events.size(), 3u);
     EXPECT_EQ(receiver.events.front().type, ComputationEvent::ProgressRange);
     EXPECT_EQ(receiver.events.front().maximum, 100);
-    EXPECT_EQ(receiver.events.back().type, ComputationEvent::Progress);
-    EXPECT_EQ(receiver.events.back().value, 98);
-    EXPECT_EQ(receiver.count(ComputationEvent::Progress), 50);
+    const RecordedEvent& last = receiver.events[receiver.events.size() - 2];
+    EXPECT_EQ(last.type, ComputationEvent::Progress);
+    EXPECT_EQ(last.value, 98);
+    EXPECT_EQ(receiver.events.back().type, ComputationEvent::Finished);
     fs::remove(dataDir + "/big.obs");
 }
 
