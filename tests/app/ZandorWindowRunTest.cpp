@@ -162,8 +162,14 @@ protected:
         return w;
     }
 
+    // The run has ended and the window has taken every event of it: after a cancel the
+    // last line, "Done", comes after the end event, so the worker must have returned too.
     bool waitForIdle(ZandorWindowImpl& w) {
-        return waitFor([&] { return !w.isRunActive(); }, 20000);
+        if (!waitFor([&] { return !w.isRunActive() && !w.computationThread()->isRunning(); },
+                     20000))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        return true;
     }
 
     void TearDown() override {
