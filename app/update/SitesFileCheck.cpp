@@ -187,9 +187,14 @@ SitesFileCheck checkSitesFile(const QByteArray& download, const QByteArray* curr
         drops.append(countedList(obsSites, "interrogation site", "interrogation sites"));
     if (!releases.empty())
         drops.append(countedList(releases, "release site", "release sites"));
-    if (!drops.isEmpty())
-        check.question = "The downloaded configuration drops " + drops.join(QStringLiteral(", ")) +
+    if (!drops.isEmpty()) {
+        // "a, b and c": the last kind of site after "and".
+        const QString last = drops.takeLast();
+        const QString listed =
+            drops.isEmpty() ? last : drops.join(QStringLiteral(", ")) + " and " + last;
+        check.question = "The downloaded configuration drops " + listed +
                          " of the current one: runs that use them would lose their detections or "
                          "recaptures. Install it all the same?";
+    }
     return check;
 }

@@ -176,15 +176,28 @@ TEST_F(TagTrackerTest, InvalidCodesShowTheMessageAndChangeNothing) {
     window.setGroup("trk");
     track(window, "3D9.AAA1");
     const QString before = pageText(window);
+    auto* codes = child<QComboBox>(&window, "pitComboBox");
     for (const char* typed : {"3d9.1bf", "3D9 AAA1", ""}) {
-        prompts.answerMessage();
-        track(window, typed);
-        const MessageRequest& box = prompts.last().message;
-        EXPECT_EQ(box.icon, QMessageBox::Critical) << typed;
-        EXPECT_EQ(box.title, "Zandor");
-        EXPECT_EQ(box.text, refusal(typed));
-        EXPECT_EQ(pageText(window), before) << typed;
-        EXPECT_EQ(child<QComboBox>(&window, "pitComboBox")->count(), 1) << typed;
+        // Go, and Enter in the field as the keyboard gives it: to the combo box, which has
+        // the focus and hands the key to its line edit.
+        for (bool enter : {false, true}) {
+            SCOPED_TRACE(std::string(typed) + (enter ? " (Enter)" : " (Go)"));
+            const std::size_t asked = prompts.seen().size();
+            prompts.answerMessage();
+            if (enter) {
+                codes->lineEdit()->setText(typed);
+                QTest::keyClick(codes, Qt::Key_Return);
+            } else {
+                track(window, typed);
+            }
+            ASSERT_EQ(prompts.seen().size(), asked + 1);
+            const MessageRequest& box = prompts.last().message;
+            EXPECT_EQ(box.icon, QMessageBox::Critical);
+            EXPECT_EQ(box.title, "Zandor");
+            EXPECT_EQ(box.text, refusal(typed));
+            EXPECT_EQ(pageText(window), before);
+            EXPECT_EQ(codes->count(), 1);
+        }
     }
     // Switching the details on with an empty code field asks the same.
     child<QComboBox>(&window, "pitComboBox")->lineEdit()->clear();
@@ -266,7 +279,7 @@ TEST_F(TagTrackerTest, ALineSaysWhenTheReportNoLongerShowsTheGroupsFiles) {
             showTab(window, "tracker");
             EXPECT_FALSE(line->isHidden());
         }
-        QTest::keyClick(child<QComboBox>(&window, "pitComboBox")->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(child<QComboBox>(&window, "pitComboBox"), Qt::Key_Return);
         EXPECT_TRUE(line->isHidden());
         EXPECT_TRUE(pageText(window).startsWith("Summary Report for 3D9.AAA1"));
     }

@@ -380,7 +380,7 @@ TEST_F(UpdateManagerTest, TheInstallCheckRefusesWhatBreaksARunAndAsksBeforeDropp
     const QString invalid = "Downloaded configuration file is not valid. Aborting.\n";
     const QString unable = "every detection would be \"Unable to find detector\".";
     const QString oneOfFour =
-        "The downloaded configuration drops 3 project sites (BBB, CCC, DDD), 3 interrogation "
+        "The downloaded configuration drops 3 project sites (BBB, CCC, DDD) and 3 interrogation "
         "sites (BBBJ, CCCJ, DDDJ) of the current one: runs that use them would lose their "
         "detections or recaptures. Install it all the same?";
     QByteArray noDetector = four;
@@ -433,14 +433,16 @@ TEST_F(UpdateManagerTest, TheInstallCheckRefusesWhatBreaksARunAndAsksBeforeDropp
          oneOfFour, QMessageBox::No},
         {"one site of four, answered Yes", sitesOf("2013-05-01", {"AAA"}, {"HATCH", "POND"}),
          Installed, oneOfFour},
-        {"cut inside its release sites",
-         sitesOf("2013-05-01", {"AAA", "BBB", "CCC", "DDD"}, {"HATCH"}), Asked,
+        {"cut inside its release sites", four.left(four.indexOf("relsite: POND") + 11), Asked,
          "The downloaded configuration drops 1 release site (POND) of the current one: runs that "
          "use them would lose their detections or recaptures. Install it all the same?",
          QMessageBox::No},
         {"the same sites", four, Installed, ""},
         {"some range dates unreadable", someBadDates, Installed, ""},
         {"a project site lists an interrogation site without a block", missingBlock, Installed, ""},
+        {"the same, no file in force",
+         bytesOf(fixture("update/project_site_names_missing_interrogation_site.txt")), Installed,
+         "", QMessageBox::Yes, QByteArray()},
         {"the whole example", bytesOf(fixture("update/whole_configuration.txt")), Installed, "",
          QMessageBox::Yes, QByteArray()},
         {"no release site, none in force", sitesOf("2013-05-01", {"AAA"}, {}), Installed, "",

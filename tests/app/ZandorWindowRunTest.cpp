@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressDialog>
@@ -454,6 +455,39 @@ TEST_F(ZandorWindowRunTest, TwoQuickRunsInARowBothStart) {
     ASSERT_TRUE(waitForIdle(w));
     EXPECT_EQ(statusText(w).count("Done"), 2) << statusText(w).toStdString();
     EXPECT_TRUE(w.resultsManager()->isVisible());
+}
+
+// The tag tracker is built only on request: a run again replaces the group's files, and the
+// page says so above the report it keeps, until the tag is searched again.
+TEST_F(ZandorWindowRunTest, AfterARunAgainTheTrackerSaysItsReportIsOutOfDate) {
+    ZandorWindowImpl& w = open();
+    w.loadRunConfiguration(writeStudy("one.zdc", {"early"}));
+    editor(w)->updateWidget();
+    action(w, "runAction")->trigger();
+    ASSERT_TRUE(waitForIdle(w));
+    ResultsManagerImpl& results = *w.resultsManager();
+    auto* tabs = child<QTabWidget>(&results, "tabWidget");
+    tabs->setCurrentWidget(child<QWidget>(tabs, "tracker"));
+    auto* codes = child<QComboBox>(&results, "pitComboBox");
+    codes->setEditText("3D9.1BF18030A6");
+    QTest::keyClick(codes, Qt::Key_Return);
+    auto* view = child<QTextEdit>(&results, "trackerTextEdit");
+    ASSERT_TRUE(waitFor([&] { return view->toPlainText().contains("BYPASS"); }))
+        << view->toPlainText().toStdString();
+    auto* line = child<QLabel>(&results, "trackerStaleLabel");
+    EXPECT_TRUE(line->isHidden());
+    const QString report = view->toPlainText();
+
+    action(w, "runAction")->trigger();
+    ASSERT_TRUE(waitForIdle(w));
+    EXPECT_TRUE(waitFor([&] { return !line->isHidden(); }));
+    EXPECT_EQ(line->text(), "The group's results have changed since this search; press Go to "
+                            "search again.");
+    EXPECT_EQ(view->toPlainText(), report);
+
+    QTest::mouseClick(child<QPushButton>(&results, "goButton"), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return line->isHidden(); }));
+    EXPECT_TRUE(prompts.seen().empty()) << prompts.messageTexts().join('\n').toStdString();
 }
 
 TEST_F(ZandorWindowRunTest, CancelFromTheMenuAsksAndEndsTheRun) {

@@ -258,6 +258,22 @@ TEST_F(ZandorWindowTest, LoadingAFileThatIsNoRunConfigurationSaysWhyAndChangesNo
         EXPECT_EQ(child<QTableWidget>(editor(w), "runsTable")->rowCount(), 1);
         EXPECT_FALSE(w.resultsManager()->findChild<ErrorsPage*>()->isStale());
     }
+
+    // The next File > Save asks nothing and writes the file loaded last, never one refused.
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    copyFixture("zdc/notes_with_colons.txt", "notes.txt");
+    const QByteArray notes = bytesOf(workPath("notes.txt"));
+    prompts.answerFile(workPath("notes.txt"));
+    prompts.answerMessage();
+    action(w, "loadConfigAction")->trigger();
+    const std::size_t asked = prompts.seen().size();
+    action(w, "saveConfigAction")->trigger();
+    EXPECT_EQ(prompts.seen().size(), asked);
+    EXPECT_EQ(bytesOf(workPath("notes.txt")), notes);
+    EXPECT_TRUE(bytesOf(study).contains("<outputDir>edited</outputDir>"));
 }
 
 TEST_F(ZandorWindowTest, AStoredRunConfigurationThatNoLongerLoadsIsSaidOnceAtStartUp) {
