@@ -173,6 +173,16 @@ protected:
         return true;
     }
 
+    // The window after one finished run of the study of run "early"; null when the run did
+    // not end.
+    ZandorWindowImpl* openAfterOneRun() {
+        ZandorWindowImpl& w = open();
+        w.loadRunConfiguration(writeStudy("one.zdc", {"early"}));
+        editor(w)->updateWidget();
+        action(w, "runAction")->trigger();
+        return waitForIdle(w) ? &w : nullptr;
+    }
+
     void TearDown() override {
         gateOpen.store(true);
         ZandorWindowFixture::TearDown();
@@ -444,11 +454,9 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
 }
 
 TEST_F(ZandorWindowRunTest, TwoQuickRunsInARowBothStart) {
-    ZandorWindowImpl& w = open();
-    w.loadRunConfiguration(writeStudy("one.zdc", {"early"}));
-    editor(w)->updateWidget();
-    action(w, "runAction")->trigger();
-    ASSERT_TRUE(waitForIdle(w));
+    ZandorWindowImpl* ran = openAfterOneRun();
+    ASSERT_NE(ran, nullptr);
+    ZandorWindowImpl& w = *ran;
     // At once, while the worker may still be returning from the first run.
     action(w, "runAction")->trigger();
     EXPECT_TRUE(w.isRunActive());
@@ -460,11 +468,9 @@ TEST_F(ZandorWindowRunTest, TwoQuickRunsInARowBothStart) {
 // The tag tracker is built only on request: a run again replaces the group's files, and the
 // page says so above the report it keeps, until the tag is searched again.
 TEST_F(ZandorWindowRunTest, AfterARunAgainTheTrackerSaysItsReportIsOutOfDate) {
-    ZandorWindowImpl& w = open();
-    w.loadRunConfiguration(writeStudy("one.zdc", {"early"}));
-    editor(w)->updateWidget();
-    action(w, "runAction")->trigger();
-    ASSERT_TRUE(waitForIdle(w));
+    ZandorWindowImpl* ran = openAfterOneRun();
+    ASSERT_NE(ran, nullptr);
+    ZandorWindowImpl& w = *ran;
     ResultsManagerImpl& results = *w.resultsManager();
     auto* tabs = child<QTabWidget>(&results, "tabWidget");
     tabs->setCurrentWidget(child<QWidget>(tabs, "tracker"));
