@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -282,6 +283,41 @@ TEST_F(LogViewTest, SelectsFromTheKeyboard) {
         EXPECT_EQ(view->selectedText(), QString::fromUtf8(c.selected));
         EXPECT_EQ(place(view->cursorPosition()), place(c.cursor));
     }
+}
+
+// A selection keeps its characters while lines come in (the view following the end) and
+// the view's width changes, and Shift goes on from its caret afterwards.
+TEST_F(LogViewTest, TheSelectionStaysOverAppendsAndResizes) {
+    view->appendText(QString::fromUtf8("Warning: coil\t96 unknown\nG\xc3\xa9rard fish\nDone"));
+    view->select({0, 9}, {1, 6});
+    const QString selected = QString::fromUtf8("coil\t96 unknown\nG\xc3\xa9rard");
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(view.get())->textInterface();
+    const auto resize = [&](int width) {
+        view->resize(width, 240);
+        QApplication::processEvents();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"lines appended",
+         [&] {
+             for (int i = 0; i < 300; ++i)
+                 view->appendText(QString("Warning: line %1 of a long run").arg(i));
+         }},
+        {"narrower", [&] { resize(150); }},
+        {"wider", [&] { resize(500); }},
+    };
+    for (const auto& [change, apply] : changes) {
+        SCOPED_TRACE(change);
+        apply();
+        EXPECT_EQ(view->selectedText(), selected);
+        int start = 0, end = 0;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(start, 9);
+        EXPECT_EQ(end, 9 + int(selected.size()));
+    }
+    EXPECT_EQ(view->bottomRowStart().line, view->lineCount() - 1);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view->selectedText(), selected + ' ');
 }
 
 // While the view follows the end the caret stays where it was, off screen: an arrow then
