@@ -381,28 +381,51 @@ int WindowCommand::execute() {
         good = good && saved > 0 && prompts.selectionOffered && printed > 0;
 
         // A line of a megabyte without a blank (a recapture row naming an unknown release
-        // site of that length), ten lines after it, then a wider window: each step's time
-        // until the window is drawn again.
-        const auto drawn = [&] {
-            QCoreApplication::processEvents();
-            view->viewport()->repaint();
+        // site of that length), ten lines after it, then a wider window. Each step comes
+        // through the event loop, as the worker's lines and the user's resize come, and its
+        // time until the window is drawn again is taken, with the longest gap of the GUI
+        // thread's timer from the step until a quarter of a second after it: the first
+        // layout of the line is its one cost, the ten lines cost nothing of it, the resize
+        // one layout at the new width.
+        const auto step = [&](const std::function<void()>& action, double* gap) {
+            double took = -1;
+            QElapsedTimer since;
+            probe.resetLongestWait();
+            probe.postAfter(0, [&] {
+                QElapsedTimer clock;
+                clock.start();
+                action();
+                QCoreApplication::processEvents();
+                view->viewport()->repaint();
+                took = secondsOf(clock);
+                since.start();
+            });
+            probe.waitUntil([&] { return took >= 0 && since.elapsed() >= 250; }, 60);
+            *gap = probe.longestTickGap();
+            return took;
         };
-        clock.restart();
-        status.appendText("Warning: unknown release site " + QString(1000000, QLatin1Char('K')));
-        drawn();
-        const double longSeconds = secondsOf(clock);
-        clock.restart();
-        for (int i = 0; i < 10; ++i) {
-            status.appendText(QStringLiteral("Done"));
-            drawn();
-        }
-        const double tenSeconds = secondsOf(clock);
-        clock.restart();
-        status.resize(status.width() + 40, status.height());
-        drawn();
-        const double resizeSeconds = secondsOf(clock);
-        printLine("status long_line_s=" + seconds(longSeconds) + " ten_lines_after_s=" +
-                  seconds(tenSeconds) + " resize_s=" + seconds(resizeSeconds));
+        double longGap = 0, tenGap = 0, resizeGap = 0;
+        const double longSeconds = step(
+            [&] {
+                status.appendText("Warning: unknown release site " +
+                                  QString(1000000, QLatin1Char('K')));
+            },
+            &longGap);
+        const double tenSeconds = step(
+            [&] {
+                for (int i = 0; i < 10; ++i) {
+                    status.appendText(QStringLiteral("Done"));
+                    QCoreApplication::processEvents();
+                    view->viewport()->repaint();
+                }
+            },
+            &tenGap);
+        const double resizeSeconds =
+            step([&] { status.resize(status.width() + 40, status.height()); }, &resizeGap);
+        printLine("status long_line_s=" + seconds(longSeconds) + " long_line_timer_gap_s=" +
+                  seconds(longGap) + " ten_lines_after_s=" + seconds(tenSeconds) +
+                  " ten_lines_timer_gap_s=" + seconds(tenGap) + " resize_s=" +
+                  seconds(resizeSeconds) + " resize_timer_gap_s=" + seconds(resizeGap));
     } else {
         printLine("status window: the lines are not in its log view");
         good = false;

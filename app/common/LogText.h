@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,7 @@ private:
     int lineAt(std::size_t block, std::size_t offset) const;
 
     std::vector<Block> blocks;
-    std::vector<Span> spans;
+    // In chunks: a vector of millions would stop its thread as it grows, to copy itself.
+    std::deque<Span> spans;
     bool latin1 = true; // every character appended fits Latin-1
 };

@@ -23,10 +23,12 @@ namespace {
 
 // Between the view's edge and the text.
 constexpr qreal margin = 4;
-// The rows of a line up to this long are found again when they are needed again; of a
-// longer line they are kept until the width changes.
+// The rows of the last lines laid out are kept, of short lines and of longer ones apart, so
+// that the short lines on screen never push out a long line's rows (the rows of a line of a
+// megabyte take 150 KB, and a few tenths of a second to find again).
 constexpr int shortLine = 4096;
 constexpr std::size_t shortLinesKept = 512;
+constexpr std::size_t longLinesKept = 64;
 // Lines between two marks of the scroll bar's rows.
 constexpr int rowMarkLines = 4096;
 
@@ -113,6 +115,7 @@ void LogView::clear() {
     rowTotal = 0;
     rowCache.clear();
     shortRowLines.clear();
+    longRowLines.clear();
     anchor = cursor = Position();
     top = endTop = Row();
     updateScrollRange();
@@ -210,12 +213,12 @@ std::shared_ptr<const WrappedRows> LogView::rowsOf(int line) const {
     laidOut += text.size();
     auto rows = std::make_shared<const WrappedRows>(text, font(), layoutWidth);
     rowCache.emplace(line, rows);
-    if (text.size() <= shortLine) {
-        shortRowLines.push_back(line);
-        if (shortRowLines.size() > shortLinesKept) {
-            rowCache.erase(shortRowLines.front());
-            shortRowLines.pop_front();
-        }
+    const bool isShort = text.size() <= shortLine;
+    std::list<int>& kept = isShort ? shortRowLines : longRowLines;
+    kept.push_back(line);
+    if (kept.size() > (isShort ? shortLinesKept : longLinesKept)) {
+        rowCache.erase(kept.front());
+        kept.pop_front();
     }
     return rows;
 }
@@ -245,6 +248,7 @@ void LogView::relayout() {
         topIndex = found->second->start(std::min(top.row, found->second->count() - 1));
     rowCache.clear();
     shortRowLines.clear();
+    longRowLines.clear();
     layoutWidth = textWidth();
     const qreal charWidth = std::max<qreal>(1, QFontMetricsF(font()).averageCharWidth());
     charactersPerRow = std::max(1, int(layoutWidth / charWidth));
@@ -295,6 +299,18 @@ LogView::Row LogView::firstRowFitting(Row last) const {
         if (used > room())
             break;
         first = last;
+    }
+    return first;
+}
+
+LogView::Row LogView::firstRowShowing(Row last) const {
+    Row first = last, row = last;
+    qreal above = 0; // the height of the rows from `row` down to `last`, `last` left out
+    while (previousRow(row)) {
+        above += rowsOf(row.line)->rowHeight(row.row);
+        if (above >= room())
+            break;
+        first = row;
     }
     return first;
 }
@@ -460,6 +476,17 @@ QRect LogView::characterRect(const Position& position) const {
         .toAlignedRect();
 }
 
+void LogView::rowAround(const Position& position, int* start, int* end) const {
+    *start = *end = 0;
+    if (isEmpty())
+        return;
+    const Position place = log.clamped(position);
+    const auto rows = rowsOf(place.line);
+    const int row = rows->rowOf(place.index);
+    *start = rows->start(row);
+    *end = rows->end(row);
+}
+
 qreal LogView::xOf(const Position& position) const {
     const Row row = rowOfPosition(position);
     const auto rows = rowsOf(row.line);
@@ -594,8 +621,11 @@ void LogView::pageUp(bool extend) {
     if (isEmpty())
         return;
     const QPoint point = caretPoint();
-    // The row at the top goes to the bottom.
-    Row next = firstRowFitting(top);
+    // The line at the top goes to the bottom, partly shown or not; a line filling the view
+    // moves by its rows.
+    const Row last =
+        bottomRow(false).line == top.line ? top : Row{top.line, rowsOf(top.line)->count() - 1};
+    Row next = firstRowShowing(last);
     if (!(next < top)) {
         next = top;
         previousRow(next);

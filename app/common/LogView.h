@@ -2,8 +2,8 @@
 // The view of the status window's lines: read-only plain text, appended a line or a batch of
 // lines at a time, that stays quick at millions of lines. The lines are kept compactly
 // (LogText) and only the lines on screen are laid out; a line's rows are found once per
-// width and font and kept while they are needed (a line of a megabyte takes a tenth of a
-// second to break into rows, and is not broken again until the width changes). Lines wrap at
+// width and font and kept while they are needed (a line of a megabyte takes a few tenths of a
+// second to break into rows, and is not broken again while its rows are kept). Lines wrap at
 // the view's width.
 //
 // The scroll bar counts rows: a line counts the rows its length would take at the average
@@ -15,11 +15,11 @@
 // keys extends the selection from the caret. Keys: the arrows, Ctrl with Left and Right (by
 // words), Home and End (the line's start and end), Ctrl+Home and Ctrl+End (the text's),
 // Page Up and Page Down (a page of what was on screen: the line at the bottom, partly shown
-// or not, is at the top after Page Down), Ctrl+A and Ctrl+C. The right-click menu offers
-// Copy and Select All. The selection is also the X11 primary selection. Other keys go on to
-// the parent, as the text window's Ctrl+F. Screen readers read it through LogViewAccessible,
-// and are told of appended lines, the caret and the selection. GUI thread only; owned by
-// its parent widget.
+// or not, is at the top after Page Down, the line at the top at the bottom after Page Up),
+// Ctrl+A and Ctrl+C. The right-click menu offers Copy and Select All. The selection is also
+// the X11 primary selection. Other keys go on to the parent, as the text window's Ctrl+F.
+// Screen readers read it through LogViewAccessible, and are told of appended lines, the
+// caret and the selection. GUI thread only; owned by its parent widget.
 #include "app/common/LogText.h"
 
 #include <QAbstractScrollArea>
@@ -90,6 +90,9 @@ public:
     // Where the character at the place is drawn in the viewport; empty when it is not on
     // screen.
     QRect characterRect(const Position& position) const;
+    // The row holding the place, at the view's width: the index of its first character and
+    // of the one after its last (the next row's start, or the line's length).
+    void rowAround(const Position& position, int* start, int* end) const;
 
     // The characters laid out to break lines into rows so far: a line counts each time
     // its rows are found.
@@ -135,6 +138,8 @@ private:
     Row rowOfPosition(const Position& position) const;
     // The first row of the rows that end with `last` and fit into the view (`last` at least).
     Row firstRowFitting(Row last) const;
+    // The first row of the rows that end with `last` at the bottom, partly shown or not.
+    Row firstRowShowing(Row last) const;
     // The last row on screen, partly shown or not, and the last one shown whole.
     Row bottomRow(bool whole) const;
     // The scroll bar's range after a change of lines, size or font.
@@ -178,9 +183,9 @@ private:
     int charactersPerRow = 1; // of the scroll bar's rows
     bool settingBar = false;  // the bar follows `top`, not the other way round
 
-    // Rows of long lines are kept until the width changes; of short lines the last few.
+    // The rows of the lines laid out last, short and long ones apart, oldest first.
     mutable std::unordered_map<int, std::shared_ptr<const WrappedRows>> rowCache;
-    mutable std::list<int> shortRowLines;
+    mutable std::list<int> shortRowLines, longRowLines;
     mutable qint64 laidOut = 0;
 
     Position anchor;

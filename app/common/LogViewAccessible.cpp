@@ -3,6 +3,7 @@
 #include "app/common/LogView.h"
 
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <climits>
@@ -97,32 +98,69 @@ void LogViewAccessible::unitAt(int offset, QAccessible::TextBoundaryType type, i
     const int count = characterCount();
     offset = std::clamp(offset, 0, count);
     const LogText::Position at = lines.positionAt(offset);
-    const bool onBreak = at.index == lines.lineLength(at.line) && at.line + 1 < lines.lineCount();
+    const int length = lines.lineLength(at.line);
+    const bool onBreak = at.index == length && at.line + 1 < lines.lineCount();
+    const auto offsetOf = [&](const LogText::Position& place) {
+        return clampedOffset(lines.offsetOf(place));
+    };
+    // After the line's last character: its break, or the end of the text.
+    const int lineEnd = offsetOf(lines.lineEndWithBreak(at.line));
     switch (type) {
     case QAccessible::CharBoundary:
+        *start = offset;
+        *end = offset == count ? count : onBreak ? offset + 1 : offsetOf(lines.characterAfter(at));
+        break;
     case QAccessible::WordBoundary: {
-        if (offset == count) {
-            *start = *end = count;
-        } else if (onBreak) {
+        // On a blank, a line break or the end of the text, the word is the one that ends
+        // there, as in Qt's own text views.
+        LogText::Position place = at;
+        if (at.index > 0) {
+            const QString text = lines.line(at.line);
+            if ((at.index >= text.size() || text[at.index].isSpace()) &&
+                !text[at.index - 1].isSpace())
+                --place.index;
+        }
+        if (place == at && (offset == count || onBreak)) {
             *start = offset;
-            *end = offset + 1;
-        } else if (type == QAccessible::CharBoundary) {
-            *start = offset;
-            *end = clampedOffset(lines.offsetOf(lines.characterAfter(at)));
+            *end = offset == count ? count : offset + 1;
         } else {
             LogText::Position from, to;
-            lines.wordAround(at, &from, &to);
-            *start = clampedOffset(lines.offsetOf(from));
-            *end = clampedOffset(lines.offsetOf(to));
+            lines.wordAround(place, &from, &to);
+            *start = offsetOf(from);
+            *end = offsetOf(to);
         }
         break;
     }
-    case QAccessible::SentenceBoundary:
-    case QAccessible::ParagraphBoundary:
-    case QAccessible::LineBoundary:
-        *start = clampedOffset(lines.offsetOf({at.line, 0}));
-        *end = clampedOffset(lines.offsetOf(lines.lineEndWithBreak(at.line)));
+    case QAccessible::SentenceBoundary: {
+        // The sentences of a status line; its last one holds its break.
+        const QString text = lines.line(at.line);
+        int from = 0, to = length;
+        if (length > 0) {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text);
+            const int index = std::min(at.index, length - 1);
+            finder.setPosition(index);
+            from = finder.isAtBoundary() ? index : std::max<int>(0, finder.toPreviousBoundary());
+            finder.setPosition(index);
+            to = finder.toNextBoundary();
+            if (to < 0)
+                to = length;
+        }
+        *start = offsetOf({at.line, from});
+        *end = to >= length ? lineEnd : offsetOf({at.line, to});
         break;
+    }
+    case QAccessible::ParagraphBoundary:
+        *start = offsetOf({at.line, 0});
+        *end = lineEnd;
+        break;
+    case QAccessible::LineBoundary: {
+        // A row on screen: a status line wrapped at the view's width has several.
+        int rowStart = 0, rowEnd = 0;
+        view()->rowAround(at, &rowStart, &rowEnd);
+        *start = offsetOf({at.line, rowStart});
+        *end = rowEnd >= length ? lineEnd : offsetOf({at.line, rowEnd});
+        break;
+    }
     case QAccessible::NoBoundary:
         *start = 0;
         *end = count;

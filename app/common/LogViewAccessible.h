@@ -1,10 +1,14 @@
 #pragma once
 // What a screen reader reads of the status window's log view: a read-only, multi-line text
 // named after its window ("Zandor Status"), or after its accessible name when it has one.
-// Places are characters of the whole text, the lines joined by line breaks; a line (and a
-// sentence, and a paragraph) is one status line with its break. The view tells of appended
-// lines, of the caret and of the selection by the events of the text interface. Made by
-// AccessibleFactory; owned by the accessibility registry; GUI thread only.
+// Places are characters of the whole text (UTF-16 units, as in every text interface), the
+// lines joined by line breaks. A line is a row on screen, as in Qt's own text views, so that
+// a reader says what the caret's Up and Down move over (a status line wrapped at the view's
+// width has several rows, its last one holding the line's break); a paragraph is a status
+// line with its break, a sentence a sentence of one; a word a run of letters and digits, of
+// blanks or of other characters, on a blank the word that ends there. The view tells of
+// appended lines, of the caret and of the selection by the events of the text interface.
+// Made by AccessibleFactory; owned by the accessibility registry; GUI thread only.
 #include <QAccessibleWidget>
 
 class LogView;

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -26,11 +27,17 @@ std::string place(const LogView::Position& position) {
     return std::to_string(position.line) + ":" + std::to_string(position.index);
 }
 
-// A line of `rows` rows' worth of characters without a blank, so that it wraps anywhere:
-// its number, a colon and x's.
-QString lineOfRows(int number, double rows, int rowCharacters) {
+// A line of `rows` rows' worth of characters: its number, a colon and x's without a blank,
+// so that it wraps anywhere, or words of a warning, so that it wraps at their blanks.
+QString lineOfRows(int number, double rows, int rowCharacters, bool words = false) {
     const QString head = QString::number(number) + ':';
-    return head + QString(std::max(0, int(rows * rowCharacters) - int(head.size())), 'x');
+    const int length = std::max(0, int(rows * rowCharacters) - int(head.size()));
+    if (!words)
+        return head + QString(length, 'x');
+    QString text;
+    while (text.size() < length)
+        text += " Unable to find detector for observation (line 3): PFJ, 99, 04/23/2011";
+    return head + text.left(length);
 }
 
 } // namespace
@@ -97,25 +104,30 @@ protected:
 
 // Page Down puts the line at the bottom, partly shown or not, at the top (a line taller than
 // the view: its row at the bottom), so that paging through the text shows every line; Page Up
-// puts the row at the top at the bottom.
+// puts the line at the top at the bottom, partly shown or not (a line taller than the view:
+// its row at the top).
 TEST_F(LogViewTest, PagesByWhatWasOnScreen) {
     struct Case {
         const char* name;
         std::vector<double> rows; // of the lines, repeated
         int lines;
+        bool words;
     };
     const std::vector<Case> cases = {
-        {"one row each", {0.5}, 60},
-        {"two rows each", {1.5}, 60},
-        {"mixed", {0.5, 1.5, 2.5, 0.3, 3.9}, 60},
-        {"a line taller than the view", {0.5, 0.5, 40.5, 0.5}, 12},
+        {"one row each", {0.5}, 60, false},
+        {"two rows each", {1.5}, 60, false},
+        {"warnings of two rows, wrapped at blanks", {1.6}, 60, true},
+        {"mixed", {0.5, 1.5, 2.5, 0.3, 3.9}, 60, false},
+        {"mixed, wrapped at blanks", {0.5, 1.5, 2.5, 0.3, 3.9}, 60, true},
+        {"a line taller than the view", {0.5, 0.5, 40.5, 0.5}, 12, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         view->clear();
         QStringList lines;
         for (int n = 0; n < c.lines; ++n)
-            lines << lineOfRows(n, c.rows[std::size_t(n) % c.rows.size()], rowCharacters());
+            lines << lineOfRows(n, c.rows[std::size_t(n) % c.rows.size()], rowCharacters(),
+                                c.words);
         view->appendText(lines.join('\n'));
         key(Qt::Key_Home, Qt::ControlModifier);
         ASSERT_EQ(view->topRowStart(), LogView::Position());
@@ -143,9 +155,20 @@ TEST_F(LogViewTest, PagesByWhatWasOnScreen) {
 
         for (int page = 0; page < 200 && !(view->topRowStart() == LogView::Position()); ++page) {
             const LogView::Position top = view->topRowStart();
+            const bool filled = view->bottomRowStart().line == top.line;
             key(Qt::Key_PageUp);
-            EXPECT_LT(view->topRowStart(), top);
-            EXPECT_FALSE(view->bottomRowStart() < top) << place(view->bottomRowStart());
+            const LogView::Position after = view->topRowStart();
+            EXPECT_LT(after, top);
+            if (after == LogView::Position())
+                break; // the start was reached before the line at the top
+            if (filled) {
+                EXPECT_EQ(place(view->bottomRowStart()), place(top));
+            } else {
+                // The bottom row is the line's last.
+                EXPECT_EQ(view->bottomRowStart().line, top.line);
+                EXPECT_FALSE(view->characterRect({top.line, int(lines[top.line].size())}).isNull())
+                    << place(view->bottomRowStart());
+            }
         }
         EXPECT_EQ(view->topRowStart(), LogView::Position());
     }
@@ -239,6 +262,11 @@ TEST_F(LogViewTest, SelectsFromTheKeyboard) {
          {{Qt::Key_PageDown, shift}},
          "Processing group \"R1\"...\nWarning: coil 96 unknown\n",
          {2, 0}},
+        {"a page up, the caret's height kept",
+         {3, 2},
+         {{Qt::Key_PageUp, shift}},
+         "rning: coil 96 unknown\nG\xc3\xa9rard \xf0\x9f\x90\x9f fish\nDo",
+         {1, 2}},
         {"the caret alone",
          {1, 0},
          {{Qt::Key_Right, shift}, {Qt::Key_Right, {}}, {Qt::Key_Right, {}}},
@@ -260,6 +288,41 @@ TEST_F(LogViewTest, SelectsFromTheKeyboard) {
         EXPECT_EQ(view->selectedText(), QString::fromUtf8(c.selected));
         EXPECT_EQ(place(view->cursorPosition()), place(c.cursor));
     }
+}
+
+// A selection keeps its characters while lines come in (the view following the end) and
+// the view's width changes, and Shift goes on from its caret afterwards.
+TEST_F(LogViewTest, TheSelectionStaysOverAppendsAndResizes) {
+    view->appendText(QString::fromUtf8("Warning: coil\t96 unknown\nG\xc3\xa9rard fish\nDone"));
+    view->select({0, 9}, {1, 6});
+    const QString selected = QString::fromUtf8("coil\t96 unknown\nG\xc3\xa9rard");
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(view.get())->textInterface();
+    const auto resize = [&](int width) {
+        view->resize(width, 240);
+        QApplication::processEvents();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"lines appended",
+         [&] {
+             for (int i = 0; i < 300; ++i)
+                 view->appendText(QString("Warning: line %1 of a long run").arg(i));
+         }},
+        {"narrower", [&] { resize(150); }},
+        {"wider", [&] { resize(500); }},
+    };
+    for (const auto& [change, apply] : changes) {
+        SCOPED_TRACE(change);
+        apply();
+        EXPECT_EQ(view->selectedText(), selected);
+        int start = 0, end = 0;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(start, 9);
+        EXPECT_EQ(end, 9 + int(selected.size()));
+    }
+    EXPECT_EQ(view->bottomRowStart().line, view->lineCount() - 1);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view->selectedText(), selected + ' ');
 }
 
 // While the view follows the end the caret stays where it was, off screen: an arrow then
@@ -341,7 +404,7 @@ TEST_F(LogViewTest, TheContextMenuCopiesAndSelectsAll) {
     EXPECT_EQ(view->selectedText(), "Warning: one\nWarning: two");
 
     view->select({1, 9}, {1, 12});
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint());
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
     menus.answerMenu("&Copy");
     QApplication::sendEvent(view->viewport(), &menuKey);
     EXPECT_EQ(menus.enabled, std::vector<bool>({true, true}));
@@ -352,14 +415,12 @@ TEST_F(LogViewTest, TheContextMenuCopiesAndSelectsAll) {
     Prompts::install(&prompts);
 }
 
-// A screen reader reads every line, the character count, a line's bounds, the caret and the
-// selection. (The events that tell it of appended lines, the caret and the selection are
+// A screen reader reads every line, the character count, the bounds of a row on screen, a
+// sentence, a word and a character, the caret and the selection; an empty view reads as an
+// empty text. (The events that tell it of appended lines, the caret and the selection are
 // sent only while one listens: the offscreen platform has none.)
 TEST_F(LogViewTest, AScreenReaderReadsTheStatusText) {
     view->setWindowTitle("Zandor Status");
-    view->appendText("Zandor - PIT tag data processor");
-    view->appendText(QString::fromUtf8("Warning: caf\xc3\xa9 \xf0\x9f\x90\x9f\nDone"));
-
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view.get());
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::EditableText);
@@ -368,6 +429,20 @@ TEST_F(LogViewTest, AScreenReaderReadsTheStatusText) {
     EXPECT_TRUE(face->state().multiLine);
     QAccessibleTextInterface* text = face->textInterface();
     ASSERT_NE(text, nullptr);
+    int start = -2, end = -2;
+    EXPECT_EQ(text->characterCount(), 0);
+    EXPECT_EQ(text->text(0, 0), "");
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), "");
+    EXPECT_EQ(text->selectionCount(), 0);
+    EXPECT_EQ(text->cursorPosition(), 0);
+
+    // The last line wraps at the view's width, anywhere (it has no blank).
+    const QString wrapped = lineOfRows(3, 1.5, rowCharacters());
+    const int rowLength = rowCharacters(), last = 68;
+    view->appendText("Zandor - PIT tag data processor");
+    view->appendText(
+        QString::fromUtf8("Warning: caf\xc3\xa9 \xf0\x9f\x90\x9f. Run canceled\nDone"));
+    view->appendText(wrapped);
     const QString whole = view->toPlainText();
     ASSERT_EQ(text->characterCount(), whole.size());
     EXPECT_EQ(text->text(0, text->characterCount()), whole);
@@ -376,32 +451,46 @@ TEST_F(LogViewTest, AScreenReaderReadsTheStatusText) {
     struct Bound {
         int offset;
         QAccessible::TextBoundaryType type;
-        const char* at;
+        QString at;
         int start;
         int end;
     };
+    const QString warning =
+        QString::fromUtf8("Warning: caf\xc3\xa9 \xf0\x9f\x90\x9f. Run canceled\n");
+    const int count = int(whole.size());
     const Bound bounds[] = {
         {0, QAccessible::LineBoundary, "Zandor - PIT tag data processor\n", 0, 32},
         {31, QAccessible::LineBoundary, "Zandor - PIT tag data processor\n", 0, 32},
-        {40, QAccessible::LineBoundary, "Warning: caf\xc3\xa9 \xf0\x9f\x90\x9f\n", 32, 49},
-        {52, QAccessible::LineBoundary, "Done", 49, 53},
-        {53, QAccessible::LineBoundary, "Done", 49, 53},
-        {41, QAccessible::WordBoundary, "caf\xc3\xa9", 41, 45},
-        {46, QAccessible::CharBoundary, "\xf0\x9f\x90\x9f", 46, 48},
+        {40, QAccessible::LineBoundary, warning, 32, 63},
+        {66, QAccessible::LineBoundary, "Done\n", 63, 68},
+        {67, QAccessible::LineBoundary, "Done\n", 63, 68},
+        {last + 2, QAccessible::LineBoundary, wrapped.left(rowLength), last, last + rowLength},
+        {last + rowLength, QAccessible::LineBoundary, wrapped.mid(rowLength), last + rowLength,
+         count},
+        {count, QAccessible::LineBoundary, wrapped.mid(rowLength), last + rowLength, count},
+        {last + 2, QAccessible::ParagraphBoundary, wrapped, last, count},
+        {40, QAccessible::SentenceBoundary, warning.left(18), 32, 50},
+        {55, QAccessible::SentenceBoundary, "Run canceled\n", 50, 63},
+        {41, QAccessible::WordBoundary, QString::fromUtf8("caf\xc3\xa9"), 41, 45},
+        {45, QAccessible::WordBoundary, QString::fromUtf8("caf\xc3\xa9"), 41, 45},
+        {67, QAccessible::WordBoundary, "Done", 63, 67},
+        {46, QAccessible::CharBoundary, QString::fromUtf8("\xf0\x9f\x90\x9f"), 46, 48},
     };
     for (const Bound& b : bounds) {
         SCOPED_TRACE(b.offset);
-        int start = -2, end = -2;
-        EXPECT_EQ(text->textAtOffset(b.offset, b.type, &start, &end), QString::fromUtf8(b.at));
+        start = end = -2;
+        EXPECT_EQ(text->textAtOffset(b.offset, b.type, &start, &end), b.at);
         EXPECT_EQ(start, b.start);
         EXPECT_EQ(end, b.end);
     }
-    int start = -2, end = -2;
-    EXPECT_EQ(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end),
-              QString::fromUtf8("Warning: caf\xc3\xa9 \xf0\x9f\x90\x9f\n"));
-    EXPECT_EQ(text->textBeforeOffset(52, QAccessible::LineBoundary, &start, &end),
-              QString::fromUtf8("Warning: caf\xc3\xa9 \xf0\x9f\x90\x9f\n"));
+    // The rows follow one another.
+    EXPECT_EQ(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end), warning);
+    EXPECT_EQ(text->textBeforeOffset(66, QAccessible::LineBoundary, &start, &end), warning);
     EXPECT_EQ(start, 32);
+    EXPECT_EQ(text->textAfterOffset(last, QAccessible::LineBoundary, &start, &end),
+              wrapped.mid(rowLength));
+    EXPECT_EQ(text->textBeforeOffset(last + rowLength, QAccessible::LineBoundary, &start, &end),
+              wrapped.left(rowLength));
     EXPECT_TRUE(text->textBeforeOffset(3, QAccessible::LineBoundary, &start, &end).isEmpty());
 
     // The caret and the selection, both ways.
@@ -411,7 +500,7 @@ TEST_F(LogViewTest, AScreenReaderReadsTheStatusText) {
     EXPECT_EQ(start, 32);
     EXPECT_EQ(end, 39);
     EXPECT_EQ(text->cursorPosition(), 39);
-    text->setSelection(0, 49, 53);
+    text->setSelection(0, 63, 67);
     EXPECT_EQ(view->selectedText(), "Done");
     text->setCursorPosition(3);
     EXPECT_FALSE(view->hasSelection());
