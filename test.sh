@@ -25,7 +25,8 @@ cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" | tee "$BUILD_DIR/ctest.log"
 
-# A short fuzz pass over every reader (clang, sanitizers), in a build folder of its own.
+# A short fuzz pass over the readers of a study's files (fuzz/README.md lists them; clang,
+# sanitizers), in a build folder of its own.
 FUZZ_BUILD_DIR="$BUILD_DIR-fuzz" fuzz/run.sh 20
 
 # The test summary again, as the last thing printed.

@@ -5,9 +5,11 @@
 // the run processor, the writers and the fish histories take what they need from it and
 // never read the run settings store.
 //
-// readPassSettings and readRunJob are the engine's only reads of the run settings; the
-// worker's one write is the pass name it stores in outPrefix before each pass. Built and
-// used in the worker thread (tests build their own); plain values, copied freely.
+// readPassSettings and readRunJob are the engine's only reads of the run settings for a run
+// (runInfoPath, in RunInfoDocument, reads the output folder and the run-info suffix for the
+// results pages, on the GUI thread); the worker's one write is the pass name it stores in
+// outPrefix before each pass. Built and used in the worker thread (tests build their own);
+// plain values, copied freely.
 #include "config/RunRecord.h"
 #include "engine/OutputTarget.h"
 #include "engine/RunCutoffs.h"

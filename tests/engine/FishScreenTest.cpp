@@ -261,6 +261,18 @@ TEST_F(FishScreenTest, EverySwitchBothWays) {
          adultAfterOneYear,
          {},
          " 1 0 1 0 0 0 0"},
+        // Outside adult mode neither the residualizer nor the cut-off check is made, whatever
+        // the pass holds for them.
+        {"adult mode off: no flag 0 or 8",
+         [cutoff](P& p) {
+             adult(p);
+             p.adultMode = false;
+             p.cutoffCheck = true;
+             p.residualCutoff = cutoff;
+         },
+         residualizer,
+         {},
+         " 1 0 1 0 0 0 0"},
 
         {"cut-off check on, before the cut-off",
          [cutoff](P& p) {

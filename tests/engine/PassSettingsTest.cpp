@@ -127,6 +127,8 @@ TEST_F(PassSettingsTest, CutoffsOnlyInAdultMode) {
          false, 0},
         {"year of other than four characters", true, false, true, false, false, "", "11", "", -1,
          -1, false, 0},
+        {"year of five characters", true, false, true, false, false, "", "20110", "", -1, -1, false,
+         0},
         {"year switched off", true, false, false, false, false, "", "2011", "", -1, -1, false, 0},
         {"steelhead: 1 July after the migration year", true, false, true, true, false, "", "2011",
          "", 2011, -1, true, july2012},
@@ -151,6 +153,49 @@ TEST_F(PassSettingsTest, CutoffsOnlyInAdultMode) {
         if (c.cutoffCheck) {
             EXPECT_EQ(pass.residualCutoff, c.residualCutoff);
         }
+    }
+}
+
+// Each switch of the screening and of the run data comes from its own key: one key on and the
+// others off turns on its switch alone. (unknownSwitch is a fixed "0": no store turns it on.)
+TEST_F(PassSettingsTest, EachSwitchFromItsOwnKey) {
+    struct Switch {
+        int key;
+        bool PassSettings::*member; // null: the key turns on no switch of the pass
+    };
+    const Switch switches[] = {
+        {Z::AdultModeSwitch, &PassSettings::adultMode},
+        {Z::RemoveResidualizers, &PassSettings::removeResidualizers},
+        {Z::ResCutoffSwitch, &PassSettings::cutoffCheck},
+        {Z::RemovalTrumpsSwitch, &PassSettings::removalTrumps},
+        {Z::SingleCoilSwitch, &PassSettings::singleCoil},
+        {Z::AnyRouteSwitch, &PassSettings::anyRoute},
+        {Z::NullCovariateSwitch, &PassSettings::nullCovariate},
+        {Z::ZeroCovariateSwitch, &PassSettings::zeroCovariate},
+        {Z::ReleaseDataCheck, &PassSettings::releaseDataCheck},
+        {Z::RemoveJacks, &PassSettings::removeJacks},
+        {Z::SampTransSwitch, &PassSettings::sampTrans},
+        {Z::SiteRel, &PassSettings::siteRel},
+        {Z::IgnoreReRecap, &PassSettings::ignoreReRecap},
+        {Z::TagCheck, &PassSettings::tagCheck},
+        {Z::AltRelDate, &PassSettings::altRelDate},
+        // The other buttons of the route and merge pairs: the engine reads only the first.
+        {Z::LastRouteSwitch, nullptr},
+        {Z::LastOutcomeSwitch, nullptr},
+    };
+    settings.setBool(Z::UseSteelheadYear, false);
+    for (const Switch& s : switches)
+        settings.setBool(s.key, false);
+    for (const Switch& on : switches) {
+        SCOPED_TRACE(settings.keyName(on.key));
+        settings.setBool(on.key, true);
+        const PassSettings pass = read();
+        for (const Switch& s : switches) {
+            if (s.member) {
+                EXPECT_EQ(pass.*s.member, s.member == on.member) << settings.keyName(s.key);
+            }
+        }
+        settings.setBool(on.key, false);
     }
 }
 
