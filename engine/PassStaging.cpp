@@ -57,18 +57,21 @@ bool createTemporary(const std::string& path, std::ofstream* out) {
     return true;
 }
 
-// Removes the files (removeOutputFile), several at once when there are a few: removing an old
+// Removes the files (removeOutputFile), several at once when there are many: removing an old
 // result that is on the disk waits for the disk (on a file system that discards freed blocks
-// at once, half a millisecond a file), and those waits overlap.
+// at once, half a millisecond a file), and those waits overlap. The few files of a pass of one
+// run go on the worker alone: starting and joining the threads for them took longer than the
+// waits they saved (a job of a thousand such passes ran 15 % slower).
 void removeFiles(const std::vector<std::string>& files) {
     constexpr std::size_t helpers = 3;
+    constexpr std::size_t enoughForHelpers = 64;
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < files.size(); i = next++)
             removeOutputFile(files[i]);
     };
     std::vector<std::thread> threads;
-    if (files.size() >= 4) {
+    if (files.size() >= enoughForHelpers) {
         try {
             while (threads.size() < helpers)
                 threads.emplace_back(work);

@@ -17,7 +17,7 @@
 // files and links: a folder, a FIFO or a device in an output's place fails the pass.
 //
 // Worker thread; one object beside the writers of a run processor, used for every pass. Where
-// four files or more are to go at once, three threads of its own help remove them, and end
+// 64 files or more are to go at once, three threads of its own help remove them, and end
 // before the call returns.
 // Paths are setting text (nativeFileName makes them file names).
 #include <fstream>
