@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -14,6 +15,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 enum class Standing { Nothing, Replaceable, Other };
@@ -54,18 +57,21 @@ bool createTemporary(const std::string& path, std::ofstream* out) {
     return true;
 }
 
-// Removes the files (removeOutputFile), several at once when there are a few: removing an old
+// Removes the files (removeOutputFile), several at once when there are many: removing an old
 // result that is on the disk waits for the disk (on a file system that discards freed blocks
-// at once, half a millisecond a file), and those waits overlap.
+// at once, half a millisecond a file), and those waits overlap. The few files of a pass of one
+// run go on the worker alone: starting and joining the threads for them took longer than the
+// waits they saved (a job of a thousand such passes ran 15 % slower).
 void removeFiles(const std::vector<std::string>& files) {
     constexpr std::size_t helpers = 3;
+    constexpr std::size_t enoughForHelpers = 64;
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < files.size(); i = next++)
             removeOutputFile(files[i]);
     };
     std::vector<std::thread> threads;
-    if (files.size() >= 4) {
+    if (files.size() >= enoughForHelpers) {
         try {
             while (threads.size() < helpers)
                 threads.emplace_back(work);
@@ -78,11 +84,35 @@ void removeFiles(const std::vector<std::string>& files) {
         thread.join();
 }
 
+// Whether the file name is one the staging makes: ".zandor-", a number, ".tmp".
+bool isTemporaryName(const std::string& name) {
+    const std::string head = ".zandor-";
+    const std::string tail = ".tmp";
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const auto digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string folderOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 } // namespace
+
+void PassStaging::removeLeftovers(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (fs::directory_iterator entry(nativeFileName(folder), ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        // The names are plain ASCII, the same as setting text and as file names.
+        const std::string name = entry->path().filename().string();
+        if (isTemporaryName(name))
+            files.push_back(folder + "/" + name);
+    }
+    removeFiles(files); // regular files and links only: a folder of such a name stays
+}
 
 PassStaging::~PassStaging() {
     clear();

@@ -10,13 +10,14 @@
 // removes the old files that are to go, all or nothing: when a step fails, the steps before
 // it are undone. Temporary names are ".zandor-<n>.tmp" in the folder of the real name: no
 // output's name ends so, and the run holds the folder's lock (OutputFolderLock), so they are
-// its own; a leftover of a program that was killed is replaced by the next pass.
+// its own; what a program that was killed left of them goes when the next job takes the lock
+// (removeLeftovers), or, in a folder below, as the next pass takes their names.
 //
 // As every writer, it never follows a link at an output's name and removes only regular
 // files and links: a folder, a FIFO or a device in an output's place fails the pass.
 //
 // Worker thread; one object beside the writers of a run processor, used for every pass. Where
-// four files or more are to go at once, three threads of its own help remove them, and end
+// 64 files or more are to go at once, three threads of its own help remove them, and end
 // before the call returns.
 // Paths are setting text (nativeFileName makes them file names).
 #include <fstream>
@@ -52,6 +53,10 @@ public:
     bool commit();
     // The reason of the last commit that failed; "" after one that succeeded.
     const std::string& failure() const { return failureText; }
+
+    // Removes the files of temporary names in the folder (setting text) that a run which was
+    // killed left there: only for the holder of the folder's lock, before its first pass.
+    static void removeLeftovers(const std::string& folder);
 
 private:
     // What the commit did to an entry: nothing yet, the old file set aside, the new file

@@ -5,6 +5,7 @@
 #include "engine/ComputationEvent.h"
 #include "engine/OutputFolderLock.h"
 #include "engine/PassSettings.h"
+#include "engine/PassStaging.h"
 #include "engine/RunProcessor.h"
 
 namespace {
@@ -14,7 +15,8 @@ QString latin1(const std::string& text) {
 
 // Why the job must not start ("" when it may), in this order: an input file that cannot be
 // read, a pass that would write over an input file, the output folder held by another run;
-// the lock is taken last, so a job refused for its files leaves no trace in the folder.
+// the lock is taken last, so a job refused for its files leaves no trace in the folder. The
+// lock's holder then clears what a killed run left of its temporary files.
 std::string refuseJob(const RunJob& job, RunProcessor& processor, OutputFolderLock& lock) {
     std::string refusal = job.inputProblem();
     if (!refusal.empty())
@@ -25,7 +27,10 @@ std::string refuseJob(const RunJob& job, RunProcessor& processor, OutputFolderLo
         if (!clash.empty())
             return outputOverInputText(clash);
     }
-    return lock.acquire(job.outputDir);
+    refusal = lock.acquire(job.outputDir);
+    if (refusal.empty())
+        PassStaging::removeLeftovers(job.outputDir);
+    return refusal;
 }
 
 // The program version as system setting "version" holds it.

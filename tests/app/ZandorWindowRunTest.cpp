@@ -1,7 +1,7 @@
 // The main window with the real worker: a study defined through the editor and run to the
-// Results Manager, cancelling from the menu and from the progress dialog, closing during a
-// run, the run guard, two runs in a row, and runs that flood the status window with
-// warnings. A run that must still be going on when the
+// Results Manager, runs that cannot start after a good one, cancelling from the menu and from
+// the progress dialog, closing during a run, the run guard, two runs in a row, and runs that
+// flood the status window with warnings. A run that must still be going on when the
 // test acts is held at its interrogation pass until the test lets it go on.
 #include "ZandorWindowFixture.h"
 #include "common/FindChild.h"
@@ -19,14 +19,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLockFile>
+#include <QMap>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -186,6 +191,20 @@ protected:
     void TearDown() override {
         gateOpen.store(true);
         ZandorWindowFixture::TearDown();
+    }
+
+    // Every entry of the output folder, hidden ones included, with the bytes of each file.
+    QMap<QString, QByteArray> outputFolder() const {
+        QMap<QString, QByteArray> listing;
+        const QDir folder(workPath("output"));
+        for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot)) {
+            QFile file(entry.filePath());
+            listing[entry.fileName()] = entry.isFile() && file.open(QIODevice::ReadOnly)
+                                            ? file.readAll()
+                                            : QByteArray("not a file");
+        }
+        return listing;
     }
 
     // The run "slow" waits at its interrogation pass until gateOpen.
@@ -453,6 +472,81 @@ TEST_F(ZandorWindowRunTest, AnAccentedStudyWorksFromLoadToTheLastExport) {
     EXPECT_EQ(histories[0], histories[1]);
 }
 
+// After a good run, a run that cannot start changes nothing in the output folder and says
+// why: an input file that cannot be read in a box at Run, before the worker starts, and
+// another run writing to the folder in the worker's box. The status window says so too, and
+// the Results Manager is not brought back; once the folder is free, Run works again.
+TEST_F(ZandorWindowRunTest, AfterAGoodRunARunThatCannotStartChangesNothingAndSaysWhy) {
+    ZandorWindowImpl& w = open();
+    w.loadRunConfiguration(writeStudy("two.zdc", {"early", "late"}));
+    editor(w)->updateWidget();
+    action(w, "runAction")->trigger();
+    ASSERT_TRUE(waitForIdle(w));
+    ASSERT_TRUE(w.resultsManager()->isVisible());
+    const QMap<QString, QByteArray> results = outputFolder();
+    ASSERT_TRUE(results.contains("early.ch") && results.contains("late.cfg")) << results.size();
+    w.resultsManager()->hide();
+    const QString status = statusText(w);
+
+    struct Case {
+        const char* what;
+        QString file;
+        bool folder; // a folder in the file's place, else nothing
+        QString text;
+    };
+    const Case cases[] = {
+        {"interrogation file moved away", "data/late.obs", false,
+         "The interrogation file \"data/late.obs\" of run \"late\" does not exist."},
+        {"tagging file a folder", "data/early.tag", true,
+         "The tagging file \"data/early.tag\" of run \"early\" is not a regular file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = workPath(c.file);
+        ASSERT_TRUE(QFile::rename(path, path + ".away"));
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkdir(path));
+        prompts.answerMessage();
+        action(w, "runAction")->trigger();
+        EXPECT_EQ(prompts.last().message.title, "Zandor");
+        EXPECT_EQ(prompts.last().message.icon, QMessageBox::Critical);
+        EXPECT_EQ(prompts.last().message.text, c.text);
+        EXPECT_FALSE(w.computationThread()->isRunning());
+        EXPECT_TRUE(action(w, "runAction")->isEnabled());
+        EXPECT_FALSE(w.resultsManager()->isVisible());
+        EXPECT_EQ(statusText(w), status);
+        EXPECT_EQ(outputFolder(), results);
+        if (c.folder)
+            ASSERT_TRUE(QDir().rmdir(path));
+        ASSERT_TRUE(QFile::rename(path + ".away", path));
+    }
+
+    // Another run holds the folder: the worker refuses before its first pass.
+    QLockFile other(workPath("output/.zandor.lock"));
+    ASSERT_TRUE(other.tryLock(0));
+    const QMap<QString, QByteArray> locked = outputFolder();
+    prompts.answerMessage();
+    action(w, "runAction")->trigger();
+    ASSERT_TRUE(waitForIdle(w));
+    const QString refusal = "Run canceled: Another run is writing to the output folder "
+                            "\"output\" (process " +
+                            QString::number(QCoreApplication::applicationPid()) + " on host \"" +
+                            QSysInfo::machineHostName() + "\").";
+    EXPECT_EQ(prompts.messageTexts().last(), refusal.toHtmlEscaped());
+    EXPECT_EQ(prompts.last().message.icon, QMessageBox::Critical);
+    EXPECT_EQ(statusText(w), status + "\n" + refusal + "\nDone");
+    EXPECT_TRUE(action(w, "runAction")->isEnabled());
+    EXPECT_FALSE(progressDialog(w)->isVisible());
+    EXPECT_FALSE(w.resultsManager()->isVisible());
+    EXPECT_EQ(outputFolder(), locked);
+
+    other.unlock();
+    action(w, "runAction")->trigger();
+    ASSERT_TRUE(waitForIdle(w));
+    EXPECT_TRUE(w.resultsManager()->isVisible());
+    EXPECT_EQ(outputFolder().keys(), results.keys());
+}
+
 TEST_F(ZandorWindowRunTest, TwoQuickRunsInARowBothStart) {
     ZandorWindowImpl* ran = openAfterOneRun();
     ASSERT_NE(ran, nullptr);
@@ -596,6 +690,10 @@ TEST_F(ZandorWindowRunTest, TheRunGuardHoldsOffEveryChangeOfTheSettingsUntilTheR
 }
 
 TEST_F(ZandorWindowRunTest, ClosingDuringARunAsksAndYesEndsTheProgramWithoutABox) {
+    // The results of an earlier run of the group, which a run ended with the program leaves.
+    writeFile("output/slow.ch", "earlier\n");
+    writeFile("output/slow.cfg", "earlier\n");
+    const QMap<QString, QByteArray> earlier = outputFolder();
     ZandorWindowImpl& w = startSlowRun();
     QSignalSpy closed(&w, &ZandorWindowImpl::closed);
     w.statusWindow()->show();
@@ -618,6 +716,7 @@ TEST_F(ZandorWindowRunTest, ClosingDuringARunAsksAndYesEndsTheProgramWithoutABox
     EXPECT_EQ(prompts.messageTexts(), QStringList({"Currently processing run. Cancel anyway?",
                                                    "Currently processing run. Cancel anyway?"}));
     window.reset();
+    EXPECT_EQ(outputFolder(), earlier);
 }
 
 TEST_F(ZandorWindowRunTest, ClosingWhileIdleClosesAtOnce) {

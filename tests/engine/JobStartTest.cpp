@@ -16,6 +16,8 @@
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -238,4 +241,80 @@ TEST_F(JobStartTest, ALockOfAProcessThatHasDiedIsTakenOver) {
             EXPECT_EQ(folderListing(outDir).size(), 1u); // the lock file alone
         }
     }
+}
+
+// Only a regular file of the lock's name is read as another run's lock: a FIFO there would
+// hold the run for ever at its first look, so neither it, a device nor a folder is opened,
+// and none is removed; a link is no lock and is replaced, what it points to untouched.
+TEST_F(JobStartTest, WhatElseHasTheLockFilesNameIsNeverOpenedNorFollowed) {
+    const std::string lockPath = OutputFolderLock::lockPath(outDir);
+    const std::string outside = outDir + "-outside";
+    std::ofstream(outside) << "not a lock\n";
+    struct Case {
+        const char* name;
+        std::function<bool()> plant; // false when it cannot be made here
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { return ::mkfifo(lockPath.c_str(), 0600) == 0; }, true},
+        {"a folder", [&] { return fs::create_directory(lockPath); }, true},
+        // Only root makes devices.
+        {"a device", [&] { return ::mknod(lockPath.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+         true},
+        {"a link to a file elsewhere",
+         [&] {
+             fs::create_symlink(outside, lockPath);
+             return true;
+         },
+         false},
+        {"a dangling link",
+         [&] {
+             fs::create_symlink(outside + "-none", lockPath);
+             return true;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(outDir);
+        fs::create_directory(outDir);
+        if (!c.plant())
+            continue;
+        const auto before = folderListing(outDir);
+        const std::vector<std::string> outline = runJob();
+        if (c.refused) {
+            EXPECT_EQ(outline, refused("Unable to create the lock file \"" + lockPath +
+                                       "\" in the output folder."));
+            EXPECT_EQ(folderListing(outDir), before);
+        } else {
+            EXPECT_EQ(outline.back(), "Finished");
+            EXPECT_FALSE(fs::exists(fs::symlink_status(lockPath)));
+        }
+    }
+    EXPECT_EQ(zandor_test::fileBytes(outside), "not a lock\n");
+    EXPECT_FALSE(fs::exists(outside + "-none"));
+}
+
+// The files of temporary names that a killed run left go when the next job takes the lock,
+// also those beyond the names its passes take; nothing else is removed, a folder of such a
+// name stays, and what a link of such a name points to is untouched.
+TEST_F(JobStartTest, TheTemporaryFilesAKilledRunLeftGoWhenTheNextJobTakesTheLock) {
+    const std::string outside = outDir + "-outside";
+    std::ofstream(outside) << "elsewhere\n";
+    for (const char* name : {".zandor-1.tmp", ".zandor-907.tmp", "R1.ch"})
+        std::ofstream(outDir + "/" + name) << "left by a killed run\n";
+    fs::create_symlink(outside, outDir + "/.zandor-908.tmp");
+    fs::create_directory(outDir + "/.zandor-909.tmp");
+    for (const char* name : {".zandor-.tmp", ".zandor-9x.tmp", ".zandor-9.tmp.txt", "zandor-9.tmp"})
+        std::ofstream(outDir + "/" + name) << "the user's\n";
+
+    ASSERT_EQ(runJob().back(), "Finished");
+    std::vector<std::string> names;
+    for (const auto& [name, what] : folderListing(outDir))
+        names.push_back(name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".zandor-.tmp", ".zandor-9.tmp.txt", ".zandor-909.tmp",
+                                        ".zandor-9x.tmp", "R1.cfg", "R1.ch", "R1.dd", "R1.err",
+                                        "R2.cfg", "R2.ch", "R2.dd", "R2.err", "zandor-9.tmp"}));
+    EXPECT_EQ(zandor_test::fileBytes(outside), "elsewhere\n");
 }
