@@ -3,6 +3,9 @@
 #include "config/FileNameEncoding.h"
 #include "engine/ZDFileOutput.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include <sys/stat.h>
 
 namespace {
@@ -21,6 +24,28 @@ bool lockNameFree(const std::string& path) {
     if (S_ISLNK(status.st_mode))
         removeOutputFile(path);
     return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
+}
+// Whether a lock file that names no holder has stood long enough to be no run's.
+bool unnamedLockAbandoned(const std::string& path) {
+    const QDateTime written = QFileInfo(fileNameOf(path)).lastModified();
+    return written.isValid() && written.secsTo(QDateTime::currentDateTime()) > 60;
+}
+
+// Removes an abandoned lock file and takes the lock. Two runs that find it at once take
+// turns through a second lock, as QLockFile does with its stale locks, so that one of them
+// never removes the lock the other has just made.
+bool takeOverUnnamed(QLockFile& candidate, const std::string& path) {
+    QLockFile turn(fileNameOf(path + ".rmlock"));
+    turn.setStaleLockTime(0);
+    if (!turn.tryLock(0))
+        return false;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (candidate.getLockInfo(&pid, &host, &application) || !unnamedLockAbandoned(path) ||
+        !candidate.removeStaleLockFile())
+        return false;
+    return candidate.tryLock(0);
 }
 } // namespace
 
@@ -52,8 +77,16 @@ std::string OutputFolderLock::acquire(const std::string& folder) {
     qint64 pid = 0;
     QString host;
     QString application;
-    if (!candidate->getLockInfo(&pid, &host, &application))
+    if (!candidate->getLockInfo(&pid, &host, &application)) {
+        // A lock that names no holder is one whose writing never reached the disk (a power
+        // cut): a run writes its lock's lines as it makes it, so one that still names nobody
+        // a minute on is no run's, and is taken over rather than refusing every run for ever.
+        if (unnamedLockAbandoned(path) && takeOverUnnamed(*candidate, path)) {
+            lock = std::move(candidate);
+            return std::string();
+        }
         return refusal + "; its lock file \"" + path + "\" does not say which.";
+    }
     return refusal + " (process " + std::to_string(pid) + " on host \"" + latin1(host) + "\").";
 }
 

@@ -5,6 +5,8 @@
 // ".zandor.lock" in the folder, a name no output can have (every output's name ends in its
 // suffix or "_tmp.txt"). A lock left by a process of this machine that has died is taken
 // over; one of another machine is not, however old, as nothing tells whether it still runs.
+// A lock file that names no holder (its lines lost to a power cut) is taken over once it is a
+// minute old; before that it refuses the run, as a run writing it may be making it now.
 // Only a regular file of that name is read as a lock: a link there is removed, and a FIFO, a
 // device or a folder refuses the run untouched.
 //

@@ -243,6 +243,45 @@ TEST_F(JobStartTest, ALockOfAProcessThatHasDiedIsTakenOver) {
     }
 }
 
+// A lock file that names no holder (empty, or lines that are no lock's, as a power cut may
+// leave it) holds off a run only while it is new: a minute on it is nobody's and is taken
+// over, so that a hidden file does not refuse every later run.
+TEST_F(JobStartTest, ALockFileThatNamesNoHolderIsTakenOverOnceItIsOld) {
+    const std::string lockPath = OutputFolderLock::lockPath(outDir);
+    const std::string refusal = "Another run is writing to the output folder \"" + outDir +
+                                "\"; its lock file \"" + lockPath + "\" does not say which.";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::chrono::seconds age;
+        bool takenOver;
+    };
+    const Case cases[] = {
+        {"empty, two hours old", "", std::chrono::hours(2), true},
+        {"not a lock's lines, two minutes old", "garbled\n", std::chrono::minutes(2), true},
+        {"empty, just made", "", std::chrono::seconds(0), false},
+        {"empty, half a minute old", "", std::chrono::seconds(30), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(outDir);
+        fs::create_directory(outDir);
+        std::ofstream(lockPath) << c.text;
+        fs::last_write_time(lockPath, fs::file_time_type::clock::now() - c.age);
+
+        const std::vector<std::string> outline = runJob();
+        if (c.takenOver) {
+            EXPECT_EQ(outline.back(), "Finished");
+            EXPECT_TRUE(fs::exists(outDir + "/R2.ch"));
+            EXPECT_FALSE(fs::exists(lockPath));
+            EXPECT_FALSE(fs::exists(lockPath + ".rmlock"));
+        } else {
+            EXPECT_EQ(outline, refused(refusal));
+            EXPECT_EQ(folderListing(outDir).size(), 1u); // the lock file alone
+        }
+    }
+}
+
 // Only a regular file of the lock's name is read as another run's lock: a FIFO there would
 // hold the run for ever at its first look, so neither it, a device nor a folder is opened,
 // and none is removed; a link is no lock and is replaced, what it points to untouched.
