@@ -394,8 +394,9 @@ void ZandorWindowImpl::customEvent(QEvent* event) {
                 const std::string group = settings.getBool(ZandorSettings::GroupRuns)
                                               ? settings.getString(ZandorSettings::OutPrefix)
                                               : settings.runName(0);
+                // Choosing the group marks every page stale and builds the one shown, once:
+                // marking them stale again would read the group's files a second time.
                 resultsManager_->setGroup(latin1(group));
-                resultsManager_->setStale(true);
                 resultsManager_->show();
                 resultsManager_->raise();
             }
