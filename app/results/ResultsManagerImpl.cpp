@@ -188,10 +188,13 @@ void ResultsManagerImpl::doPrint() {
 }
 
 void ResultsManagerImpl::doSave() {
-    const ResultsPage* page = currentPage();
-    const QString text = page->savesReport() ? page->text() : QString();
-    saveTextAs(ui->groupCombo->currentText() + "_" + page->objectName() + ".csv", text,
-               QStringLiteral("Text (*.txt)"));
+    // A page that is being built is saved once its report is whole.
+    ResultsPage* page = currentPage();
+    page->whenBuilt([this, page] {
+        const QString text = page->savesReport() ? page->text() : QString();
+        saveTextAs(ui->groupCombo->currentText() + "_" + page->objectName() + ".csv", text,
+                   QStringLiteral("Text (*.txt)"));
+    });
 }
 
 void ResultsManagerImpl::saveTextAs(const QString& defaultName, const QString& text,
