@@ -4,7 +4,7 @@
 
 #include <utility>
 
-qint64 BuildSteps::sliceMs = 40;
+qint64 BuildSteps::sliceMs = defaultSliceMs;
 
 void BuildSteps::setSliceMs(qint64 ms) {
     sliceMs = ms;
@@ -17,8 +17,17 @@ BuildSteps::BuildSteps(std::function<bool()> wanted) : wanted(std::move(wanted))
 void BuildSteps::step() {
     if (slice.elapsed() < sliceMs)
         return;
+    if (beforeEvents)
+        beforeEvents();
     QCoreApplication::processEvents();
+    if (afterEvents)
+        afterEvents();
     slice.restart();
     if (wanted && !wanted())
         throw GiveWay();
+}
+
+void BuildSteps::setPause(std::function<void()> before, std::function<void()> after) {
+    beforeEvents = std::move(before);
+    afterEvents = std::move(after);
 }

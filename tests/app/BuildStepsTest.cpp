@@ -29,7 +29,7 @@ protected:
         BuildSteps::setSliceMs(0);
     }
     void TearDown() override {
-        BuildSteps::setSliceMs(40);
+        BuildSteps::setSliceMs(BuildSteps::defaultSliceMs);
         ResultsPageTest::TearDown();
     }
 
