@@ -5,6 +5,10 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <execinfo.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,9 +23,25 @@ public:
     std::function<void()> action;
 };
 
+// Prints the stack of the thread it interrupts.
+void printStack(int) {
+    void* frames[64];
+    const int depth = backtrace(frames, 64);
+    static const char head[] = "-- the window's thread, a probe waiting:\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, head, sizeof head - 1);
+    backtrace_symbols_fd(frames, depth, STDERR_FILENO);
+}
+
 } // namespace
 
-EventLoopProbe::EventLoopProbe() : thread([this] { loop(); }) {
+EventLoopProbe::EventLoopProbe() : guiThread(pthread_self()), thread([this] { loop(); }) {
+    if (const char* trace = std::getenv("ZANDOR_BENCH_STALL_TRACE")) {
+        traceAfter = std::atof(trace);
+        // The first backtrace loads what it needs; not inside the signal.
+        void* frame[1];
+        backtrace(frame, 1);
+        std::signal(SIGUSR2, printStack);
+    }
     ticks.setTimerType(Qt::PreciseTimer);
     ticks.setInterval(5);
     connect(&ticks, &QTimer::timeout, this, [this] { tick(); });
@@ -114,6 +134,16 @@ void EventLoopProbe::tick() {
     sinceTick.restart();
 }
 
+void EventLoopProbe::traceStall(Clock::time_point now) {
+    if (traceAfter <= 0 || inFlight.empty())
+        return;
+    const Clock::time_point since = std::max({inFlight.front(), resetAt, tracedAt});
+    if (std::chrono::duration<double>(now - since).count() < traceAfter)
+        return;
+    tracedAt = now;
+    pthread_kill(guiThread, SIGUSR2);
+}
+
 void EventLoopProbe::loop() {
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
@@ -130,6 +160,7 @@ void EventLoopProbe::loop() {
         }
         inFlight.push_back(Clock::now());
         QCoreApplication::postEvent(this, new ProbeEvent());
+        traceStall(Clock::now());
         wake.wait_until(lock, next);
     }
 }

@@ -7,6 +7,9 @@
 // - a timer in the GUI thread that notes the longest gap between its ticks, the same measure
 //   taken inside the program (the toolkit holds timers back while posted events keep coming,
 //   so this gap can be longer than a probe's wait, never much shorter).
+// With ZANDOR_BENCH_STALL_TRACE set to a number of seconds, the probe thread has the GUI
+// thread print its stack to stderr once it has left a probe waiting that long (once per
+// wait, then every further such time), to find what holds the window.
 // Build and use it in the GUI thread; its thread ends with it.
 #include <QElapsedTimer>
 #include <QObject>
@@ -17,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -53,6 +57,8 @@ private:
 
     void loop();
     void tick();
+    // The GUI thread's stack, when the oldest probe has waited past the trace's threshold.
+    void traceStall(Clock::time_point now);
 
     mutable std::mutex mutex;
     std::condition_variable wake;
@@ -65,5 +71,8 @@ private:
     QTimer ticks;
     QElapsedTimer sinceTick;
     qint64 longestGap = 0; // nanoseconds
+    double traceAfter = 0; // seconds; 0: no traces
+    Clock::time_point tracedAt;
+    pthread_t guiThread;
     std::thread thread;
 };

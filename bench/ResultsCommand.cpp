@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -85,9 +86,17 @@ bool isBuilt(const QTextEdit* view) {
     return true;
 }
 
-// The first tag id of a capture-history file: the first token of the first row after the
-// "captureHistories" keyword, skipping comment lines.
-QString firstTag(const std::string& path) {
+} // namespace
+
+ResultsCommand::ResultsCommand(const QString& outputFolder, const QString& group,
+                               const QString& exportDir, const QString& sitesPath,
+                               const QString& tag)
+    : outputFolder(outputFolder), group(group), exportDir(exportDir), sitesPath(sitesPath),
+      tag(tag) {}
+
+// The first token of the first row after the "captureHistories" keyword, skipping comment
+// lines.
+QString ResultsCommand::firstTag(const std::string& path) {
     std::ifstream in;
     if (!openInputFile(in, path))
         return QString();
@@ -108,14 +117,6 @@ QString firstTag(const std::string& path) {
     }
     return QString();
 }
-
-} // namespace
-
-ResultsCommand::ResultsCommand(const QString& outputFolder, const QString& group,
-                               const QString& exportDir, const QString& sitesPath,
-                               const QString& tag)
-    : outputFolder(outputFolder), group(group), exportDir(exportDir), sitesPath(sitesPath),
-      tag(tag) {}
 
 int ResultsCommand::execute() {
     QElapsedTimer whole;
@@ -209,7 +210,38 @@ int ResultsCommand::execute() {
                   QString::fromLatin1(fixedText(double(longestWait) * 1e-9, 3).c_str()));
 
         if (!exportDir.isEmpty()) {
+            // Each page as its view holds it, to compare page builds by their HTML; the
+            // Cormack-Jolly-Seber page in its four layouts.
+            auto writeHtml = [&](const QString& name, const char* viewName) {
+                QFile file(QDir(exportDir).filePath(group + "_" + name + ".html"));
+                if (file.open(QIODevice::WriteOnly))
+                    file.write(view(viewName)->toHtml().toUtf8());
+            };
+            const std::pair<const char*, const char*> pages[] = {{"summary", "summaryTextBrowser"},
+                                                                 {"data", "dataTextBrowser"},
+                                                                 {"errors", "errorsTextEdit"},
+                                                                 {"travelTime", "ttTextEdit"},
+                                                                 {"tracker", "trackerTextEdit"}};
+            for (const auto& [name, viewName] : pages) {
+                showPage(name);
+                writeHtml(QLatin1String(name), viewName);
+            }
             showPage("cjs");
+            auto* oneTable = window.findChild<QCheckBox*>("oneTableCjsCB");
+            auto* lambda = window.findChild<QCheckBox*>("showLambdaCB");
+            for (const bool one : {false, true}) {
+                for (const bool product : {false, true}) {
+                    oneTable->setChecked(one);
+                    lambda->setChecked(product);
+                    QCoreApplication::processEvents();
+                    writeHtml(QStringLiteral("cjs_%1_%2")
+                                  .arg(one ? "one" : "separate", product ? "lambda" : "nolambda"),
+                              "cjsTextEdit");
+                }
+            }
+            oneTable->setChecked(false);
+            lambda->setChecked(true);
+            QCoreApplication::processEvents();
             action("actionCJS_Data")->trigger();
             action("actionCovariance_matrix")->trigger();
             action("actionSave")->trigger();

@@ -13,8 +13,12 @@
 // With --export DIR the texts that the page's save and export actions write go into DIR
 // under the names their save dialogs propose: <group>_cjs_data.csv, <group>_covar.txt,
 // <group>_cjs.csv, <group>_travelTime.csv and <group>_tt_data.csv. A group of several
-// runs writes one travel-time export per run, <group>_<run>_tt_data.csv.
+// runs writes one travel-time export per run, <group>_<run>_tt_data.csv. Each page's view
+// goes there as HTML too, <group>_<page>.html, the Cormack-Jolly-Seber page in its four
+// layouts (<group>_cjs_separate_lambda.html, ..._one_nolambda.html and so on).
 #include <QString>
+
+#include <string>
 
 class ResultsCommand {
 public:
@@ -27,6 +31,8 @@ public:
 
     // The command line after "results"; builds the application object the windows need.
     static int main(int argc, char** argv);
+    // The first tag id of a capture-history file; empty when it has none or cannot be read.
+    static QString firstTag(const std::string& path);
 
 private:
     QString outputFolder;

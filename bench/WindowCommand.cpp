@@ -10,15 +10,20 @@
 #include "bench/EventLoopProbe.h"
 #include "bench/NumberText.h"
 #include "bench/OffscreenApp.h"
+#include "bench/ResultsCommand.h"
 #include "bench/RunCommand.h"
+#include "config/FileNameEncoding.h"
 #include "config/SitesConfig.h"
 #include "config/ZDSystemSettings.h"
 #include "config/ZandorSettings.h"
 #include "engine/ComputationEvent.h"
 #include "engine/PassSettings.h"
 #include "engine/ZDComputationThread.h"
+#include "results/GroupFiles.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -40,6 +46,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -201,8 +208,9 @@ private:
 };
 
 // The last change of a Results Manager page's view, looked at whenever the probe asks: a
-// page that builds in steps changes it until its last step, one built at once changes it
-// before the next probe is delivered.
+// page that builds in steps changes its document until its last step, and the view then
+// lays the document out in steps of its own, each of which moves the layout's size or asks
+// for a repaint; one built at once changes it before the next probe is delivered.
 class PageWatch {
 public:
     PageWatch(const ResultsManagerImpl& results, const char* page, const char* view,
@@ -212,15 +220,35 @@ public:
         look();
         lastChange = -1;
     }
+    ~PageWatch() {
+        QObject::disconnect(layoutSteps);
+        if (layout)
+            layout->removeEventFilter(&layoutTimers);
+    }
+    PageWatch(const PageWatch&) = delete;
+    PageWatch& operator=(const PageWatch&) = delete;
 
     bool found() const { return page && view; }
     // Looks at the view: a changed document, or a new one, is a change now.
     void look() {
         const QTextDocument* document = view ? view->document() : nullptr;
         const int revision = document ? document->revision() : 0;
-        if (document != seenDocument || revision != seenRevision) {
+        if (document != seenDocument) {
+            QObject::disconnect(layoutSteps);
+            if (layout)
+                layout->removeEventFilter(&layoutTimers);
+            layout = document ? document->documentLayout() : nullptr;
+            if (layout) {
+                layoutSteps = QObject::connect(layout, &QAbstractTextDocumentLayout::update,
+                                               [this] { lastChange = secondsOf(this->clock); });
+                // The view's own steps come as timer events of the layout.
+                layout->installEventFilter(&layoutTimers);
+            }
+        }
+        if (document != seenDocument || revision != seenRevision || layoutStepSeen) {
             seenDocument = document;
             seenRevision = revision;
+            layoutStepSeen = false;
             lastChange = secondsOf(clock);
         }
     }
@@ -228,6 +256,12 @@ public:
     bool settled() {
         look();
         return found() && !page->isStale() && secondsOf(clock) - std::max(lastChange, 0.0) >= 1.0;
+    }
+    // The view unchanged for a second, stale or not: a page that finds no file to show
+    // stays stale.
+    bool quiet() {
+        look();
+        return found() && secondsOf(clock) - std::max(lastChange, 0.0) >= 1.0;
     }
     // The time of the last change; -1 when there was none.
     double lastChanged() const { return lastChange; }
@@ -239,6 +273,25 @@ private:
     const QTextDocument* seenDocument = nullptr;
     int seenRevision = 0;
     double lastChange = -1;
+    QMetaObject::Connection layoutSteps;
+    QPointer<QAbstractTextDocumentLayout> layout; // goes with its document
+    bool layoutStepSeen = false;
+    // A timer event of the layout is a change as it comes, and again at the next look, once
+    // it has been handled.
+    class TimerFilter : public QObject {
+    public:
+        explicit TimerFilter(PageWatch& watch) : watch(watch) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Timer) {
+                watch.lastChange = secondsOf(watch.clock);
+                watch.layoutStepSeen = true;
+            }
+            return false;
+        }
+
+    private:
+        PageWatch& watch;
+    } layoutTimers{*this};
 };
 
 void showPage(ResultsManagerImpl& results, const char* page) {
@@ -474,6 +527,50 @@ int WindowCommand::execute() {
                   " switched=" + (onSummary && started >= 0 ? "yes" : "no"));
         good = good && cjs.found() && onSummary;
     }
+    // Every page built in turn, each marked stale and its tab clicked from the page built
+    // before it (the tracker: its tab shown, then the group's first tag typed and Go
+    // clicked): the time from the click until the view settled, and the longest waits.
+    double pagesStall = 0, pagesGap = 0;
+    {
+        const std::pair<const char*, const char*> pages[] = {
+            {"data", "dataTextBrowser"},    {"errors", "errorsTextEdit"},
+            {"travelTime", "ttTextEdit"},   {"cjs", "cjsTextEdit"},
+            {"tracker", "trackerTextEdit"}, {"summary", "summaryTextBrowser"}};
+        const QString tag = ResultsCommand::firstTag(nativeFileName(
+            groupFilePath(QString::fromLatin1(group.c_str()), ZandorSettings::DravoSuffix)));
+        for (const auto& [name, viewName] : pages) {
+            const bool tracker = std::string(name) == "tracker";
+            if (tracker) {
+                showPage(resultsManager, name);
+                resultsManager.findChild<QComboBox*>(QStringLiteral("pitComboBox"))
+                    ->setEditText(tag);
+            } else {
+                resultsManager.findChild<ResultsPage*>(QLatin1String(name))->setStale(true);
+            }
+            settle(probe);
+            QElapsedTimer clock;
+            clock.start();
+            PageWatch watch(resultsManager, name, viewName, clock);
+            double clicked = -1;
+            probe.resetLongestWait();
+            probe.postAfter(0, [&, name = name] {
+                clicked = secondsOf(clock);
+                if (tracker)
+                    resultsManager.findChild<QPushButton*>(QStringLiteral("goButton"))->click();
+                else
+                    showPage(resultsManager, name);
+            });
+            probe.waitUntil([&] { return clicked >= 0 && watch.quiet(); }, 3600);
+            const double built = std::max(watch.lastChanged(), clicked) - clicked;
+            pagesStall = std::max(pagesStall, probe.longestWait());
+            pagesGap = std::max(pagesGap, probe.longestTickGap());
+            printLine(std::string("page ") + name + " click_answered_s=" + seconds(clicked) +
+                      " build_s=" + seconds(built) + " stall_s=" + seconds(probe.longestWait()) +
+                      " timer_gap_s=" + seconds(probe.longestTickGap()) +
+                      (tracker ? " tag=" + tag.toStdString() : std::string()));
+            good = good && watch.found();
+        }
+    }
     printLine("memory peak_rss_mb=" + fixedText(peak, 1) +
               " after_status_actions_mb=" + fixedText(peakResidentMegabytes(), 1));
     window.reset();
@@ -539,9 +636,10 @@ int WindowCommand::execute() {
     printLine("lines=" + std::to_string(headless.tally.lines()) + " passes=" +
               std::to_string(job.passes.size()) + " headless_s=" + seconds(headlessSeconds) +
               " start_s=" + seconds(startSeconds) + " window_s=" + seconds(windowSeconds) +
-              " stall_s=" + seconds(std::max(runEnd.stall, openStall)) +
-              " timer_gap_s=" + seconds(std::max(runEnd.tickGap, openGap)) +
-              " cancel_s=" + seconds(worstCancel) + " peak_rss_mb=" + fixedText(peak, 1));
+              " stall_s=" + seconds(std::max({runEnd.stall, openStall, pagesStall})) +
+              " timer_gap_s=" + seconds(std::max({runEnd.tickGap, openGap, pagesGap})) +
+              " pages_stall_s=" + seconds(pagesStall) + " cancel_s=" + seconds(worstCancel) +
+              " peak_rss_mb=" + fixedText(peak, 1));
     return good ? 0 : 1;
 }
 

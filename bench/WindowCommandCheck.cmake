@@ -1,7 +1,8 @@
 # CI check of zandor-bench window: a small generated study whose every second row is warned
 # about, and a job of forty tiny passes, go through the main window offscreen, are cancelled
 # by each way, and the status window must hold every line of the run in order, the Results
-# Manager open on the group and switch its tabs. No timing is asserted.
+# Manager open on the group, switch its tabs and build each of its pages. No timing is
+# asserted.
 # Arguments: -DBENCH=<zandor-bench> -DSTUDY=<scratch folder>
 cmake_minimum_required(VERSION 3.21)
 
@@ -28,7 +29,12 @@ foreach(study IN ITEMS "flood;--fish;2000;--rows;20000;--unknown-coil"
     if(NOT output MATCHES "\nresults cjs_click_answered_s=[0-9.]+ [^\n]* switched=yes\n")
         message(FATAL_ERROR "the Results Manager did not build its Cormack-Jolly-Seber tab or switch tabs on ${name}")
     endif()
-    if(NOT output MATCHES "\nlines=[0-9]+ passes=[0-9]+ headless_s=[0-9.]+ start_s=[0-9.]+ window_s=[0-9.]+ stall_s=[0-9.]+ timer_gap_s=[0-9.]+ cancel_s=[0-9.]+ peak_rss_mb=[0-9.]+\n$")
+    foreach(page IN ITEMS data errors travelTime cjs tracker summary)
+        if(NOT output MATCHES "\npage ${page} click_answered_s=[0-9.]+ build_s=[0-9.]+ stall_s=[0-9.]+ timer_gap_s=[0-9.]+")
+            message(FATAL_ERROR "zandor-bench window did not build the ${page} page on ${name}")
+        endif()
+    endforeach()
+    if(NOT output MATCHES "\nlines=[0-9]+ passes=[0-9]+ headless_s=[0-9.]+ start_s=[0-9.]+ window_s=[0-9.]+ stall_s=[0-9.]+ timer_gap_s=[0-9.]+ pages_stall_s=[0-9.]+ cancel_s=[0-9.]+ peak_rss_mb=[0-9.]+\n$")
         message(FATAL_ERROR "zandor-bench window did not end with its measurement line on ${name}")
     endif()
 endforeach()

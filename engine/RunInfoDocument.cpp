@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -221,11 +222,13 @@ std::vector<RunRecord> RunInfoDocument::runs() const {
 
 std::vector<std::string> RunInfoDocument::distinctTexts(const std::string& tag) const {
     std::vector<std::string> texts;
+    // A combined pass of thousands of runs names thousands of them.
+    std::unordered_set<std::string> seen;
     const QDomNodeList nodes = document.elementsByTagName(latin1(tag));
     for (int i = 0; i < nodes.count(); ++i) {
-        const std::string text = unescapeXml(bytes(nodes.item(i).toElement().text()));
-        if (std::find(texts.begin(), texts.end(), text) == texts.end())
-            texts.push_back(text);
+        std::string text = unescapeXml(bytes(nodes.item(i).toElement().text()));
+        if (seen.insert(text).second)
+            texts.push_back(std::move(text));
     }
     return texts;
 }

@@ -394,10 +394,13 @@ void ZandorWindowImpl::customEvent(QEvent* event) {
                 const std::string group = settings.getBool(ZandorSettings::GroupRuns)
                                               ? settings.getString(ZandorSettings::OutPrefix)
                                               : settings.runName(0);
-                resultsManager_->setGroup(latin1(group));
-                resultsManager_->setStale(true);
+                // Shown first, so that the page is built at the width it is read at, not
+                // laid out again when the window comes up. Choosing the group marks every
+                // page stale and builds the one shown, once: marking them stale again would
+                // read the group's files a second time.
                 resultsManager_->show();
                 resultsManager_->raise();
+                resultsManager_->setGroup(latin1(group));
             }
         }
         // Reloading the editor writes its folder fields back into the run settings, which
@@ -516,9 +519,10 @@ void ZandorWindowImpl::doShowSummaryAction() {
     if (!runActive)
         configWidget->apply();
     if (resultsManager_) {
-        resultsManager_->setStale(true);
+        // Shown first, as after a run.
         resultsManager_->show();
         resultsManager_->raise();
+        resultsManager_->setStale(true);
     }
 }
 

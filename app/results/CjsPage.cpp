@@ -4,6 +4,7 @@
 
 #include "app/common/Latin1.h"
 #include "app/results/BuildScheduler.h"
+#include "app/results/ReportEdit.h"
 #include "app/results/ReportWriter.h"
 #include "app/results/ResultsManagerImpl.h"
 #include "config/FileNameEncoding.h"
@@ -17,11 +18,14 @@
 #include "results/ErrorObject.h"
 #include "results/GroupFiles.h"
 
+#include <QStatusBar>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
 #include <fstream>
+#include <utility>
 
 CjsPage::CjsPage(ResultsManagerImpl& frame, const ReportWriter& report, BuildScheduler& builds)
     : ResultsPage(frame, report, builds), ui(std::make_unique<Ui::CjsPage>()) {
@@ -63,7 +67,24 @@ void CjsPage::updateCjsPage() {
 void CjsPage::buildCjsPage() {
     if (!isStale())
         return;
-    QTextCursor page = report.resetTextEdit(ui->cjsTextEdit);
+    // The build lets events through between its steps and gives way to a newer request
+    // or to the page leaving the screen, unless an export waits for its texts; the page
+    // then stays stale and empty, and is built afresh when next shown.
+    BuildSteps steps = buildSteps([this] { return exportsWaiting > 0; });
+    ReportEdit edit(ui->cjsTextEdit, report);
+    const QString loading = "Loading capture history file for run \"" + group() + "\"...";
+    try {
+        writePage(edit.cursor(), steps);
+    } catch (const BuildSteps::GiveWay&) {
+        edit.abandon();
+        csv.clear();
+        covariance.clear();
+        if (frame.statusBar()->currentMessage() == loading)
+            clearStatus();
+    }
+}
+
+void CjsPage::writePage(QTextCursor& page, BuildSteps& steps) {
     csv.clear();
     covariance.clear();
     // Failures go into the page and both exports, after whatever they already hold.
@@ -94,16 +115,15 @@ void CjsPage::buildCjsPage() {
     }
     try {
         const CjsResults results(in, path);
+        steps.step();
         if (!results.hasEstimates()) {
             writeAll(QStringLiteral("At least two capture periods are needed for "
                                     "Cormack-Jolly-Seber estimates."),
                      f.plain);
         } else {
-            page.beginEditBlock();
-            writeCjsReport(page, results, group);
-            page.endEditBlock();
-            keepTableLinesWhole(ui->cjsTextEdit->document());
+            writeCjsReport(page, results, group, steps);
             csv = writeCjsCsv(results);
+            steps.step();
             covariance = writeCovarianceReport(results, group.toLatin1().toStdString());
         }
     } catch (const ErrorObject& error) {
@@ -113,7 +133,8 @@ void CjsPage::buildCjsPage() {
     setStale(false);
 }
 
-void CjsPage::writeCjsReport(QTextCursor& cursor, const CjsResults& results, const QString& group) {
+void CjsPage::writeCjsReport(QTextCursor& cursor, const CjsResults& results, const QString& group,
+                             BuildSteps& steps) {
     RunInfoDocument& info = RunInfoDocument::instance();
     if (!info.load(groupText(group))) {
         cursor.setBlockFormat(report.formats().paragraph);
@@ -126,31 +147,36 @@ void CjsPage::writeCjsReport(QTextCursor& cursor, const CjsResults& results, con
     const bool oneTable = ui->oneTableCjsCB->isChecked();
     const bool lambda = ui->showLambdaCB->isChecked();
     writeHead(cursor, results, group, oneTable);
-    QTextTable* survival = insertSurvivalTable(cursor, model, oneTable, lambda);
-    insertCaptureProbabilities(cursor, model, survival, oneTable);
+    QTextTable* survival = insertSurvivalTable(cursor, model, oneTable, lambda, steps);
+    std::vector<QTextTable*> tables{survival};
+    tables.push_back(insertCaptureProbabilities(cursor, model, survival, oneTable, steps));
     if (lambda)
-        insertFinalProduct(cursor, model, survival, oneTable);
+        tables.push_back(insertFinalProduct(cursor, model, survival, oneTable, steps));
+    // One table is the survivals' table each time.
+    tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
+    keepTableLinesWhole(tables, steps);
 }
 
-void CjsPage::keepTableLinesWhole(QTextDocument* document) {
+void CjsPage::keepTableLinesWhole(const std::vector<QTextTable*>& tables, BuildSteps& steps) {
     // An estimate and its standard error read as one: a table wider than the page scrolls
     // instead of breaking its cells' lines. A selection over a table's cells sets them all at
-    // once; it needs the tables in place, after the report's edit block.
+    // once, some rows at a time; it needs the table's cells in place, after it is written.
+    // The tables are those the report wrote: the document lists its frames only once its
+    // edit has ended.
     QTextBlockFormat whole;
     whole.setNonBreakableLines(true);
-    QTextCursor edit(document);
-    edit.beginEditBlock();
-    for (QTextFrame* frame : document->rootFrame()->childFrames()) {
-        auto* table = qobject_cast<QTextTable*>(frame);
-        if (!table)
-            continue;
-        QTextCursor cells = table->cellAt(0, 0).firstCursorPosition();
-        cells.setPosition(
-            table->cellAt(table->rows() - 1, table->columns() - 1).lastCursorPosition().position(),
-            QTextCursor::KeepAnchor);
-        cells.mergeBlockFormat(whole);
+    constexpr int rowsAtOnce = 200; // more than the header rows, which may be merged
+    for (QTextTable* table : tables) {
+        for (int first = 0; first < table->rows(); first += rowsAtOnce) {
+            const int last = std::min(table->rows(), first + rowsAtOnce) - 1;
+            QTextCursor cells = table->cellAt(first, 0).firstCursorPosition();
+            cells.setPosition(
+                table->cellAt(last, table->columns() - 1).lastCursorPosition().position(),
+                QTextCursor::KeepAnchor);
+            cells.mergeBlockFormat(whole);
+            steps.step();
+        }
     }
-    edit.endEditBlock();
 }
 
 void CjsPage::writeHead(QTextCursor& cursor, const CjsResults& results, const QString& group,
@@ -177,7 +203,7 @@ void CjsPage::writeHead(QTextCursor& cursor, const CjsResults& results, const QS
 // The reaches and their product; in one table also the heads of the capture
 // probabilities and of the final product beside them.
 QTextTable* CjsPage::insertSurvivalTable(QTextCursor& cursor, const CjsTableModel& model,
-                                         bool oneTable, bool lambda) {
+                                         bool oneTable, bool lambda, BuildSteps& steps) {
     const ReportFormats& f = report.formats();
     const int k = model.periods();
     const int headerRows = oneTable ? 2 : 1;
@@ -211,13 +237,15 @@ QTextTable* CjsPage::insertSurvivalTable(QTextCursor& cursor, const CjsTableMode
         const std::vector<std::string> cells = model.survivalCells(i);
         for (std::size_t j = 0; j < cells.size(); ++j)
             estimateCell(table, row, static_cast<int>(j) + 1, cells[j]);
+        steps.step();
     }
     return table;
 }
 
 // Beside the survivals in one table, else a table of their own.
-void CjsPage::insertCaptureProbabilities(QTextCursor& cursor, const CjsTableModel& model,
-                                         QTextTable* survival, bool oneTable) {
+QTextTable* CjsPage::insertCaptureProbabilities(QTextCursor& cursor, const CjsTableModel& model,
+                                                QTextTable* survival, bool oneTable,
+                                                BuildSteps& steps) {
     const ReportFormats& f = report.formats();
     const int headerRows = oneTable ? 2 : 1;
     QTextTable* table = survival;
@@ -240,14 +268,16 @@ void CjsPage::insertCaptureProbabilities(QTextCursor& cursor, const CjsTableMode
         const std::vector<std::string> cells = model.captureCells(i);
         for (std::size_t j = 0; j < cells.size(); ++j)
             estimateCell(table, headerRows + i, offset + static_cast<int>(j) + 1, cells[j]);
+        steps.step();
     }
     cursor.movePosition(QTextCursor::End);
+    return table;
 }
 
 // The survival after the last period times the last capture probability, which cannot be
 // told apart: the last column of one table, else a table of its own.
-void CjsPage::insertFinalProduct(QTextCursor& cursor, const CjsTableModel& model,
-                                 QTextTable* survival, bool oneTable) {
+QTextTable* CjsPage::insertFinalProduct(QTextCursor& cursor, const CjsTableModel& model,
+                                        QTextTable* survival, bool oneTable, BuildSteps& steps) {
     const ReportFormats& f = report.formats();
     const int headerRows = oneTable ? 2 : 1;
     QTextTable* table = survival;
@@ -259,13 +289,18 @@ void CjsPage::insertFinalProduct(QTextCursor& cursor, const CjsTableModel& model
         report.formatTableColumn(table, 0, f.headerCell, f.center);
         report.writeHeads(table, 0,
                           {QStringLiteral("Population"), QStringLiteral("Final Product")});
-        for (int i = 0; i < model.populations(); ++i)
+        for (int i = 0; i < model.populations(); ++i) {
             report.writeCell(table, i + 1, 0, latin1(model.populationName(i)), f.headerCell);
+            steps.step();
+        }
         column = 1;
     }
-    for (int i = 0; i < model.populations(); ++i)
+    for (int i = 0; i < model.populations(); ++i) {
         estimateCell(table, headerRows + i, column, model.finalProductCell(i));
+        steps.step();
+    }
     cursor.movePosition(QTextCursor::End);
+    return table;
 }
 
 void CjsPage::heading(QTextCursor& cursor, const QString& text) const {
@@ -286,13 +321,36 @@ void CjsPage::estimateCell(QTextTable* table, int row, int column, const std::st
 }
 
 void CjsPage::doCjsData() {
-    updateCjsPage();
-    frame.saveTextAs(group() + "_cjs_data.csv", csvText(), QStringLiteral("CSV (*.csv)"));
+    exportWhenBuilt([this] {
+        frame.saveTextAs(group() + "_cjs_data.csv", csvText(), QStringLiteral("CSV (*.csv)"));
+    });
 }
 
 void CjsPage::doCovarianceMatrix() {
-    updateCjsPage();
-    frame.saveTextAs(group() + "_covar.txt", covarianceText(), QStringLiteral("Text (*.txt)"));
+    exportWhenBuilt([this] {
+        frame.saveTextAs(group() + "_covar.txt", covarianceText(), QStringLiteral("Text (*.txt)"));
+    });
+}
+
+void CjsPage::exportWhenBuilt(std::function<void()> save) {
+    // A build in progress is for the page as it stands; otherwise a stale page is built.
+    // Either way the texts are saved once the builds have ended, none of them giving way to
+    // the page leaving the screen meanwhile.
+    ++exportsWaiting;
+    if (!builds.running(this))
+        updateCjsPage();
+    builds.whenIdle(this, [this, save = std::move(save)] {
+        --exportsWaiting;
+        save();
+    });
+}
+
+void CjsPage::whenBuilt(std::function<void()> then) {
+    ++exportsWaiting;
+    builds.whenIdle(this, [this, then = std::move(then)] {
+        --exportsWaiting;
+        then();
+    });
 }
 
 void CjsPage::onShowOneTableCjsChecked(int state) {

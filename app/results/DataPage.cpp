@@ -5,6 +5,7 @@
 #include "app/common/Latin1.h"
 #include "app/results/BuildScheduler.h"
 #include "app/results/FileLinks.h"
+#include "app/results/ReportEdit.h"
 #include "app/results/ReportWriter.h"
 #include "config/FileNameEncoding.h"
 #include "engine/RunInfoDocument.h"
@@ -15,6 +16,8 @@
 #include <QTextBrowser>
 #include <QTextTable>
 #include <QUrl>
+
+#include <vector>
 
 DataPage::DataPage(ResultsManagerImpl& frame, const ReportWriter& report, BuildScheduler& builds)
     : ResultsPage(frame, report, builds), ui(std::make_unique<Ui::DataPage>()) {
@@ -42,17 +45,24 @@ void DataPage::updateDataSummaryPage() {
 void DataPage::buildDataPage() {
     if (!isStale())
         return;
-    QTextCursor cursor = report.resetTextEdit(ui->dataTextBrowser);
-    const QString group = this->group();
-    if (group.isEmpty())
-        cursor.insertText(QStringLiteral("No group selected."), report.formats().bold);
-    else
-        writeDataInputReport(cursor, group);
-    clearStatus();
-    setStale(false);
+    // As the summary page: in steps, giving way to a newer request or to the page leaving
+    // the screen.
+    BuildSteps steps = buildSteps();
+    ReportEdit edit(ui->dataTextBrowser, report, &steps);
+    try {
+        const QString group = this->group();
+        if (group.isEmpty())
+            edit.cursor().insertText(QStringLiteral("No group selected."), report.formats().bold);
+        else
+            writeDataInputReport(edit.cursor(), group, steps);
+        clearStatus();
+        setStale(false);
+    } catch (const BuildSteps::GiveWay&) {
+        edit.abandon();
+    }
 }
 
-void DataPage::writeDataInputReport(QTextCursor& cursor, const QString& group) {
+void DataPage::writeDataInputReport(QTextCursor& cursor, const QString& group, BuildSteps& steps) {
     const ReportFormats& f = report.formats();
     cursor.insertText("Data Input Report for \"" + group + "\"", f.title);
     RunInfoDocument doc;
@@ -61,15 +71,16 @@ void DataPage::writeDataInputReport(QTextCursor& cursor, const QString& group) {
         cursor.insertText(QStringLiteral("Can't find run configuration information."), f.bold);
         return;
     }
-    cursor.beginEditBlock();
-    for (const RunRecord& run : doc.runs())
+    const std::vector<RunRecord> runs = doc.runs();
+    steps.step();
+    for (const RunRecord& run : runs) {
         insertInputFilesSection(cursor, run);
-    cursor.endEditBlock();
+        steps.step();
+    }
 }
 
 void DataPage::insertInputFilesSection(QTextCursor& cursor, const RunRecord& run) {
     const ReportFormats& f = report.formats();
-    cursor.beginEditBlock();
     cursor.insertBlock(f.section);
     cursor.insertText("Input files for \"" + latin1(run.name) + "\":", f.heading);
     cursor.insertBlock(f.paragraph);
@@ -91,7 +102,6 @@ void DataPage::insertInputFilesSection(QTextCursor& cursor, const RunRecord& run
     fillInputFileRow(table, 3, dir, fileNameOf(run.mortFile));
     fillInputFileRow(table, 4, dir, fileNameOf(run.recapFile));
     cursor.movePosition(QTextCursor::End);
-    cursor.endEditBlock();
 }
 
 void DataPage::fillInputFileRow(QTextTable* table, int row, const QString& dir,

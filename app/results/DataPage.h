@@ -26,9 +26,9 @@ public:
     void updatePage() override;
     QTextEdit* view() const override;
 
-    // Rebuilds the listing when stale.
+    // Rebuilds the listing when stale, in steps that let events through.
     void updateDataSummaryPage();
-    void writeDataInputReport(QTextCursor& cursor, const QString& group);
+    void writeDataInputReport(QTextCursor& cursor, const QString& group, BuildSteps& steps);
     void insertInputFilesSection(QTextCursor& cursor, const RunRecord& runRecord);
     void fillInputFileRow(QTextTable* table, int row, const QString& dir, const QString& file);
 

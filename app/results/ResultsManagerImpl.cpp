@@ -38,8 +38,10 @@ QStringList listBaseNames(const QString& folder, const QStringList& extensions) 
     QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return result;
-    // One listing for every extension: an output folder may hold thousands of files.
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // One listing for every extension: an output folder may hold thousands of files. Left
+    // unsorted: the names found are sorted at the end.
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
     QSet<QString> seen;
     for (const QString& extension : extensions) {
         const QString tail = "." + extension;
@@ -188,10 +190,13 @@ void ResultsManagerImpl::doPrint() {
 }
 
 void ResultsManagerImpl::doSave() {
-    const ResultsPage* page = currentPage();
-    const QString text = page->savesReport() ? page->text() : QString();
-    saveTextAs(ui->groupCombo->currentText() + "_" + page->objectName() + ".csv", text,
-               QStringLiteral("Text (*.txt)"));
+    // A page that is being built is saved once its report is whole.
+    ResultsPage* page = currentPage();
+    page->whenBuilt([this, page] {
+        const QString text = page->savesReport() ? page->text() : QString();
+        saveTextAs(ui->groupCombo->currentText() + "_" + page->objectName() + ".csv", text,
+                   QStringLiteral("Text (*.txt)"));
+    });
 }
 
 void ResultsManagerImpl::saveTextAs(const QString& defaultName, const QString& text,

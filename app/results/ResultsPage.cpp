@@ -1,15 +1,18 @@
 #include "app/results/ResultsPage.h"
 
 #include "app/common/Latin1.h"
+#include "app/results/BuildScheduler.h"
 #include "app/results/ResultsManagerImpl.h"
 #include "engine/RunInfoDocument.h"
 #include "results/GroupFiles.h"
 
 #include <QComboBox>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTextEdit>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 ResultsPage::ResultsPage(ResultsManagerImpl& frame, const ReportWriter& report,
@@ -18,6 +21,19 @@ ResultsPage::ResultsPage(ResultsManagerImpl& frame, const ReportWriter& report,
 
 QString ResultsPage::text() const {
     return view()->toPlainText();
+}
+
+void ResultsPage::whenBuilt(std::function<void()> then) {
+    builds.whenIdle(this, std::move(then));
+}
+
+BuildSteps ResultsPage::buildSteps(std::function<bool()> held) const {
+    const bool shown = isVisible();
+    return BuildSteps([this, shown, held = std::move(held)] {
+        if (builds.waiting(this))
+            return false;
+        return !shown || isVisible() || (held && held());
+    });
 }
 
 QString ResultsPage::group() const {
@@ -38,11 +54,14 @@ QString ResultsPage::refillRunList(QComboBox* runs) const {
     std::vector<std::string> names;
     if (doc.load(groupText(group)))
         names = doc.runNames();
-    runs->clear();
+    // All at once: a combined group may hold thousands of runs.
+    QStringList items;
     if (names.empty())
-        runs->addItem(group);
+        items.append(group);
     for (const std::string& name : names)
-        runs->addItem(latin1(name));
+        items.append(latin1(name));
+    runs->clear();
+    runs->addItems(items);
     runs->setEnabled(runs->count() > 1);
     return runs->itemText(0);
 }

@@ -4,8 +4,12 @@
 // page's view and saves its report where it has one; what a page shows, and when it is
 // built, is the page's own. GUI thread; each page is a widget of the frame's tab widget,
 // which owns it.
+#include "app/results/BuildSteps.h"
+
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class BuildScheduler;
 class QComboBox;
@@ -32,6 +36,9 @@ public:
     void setStale(bool rhs) { stale = rhs; }
     // The report as the view shows it, as plain text.
     QString text() const;
+    // Runs `then` once the page's builds, the one in progress and those waiting for it,
+    // have ended: at once when there are none.
+    virtual void whenBuilt(std::function<void()> then);
 
 protected:
     // The group shown: the current text of the frame's group list.
@@ -42,6 +49,10 @@ protected:
     // when it has none (a group that is its own run); the list is usable with two runs or
     // more. The first run.
     QString refillRunList(QComboBox* runs) const;
+    // The steps of a build that gives way to a newer request for the page, and, when the
+    // page was on screen as the build began, to the page leaving it (another tab chosen, the
+    // window closed), unless `held` says that something waits for the build to finish.
+    BuildSteps buildSteps(std::function<bool()> held = {}) const;
 
     ResultsManagerImpl& frame;
     const ReportWriter& report;

@@ -5,6 +5,7 @@
 #include "app/common/Latin1.h"
 #include "app/results/BuildScheduler.h"
 #include "app/results/FileLinks.h"
+#include "app/results/ReportEdit.h"
 #include "app/results/ReportWriter.h"
 #include "app/results/ResultsManagerImpl.h"
 #include "config/FileNameEncoding.h"
@@ -73,8 +74,21 @@ void SummaryPage::updateSummaryPage() {
 void SummaryPage::buildSummaryPage() {
     if (!isStale())
         return;
+    // The listing of a group of thousands of runs is written in steps that let events
+    // through; a newer request, or the page leaving the screen, ends the build with the page
+    // left stale and empty.
+    BuildSteps steps = buildSteps();
+    ReportEdit edit(ui->summaryTextBrowser, report, &steps);
+    try {
+        writePage(edit.cursor(), steps);
+    } catch (const BuildSteps::GiveWay&) {
+        edit.abandon();
+    }
+    outputListing.clear();
+}
+
+void SummaryPage::writePage(QTextCursor& cursor, BuildSteps& steps) {
     const ReportFormats& f = report.formats();
-    QTextCursor cursor = report.resetTextEdit(ui->summaryTextBrowser);
     const QString group = this->group();
     if (group.isEmpty()) {
         cursor.insertText(QStringLiteral("No group selected."), f.bold);
@@ -84,6 +98,7 @@ void SummaryPage::buildSummaryPage() {
     cursor.insertText("Summary Report for \"" + group + "\"", f.title);
 
     frame.makeGroupCurrent(group);
+    steps.step();
 
     RunInfoDocument doc;
     std::vector<std::string> names;
@@ -94,18 +109,18 @@ void SummaryPage::buildSummaryPage() {
     }
     if (names.empty())
         names.push_back(groupText(group));
+    steps.step();
 
     // One listing of the output folder for the whole page, looked up by lower-case name.
     listOutputFolder(outputListing);
+    steps.step();
 
-    // One edit block: the view lays the page out once, not after every table.
-    cursor.beginEditBlock();
     if (combined)
         insertCombinedCaptureHistorySection(cursor, group);
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
         insertOutputFilesSection(cursor, latin1(name), combined);
-    cursor.endEditBlock();
-    outputListing.clear();
+        steps.step();
+    }
     setStale(false);
 }
 

@@ -28,7 +28,7 @@ public:
     void updatePage() override;
     QTextEdit* view() const override;
 
-    // Rebuilds the listing when stale.
+    // Rebuilds the listing when stale, in steps that let events through.
     void updateSummaryPage();
     void insertCombinedCaptureHistorySection(QTextCursor& cursor, const QString& group);
     void insertOutputFilesSection(QTextCursor& cursor, const QString& runName, bool combined);
@@ -42,6 +42,7 @@ public slots:
 
 private:
     void buildSummaryPage();
+    void writePage(QTextCursor& cursor, BuildSteps& steps);
 
     std::unique_ptr<Ui::SummaryPage> ui;
     // The output folder listed once per build, by lower-case file name.
