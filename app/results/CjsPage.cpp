@@ -152,12 +152,29 @@ void CjsPage::writeCjsReport(QTextCursor& cursor, const CjsResults& results, con
         writeTable(cursor, oneTableCells(model, lambda), model.populations(), steps);
         return;
     }
-    writeTable(cursor, survivalCells(model), model.populations(), steps);
+    // The reaches and their product.
+    writeTable(cursor,
+               populationTable(
+                   model.periods() + 1, model.survivalHeads(),
+                   [&model](int i) { return model.survivalCells(i); }, model),
+               model.populations(), steps);
     heading(cursor, QStringLiteral("Capture Probabilities"));
-    writeTable(cursor, captureCells(model), model.populations(), steps);
+    writeTable(cursor,
+               populationTable(
+                   model.periods(), model.captureHeads(),
+                   [&model](int i) { return model.captureCells(i); }, model),
+               model.populations(), steps);
     if (lambda) {
+        // The survival after the last period times the last capture probability, which
+        // cannot be told apart.
         heading(cursor, QStringLiteral("Final Product (lambda)"));
-        writeTable(cursor, finalProductCells(model), model.populations(), steps);
+        writeTable(
+            cursor,
+            populationTable(
+                2, {"Final Product"},
+                [&model](int i) { return std::vector<std::string>{model.finalProductCell(i)}; },
+                model),
+            model.populations(), steps);
     }
 }
 
@@ -279,50 +296,22 @@ CjsPage::TableCells CjsPage::oneTableCells(const CjsTableModel& model, bool lamb
     return cells;
 }
 
-CjsPage::TableCells CjsPage::survivalCells(const CjsTableModel& model) const {
-    TableCells cells = populationTable(model.periods() + 1);
-    cells.heads = [&model](const CellSink& cell) {
+// A head row above the populations, their names down column 0 and their estimates beside,
+// heads and estimates from column 1 on.
+CjsPage::TableCells CjsPage::populationTable(int columns, std::vector<std::string> heads,
+                                             std::function<std::vector<std::string>(int)> estimates,
+                                             const CjsTableModel& model) const {
+    TableCells cells{
+        1, columns, [this](QTextTable* table) { report.formatHeaderCells(table, 1); }, {}, {}};
+    cells.heads = [heads = std::move(heads)](const CellSink& cell) {
         cell(0, 0, QStringLiteral("Population"), false, 1);
-        writeHeads(cell, 0, 1, model.survivalHeads());
+        writeHeads(cell, 0, 1, heads);
     };
-    cells.row = [&model](int i, const CellSink& cell) {
+    cells.row = [&model, estimates = std::move(estimates)](int i, const CellSink& cell) {
         cell(-1, 0, latin1(model.populationName(i)), false, 1);
-        writeEstimates(cell, 1, model.survivalCells(i));
+        writeEstimates(cell, 1, estimates(i));
     };
     return cells;
-}
-
-CjsPage::TableCells CjsPage::captureCells(const CjsTableModel& model) const {
-    TableCells cells = populationTable(model.periods());
-    cells.heads = [&model](const CellSink& cell) {
-        cell(0, 0, QStringLiteral("Population"), false, 1);
-        writeHeads(cell, 0, 1, model.captureHeads());
-    };
-    cells.row = [&model](int i, const CellSink& cell) {
-        cell(-1, 0, latin1(model.populationName(i)), false, 1);
-        writeEstimates(cell, 1, model.captureCells(i));
-    };
-    return cells;
-}
-
-// The survival after the last period times the last capture probability, which cannot be
-// told apart.
-CjsPage::TableCells CjsPage::finalProductCells(const CjsTableModel& model) const {
-    TableCells cells = populationTable(2);
-    cells.heads = [](const CellSink& cell) {
-        cell(0, 0, QStringLiteral("Population"), false, 1);
-        cell(0, 1, QStringLiteral("Final Product"), false, 1);
-    };
-    cells.row = [&model](int i, const CellSink& cell) {
-        cell(-1, 0, latin1(model.populationName(i)), false, 1);
-        cell(-1, 1, latin1(model.finalProductCell(i)), true, 1);
-    };
-    return cells;
-}
-
-CjsPage::TableCells CjsPage::populationTable(int columns) const {
-    // A head row above the populations, and their names down column 0.
-    return {1, columns, [this](QTextTable* table) { report.formatHeaderCells(table, 1); }, {}, {}};
 }
 
 void CjsPage::writeHeads(const CellSink& cell, int row, int column,

@@ -79,10 +79,9 @@ private:
     // The survivals, capture probabilities and final product in one table, or each in a table
     // of its own.
     TableCells oneTableCells(const CjsTableModel& model, bool lambda) const;
-    TableCells survivalCells(const CjsTableModel& model) const;
-    TableCells captureCells(const CjsTableModel& model) const;
-    TableCells finalProductCells(const CjsTableModel& model) const;
-    TableCells populationTable(int columns) const;
+    TableCells populationTable(int columns, std::vector<std::string> heads,
+                               std::function<std::vector<std::string>(int)> estimates,
+                               const CjsTableModel& model) const;
     static void writeHeads(const CellSink& cell, int row, int column,
                            const std::vector<std::string>& heads);
     static void writeEstimates(const CellSink& cell, int column,
