@@ -72,7 +72,7 @@ void CjsPage::buildCjsPage() {
     // or to the page leaving the screen, unless an export waits for its texts; the page
     // then stays stale and empty, and is built afresh when next shown.
     BuildSteps steps = buildSteps([this] { return exportsWaiting > 0; });
-    ReportEdit edit(ui->cjsTextEdit, report, &steps);
+    ReportEdit edit(ui->cjsTextEdit, report, steps);
     const QString loading = "Loading capture history file for run \"" + group() + "\"...";
     try {
         writePage(edit.cursor(), steps);

@@ -5,7 +5,8 @@
 // exports (the estimates as CSV, every population's covariance matrix). GUI thread; a page
 // of the Results Manager's tab widget. The estimates, what each occasion stands for, the
 // cells and the export texts come from results/ (CjsResults, CjsTableModel, CjsExports);
-// the page lays them out.
+// the page lays them out, a table of many populations in chunks of rows that read as one
+// table (ChunkedTable), each laid out before the window's events go through.
 #include "app/results/ResultsPage.h"
 
 #include <functional>
