@@ -23,6 +23,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -528,35 +529,49 @@ int WindowCommand::execute() {
         good = good && cjs.found() && onSummary;
     }
     // Every page built in turn, each marked stale and its tab clicked from the page built
-    // before it (the tracker: its tab shown, then the group's first tag typed and Go
-    // clicked): the time from the click until the view settled, and the longest waits.
+    // before it (the tracker: its tab shown, then the group's first tag typed and Go clicked,
+    // details off as the window starts; then "Show details" clicked, which tracks the tag
+    // again with them): the time from the click until the view settled, and the longest
+    // waits.
     double pagesStall = 0, pagesGap = 0;
     {
-        const std::pair<const char*, const char*> pages[] = {
-            {"data", "dataTextBrowser"},    {"errors", "errorsTextEdit"},
-            {"travelTime", "ttTextEdit"},   {"cjs", "cjsTextEdit"},
-            {"tracker", "trackerTextEdit"}, {"summary", "summaryTextBrowser"}};
+        enum class Click { Tab, Go, Details };
+        const struct {
+            const char* name;
+            const char* view;
+            Click click;
+            const char* label;
+        } pages[] = {{"data", "dataTextBrowser", Click::Tab, "data"},
+                     {"errors", "errorsTextEdit", Click::Tab, "errors"},
+                     {"travelTime", "ttTextEdit", Click::Tab, "travelTime"},
+                     {"cjs", "cjsTextEdit", Click::Tab, "cjs"},
+                     {"tracker", "trackerTextEdit", Click::Go, "tracker"},
+                     {"tracker", "trackerTextEdit", Click::Details, "tracker_details"},
+                     {"summary", "summaryTextBrowser", Click::Tab, "summary"}};
         const QString tag = ResultsCommand::firstTag(nativeFileName(
             groupFilePath(QString::fromLatin1(group.c_str()), ZandorSettings::DravoSuffix)));
-        for (const auto& [name, viewName] : pages) {
-            const bool tracker = std::string(name) == "tracker";
-            if (tracker) {
-                showPage(resultsManager, name);
+        auto* details =
+            resultsManager.findChild<QCheckBox*>(QStringLiteral("trackerDetailCheckBox"));
+        for (const auto& p : pages) {
+            if (p.click == Click::Go) {
+                showPage(resultsManager, p.name);
                 resultsManager.findChild<QComboBox*>(QStringLiteral("pitComboBox"))
                     ->setEditText(tag);
-            } else {
-                resultsManager.findChild<ResultsPage*>(QLatin1String(name))->setStale(true);
+            } else if (p.click == Click::Tab) {
+                resultsManager.findChild<ResultsPage*>(QLatin1String(p.name))->setStale(true);
             }
             settle(probe);
             QElapsedTimer clock;
             clock.start();
-            PageWatch watch(resultsManager, name, viewName, clock);
+            PageWatch watch(resultsManager, p.name, p.view, clock);
             double clicked = -1;
             probe.resetLongestWait();
-            probe.postAfter(0, [&, name = name] {
+            probe.postAfter(0, [&, click = p.click, name = p.name] {
                 clicked = secondsOf(clock);
-                if (tracker)
+                if (click == Click::Go)
                     resultsManager.findChild<QPushButton*>(QStringLiteral("goButton"))->click();
+                else if (click == Click::Details)
+                    details->click();
                 else
                     showPage(resultsManager, name);
             });
@@ -564,10 +579,10 @@ int WindowCommand::execute() {
             const double built = std::max(watch.lastChanged(), clicked) - clicked;
             pagesStall = std::max(pagesStall, probe.longestWait());
             pagesGap = std::max(pagesGap, probe.longestTickGap());
-            printLine(std::string("page ") + name + " click_answered_s=" + seconds(clicked) +
+            printLine(std::string("page ") + p.label + " click_answered_s=" + seconds(clicked) +
                       " build_s=" + seconds(built) + " stall_s=" + seconds(probe.longestWait()) +
                       " timer_gap_s=" + seconds(probe.longestTickGap()) +
-                      (tracker ? " tag=" + tag.toStdString() : std::string()));
+                      (p.click != Click::Tab ? " tag=" + tag.toStdString() : std::string()));
             good = good && watch.found();
         }
     }
@@ -591,9 +606,16 @@ int WindowCommand::execute() {
                     return;
                 acted = true;
                 // A worker that has decided its end (it has written every output) finishes
-                // the run whatever comes now.
-                reachedWorker = w->computationThread()->takesCancel();
+                // the run whatever comes now. Asked after the cancel, as the worker stops
+                // taking cancels before its last look at its status: asked before, the
+                // worker could take that look between the answer and the cancel, and the
+                // run finish although the worker seemed to take it. Closing waits for the
+                // worker's end, so it is asked before.
+                if (way == CancelWay::Close)
+                    reachedWorker = w->computationThread()->takesCancel();
                 cancelBy(*w, way);
+                if (way != CancelWay::Close)
+                    reachedWorker = w->computationThread()->takesCancel();
                 if (way == CancelWay::Close && !w->isVisible())
                     answered = secondsOf(clock) - at;
             });

@@ -29,7 +29,7 @@ foreach(study IN ITEMS "flood;--fish;2000;--rows;20000;--unknown-coil"
     if(NOT output MATCHES "\nresults cjs_click_answered_s=[0-9.]+ [^\n]* switched=yes\n")
         message(FATAL_ERROR "the Results Manager did not build its Cormack-Jolly-Seber tab or switch tabs on ${name}")
     endif()
-    foreach(page IN ITEMS data errors travelTime cjs tracker summary)
+    foreach(page IN ITEMS data errors travelTime cjs tracker tracker_details summary)
         if(NOT output MATCHES "\npage ${page} click_answered_s=[0-9.]+ build_s=[0-9.]+ stall_s=[0-9.]+ timer_gap_s=[0-9.]+")
             message(FATAL_ERROR "zandor-bench window did not build the ${page} page on ${name}")
         endif()

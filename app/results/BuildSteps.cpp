@@ -15,8 +15,11 @@ BuildSteps::BuildSteps(std::function<bool()> wanted) : wanted(std::move(wanted))
 }
 
 void BuildSteps::step() {
-    if (slice.elapsed() < sliceMs)
-        return;
+    if (slice.elapsed() >= sliceMs)
+        letThrough();
+}
+
+void BuildSteps::letThrough() {
     if (beforeEvents)
         beforeEvents();
     QCoreApplication::processEvents();

@@ -28,6 +28,9 @@ public:
     // Lets the events through when the slice has passed; throws GiveWay when the build is
     // then no longer wanted.
     void step();
+    // Lets the events through now, whatever the slice; throws GiveWay when the build is then
+    // no longer wanted.
+    void letThrough();
     // Called just before the events are let through and just after (empty ones: nothing).
     void setPause(std::function<void()> before, std::function<void()> after);
 

@@ -4,6 +4,7 @@
 
 #include "app/common/Latin1.h"
 #include "app/results/BuildScheduler.h"
+#include "app/results/ChunkedTable.h"
 #include "app/results/ReportEdit.h"
 #include "app/results/ReportWriter.h"
 #include "app/results/ResultsManagerImpl.h"
@@ -71,7 +72,7 @@ void CjsPage::buildCjsPage() {
     // or to the page leaving the screen, unless an export waits for its texts; the page
     // then stays stale and empty, and is built afresh when next shown.
     BuildSteps steps = buildSteps([this] { return exportsWaiting > 0; });
-    ReportEdit edit(ui->cjsTextEdit, report);
+    ReportEdit edit(ui->cjsTextEdit, report, steps);
     const QString loading = "Loading capture history file for run \"" + group() + "\"...";
     try {
         writePage(edit.cursor(), steps);
@@ -147,35 +148,33 @@ void CjsPage::writeCjsReport(QTextCursor& cursor, const CjsResults& results, con
     const bool oneTable = ui->oneTableCjsCB->isChecked();
     const bool lambda = ui->showLambdaCB->isChecked();
     writeHead(cursor, results, group, oneTable);
-    QTextTable* survival = insertSurvivalTable(cursor, model, oneTable, lambda, steps);
-    std::vector<QTextTable*> tables{survival};
-    tables.push_back(insertCaptureProbabilities(cursor, model, survival, oneTable, steps));
-    if (lambda)
-        tables.push_back(insertFinalProduct(cursor, model, survival, oneTable, steps));
-    // One table is the survivals' table each time.
-    tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
-    keepTableLinesWhole(tables, steps);
-}
-
-void CjsPage::keepTableLinesWhole(const std::vector<QTextTable*>& tables, BuildSteps& steps) {
-    // An estimate and its standard error read as one: a table wider than the page scrolls
-    // instead of breaking its cells' lines. A selection over a table's cells sets them all at
-    // once, some rows at a time; it needs the table's cells in place, after it is written.
-    // The tables are those the report wrote: the document lists its frames only once its
-    // edit has ended.
-    QTextBlockFormat whole;
-    whole.setNonBreakableLines(true);
-    constexpr int rowsAtOnce = 200; // more than the header rows, which may be merged
-    for (QTextTable* table : tables) {
-        for (int first = 0; first < table->rows(); first += rowsAtOnce) {
-            const int last = std::min(table->rows(), first + rowsAtOnce) - 1;
-            QTextCursor cells = table->cellAt(first, 0).firstCursorPosition();
-            cells.setPosition(
-                table->cellAt(last, table->columns() - 1).lastCursorPosition().position(),
-                QTextCursor::KeepAnchor);
-            cells.mergeBlockFormat(whole);
-            steps.step();
-        }
+    if (oneTable) {
+        writeTable(cursor, oneTableCells(model, lambda), model.populations(), steps);
+        return;
+    }
+    // The reaches and their product.
+    writeTable(cursor,
+               populationTable(
+                   model.periods() + 1, model.survivalHeads(),
+                   [&model](int i) { return model.survivalCells(i); }, model),
+               model.populations(), steps);
+    heading(cursor, QStringLiteral("Capture Probabilities"));
+    writeTable(cursor,
+               populationTable(
+                   model.periods(), model.captureHeads(),
+                   [&model](int i) { return model.captureCells(i); }, model),
+               model.populations(), steps);
+    if (lambda) {
+        // The survival after the last period times the last capture probability, which
+        // cannot be told apart.
+        heading(cursor, QStringLiteral("Final Product (lambda)"));
+        writeTable(
+            cursor,
+            populationTable(
+                2, {"Final Product"},
+                [&model](int i) { return std::vector<std::string>{model.finalProductCell(i)}; },
+                model),
+            model.populations(), steps);
     }
 }
 
@@ -200,17 +199,72 @@ void CjsPage::writeHead(QTextCursor& cursor, const CjsResults& results, const QS
                              : QStringLiteral("Survival Probabilities"));
 }
 
-// The reaches and their product; in one table also the heads of the capture
-// probabilities and of the final product beside them.
-QTextTable* CjsPage::insertSurvivalTable(QTextCursor& cursor, const CjsTableModel& model,
-                                         bool oneTable, bool lambda, BuildSteps& steps) {
+void CjsPage::writeTable(QTextCursor& cursor, const TableCells& cells, int populations,
+                         BuildSteps& steps) {
     const ReportFormats& f = report.formats();
+    ChunkedTable chunks(cells.headerRows, populations, cells.columns, f.table,
+                        cursor.document()->defaultFont());
+    if (chunks.chunks() > 1) {
+        // The chunks' columns are as wide as the widest cell of all rows needs.
+        const CellSink note = [&](int, int column, const QString& text, bool estimate, int span) {
+            const QTextTableCellFormat& format = estimate ? f.cell : f.headerCell;
+            chunks.note(column, text, format, format, span);
+        };
+        cells.heads(note);
+        for (int i = 0; i < populations; ++i) {
+            cells.row(i, note);
+            steps.step();
+        }
+    }
+    for (int chunk = 0; chunk < chunks.chunks(); ++chunk) {
+        QTextTable* table = chunks.insert(cursor, chunk);
+        int row = 0;
+        const CellSink write = [&](int headRow, int column, const QString& text, bool estimate,
+                                   int) {
+            if (estimate)
+                estimateCell(table, row, column, text);
+            else
+                report.writeCell(table, headRow < 0 ? row : headRow, column, text, f.headerCell);
+        };
+        if (chunk == 0) {
+            cells.shape(table);
+            cells.heads(write);
+        } else {
+            report.formatHeaderCells(table, 0);
+        }
+        for (int i = chunks.firstBodyRow(chunk); i < chunks.endBodyRow(chunk); ++i) {
+            row = chunks.rowInChunk(i);
+            cells.row(i, write);
+        }
+        keepTableLinesWhole(table);
+        cursor.movePosition(QTextCursor::End);
+        // The chunk is laid out on its own before the events go through: no more than one
+        // chunk at a time.
+        steps.letThrough();
+    }
+}
+
+void CjsPage::keepTableLinesWhole(QTextTable* table) {
+    // An estimate and its standard error read as one: a table wider than the page scrolls
+    // instead of breaking its cells' lines. A selection over the table's cells sets them all
+    // at once; it needs the table's cells in place, after it is written.
+    QTextBlockFormat whole;
+    whole.setNonBreakableLines(true);
+    QTextCursor cells = table->cellAt(0, 0).firstCursorPosition();
+    cells.setPosition(
+        table->cellAt(table->rows() - 1, table->columns() - 1).lastCursorPosition().position(),
+        QTextCursor::KeepAnchor);
+    cells.mergeBlockFormat(whole);
+}
+
+// The reaches and their product, then the capture probabilities and, with lambda, the final
+// product beside them in the same rows.
+CjsPage::TableCells CjsPage::oneTableCells(const CjsTableModel& model, bool lambda) const {
     const int k = model.periods();
-    const int headerRows = oneTable ? 2 : 1;
-    const int columns = oneTable ? 2 * k + (lambda ? 1 : 0) : k + 1;
-    QTextTable* table = cursor.insertTable(model.populations() + headerRows, columns, f.table);
-    report.formatHeaderCells(table, headerRows);
-    if (oneTable) {
+    const int columns = 2 * k + (lambda ? 1 : 0);
+    TableCells cells{2, columns, {}, {}, {}};
+    cells.shape = [this, &model, k, columns, lambda](QTextTable* table) {
+        report.formatHeaderCells(table, 2);
         // Cells are merged before their text goes in, so that no cell brings an empty
         // paragraph into the merged one.
         table->mergeCells(0, 1, 1, k);
@@ -221,86 +275,55 @@ QTextTable* CjsPage::insertSurvivalTable(QTextCursor& cursor, const CjsTableMode
         table->mergeCells(0, 0, 2, 1);
         if (lambda)
             table->mergeCells(0, columns - 1, 2, 1);
-        report.writeCell(table, 0, 1, QStringLiteral("Survival"), f.headerCell);
-        report.writeCell(table, 0, k + 1, QStringLiteral("Capture Probability"), f.headerCell);
+    };
+    cells.heads = [&model, k, columns, lambda](const CellSink& cell) {
+        cell(0, 1, QStringLiteral("Survival"), false, k);
+        cell(0, k + 1, QStringLiteral("Capture Probability"), false,
+             std::max(model.captureSpan(), 1));
         if (lambda)
-            report.writeCell(table, 1, columns - 1, QStringLiteral("Final Product"), f.headerCell);
-    }
-    report.writeCell(table, headerRows - 1, 0, QStringLiteral("Population"), f.headerCell);
-    const std::vector<std::string>& heads = model.survivalHeads();
-    for (std::size_t i = 0; i < heads.size(); ++i)
-        report.writeCell(table, headerRows - 1, static_cast<int>(i) + 1, latin1(heads[i]),
-                         f.headerCell);
-    for (int i = 0; i < model.populations(); ++i) {
-        const int row = headerRows + i;
-        report.writeCell(table, row, 0, latin1(model.populationName(i)), f.headerCell);
-        const std::vector<std::string> cells = model.survivalCells(i);
-        for (std::size_t j = 0; j < cells.size(); ++j)
-            estimateCell(table, row, static_cast<int>(j) + 1, cells[j]);
-        steps.step();
-    }
-    return table;
+            cell(1, columns - 1, QStringLiteral("Final Product"), false, 1);
+        cell(1, 0, QStringLiteral("Population"), false, 1);
+        writeHeads(cell, 1, 1, model.survivalHeads());
+        writeHeads(cell, 1, k + 1, model.captureHeads());
+    };
+    cells.row = [&model, k, columns, lambda](int i, const CellSink& cell) {
+        cell(-1, 0, latin1(model.populationName(i)), false, 1);
+        writeEstimates(cell, 1, model.survivalCells(i));
+        writeEstimates(cell, k + 1, model.captureCells(i));
+        if (lambda)
+            cell(-1, columns - 1, latin1(model.finalProductCell(i)), true, 1);
+    };
+    return cells;
 }
 
-// Beside the survivals in one table, else a table of their own.
-QTextTable* CjsPage::insertCaptureProbabilities(QTextCursor& cursor, const CjsTableModel& model,
-                                                QTextTable* survival, bool oneTable,
-                                                BuildSteps& steps) {
-    const ReportFormats& f = report.formats();
-    const int headerRows = oneTable ? 2 : 1;
-    QTextTable* table = survival;
-    int offset = model.periods();
-    if (!oneTable) {
-        heading(cursor, QStringLiteral("Capture Probabilities"));
-        table = cursor.insertTable(model.populations() + 1, model.periods(), f.table);
-        report.formatTableRow(table, 0, f.headerCell, f.center);
-        report.formatTableColumn(table, 0, f.headerCell, f.center);
-        report.writeCell(table, 0, 0, QStringLiteral("Population"), f.headerCell);
-        offset = 0;
-    }
-    const std::vector<std::string>& heads = model.captureHeads();
-    for (std::size_t j = 0; j < heads.size(); ++j)
-        report.writeCell(table, headerRows - 1, offset + static_cast<int>(j) + 1, latin1(heads[j]),
-                         f.headerCell);
-    for (int i = 0; i < model.populations(); ++i) {
-        if (!oneTable)
-            report.writeCell(table, i + 1, 0, latin1(model.populationName(i)), f.headerCell);
-        const std::vector<std::string> cells = model.captureCells(i);
-        for (std::size_t j = 0; j < cells.size(); ++j)
-            estimateCell(table, headerRows + i, offset + static_cast<int>(j) + 1, cells[j]);
-        steps.step();
-    }
-    cursor.movePosition(QTextCursor::End);
-    return table;
+// A head row above the populations, their names down column 0 and their estimates beside,
+// heads and estimates from column 1 on.
+CjsPage::TableCells CjsPage::populationTable(int columns, std::vector<std::string> heads,
+                                             std::function<std::vector<std::string>(int)> estimates,
+                                             const CjsTableModel& model) const {
+    TableCells cells{
+        1, columns, [this](QTextTable* table) { report.formatHeaderCells(table, 1); }, {}, {}};
+    cells.heads = [heads = std::move(heads)](const CellSink& cell) {
+        cell(0, 0, QStringLiteral("Population"), false, 1);
+        writeHeads(cell, 0, 1, heads);
+    };
+    cells.row = [&model, estimates = std::move(estimates)](int i, const CellSink& cell) {
+        cell(-1, 0, latin1(model.populationName(i)), false, 1);
+        writeEstimates(cell, 1, estimates(i));
+    };
+    return cells;
 }
 
-// The survival after the last period times the last capture probability, which cannot be
-// told apart: the last column of one table, else a table of its own.
-QTextTable* CjsPage::insertFinalProduct(QTextCursor& cursor, const CjsTableModel& model,
-                                        QTextTable* survival, bool oneTable, BuildSteps& steps) {
-    const ReportFormats& f = report.formats();
-    const int headerRows = oneTable ? 2 : 1;
-    QTextTable* table = survival;
-    int column = survival->columns() - 1;
-    if (!oneTable) {
-        heading(cursor, QStringLiteral("Final Product (lambda)"));
-        table = cursor.insertTable(model.populations() + 1, 2, f.table);
-        report.formatTableRow(table, 0, f.headerCell, f.center);
-        report.formatTableColumn(table, 0, f.headerCell, f.center);
-        report.writeHeads(table, 0,
-                          {QStringLiteral("Population"), QStringLiteral("Final Product")});
-        for (int i = 0; i < model.populations(); ++i) {
-            report.writeCell(table, i + 1, 0, latin1(model.populationName(i)), f.headerCell);
-            steps.step();
-        }
-        column = 1;
-    }
-    for (int i = 0; i < model.populations(); ++i) {
-        estimateCell(table, headerRows + i, column, model.finalProductCell(i));
-        steps.step();
-    }
-    cursor.movePosition(QTextCursor::End);
-    return table;
+void CjsPage::writeHeads(const CellSink& cell, int row, int column,
+                         const std::vector<std::string>& heads) {
+    for (const std::string& head : heads)
+        cell(row, column++, latin1(head), false, 1);
+}
+
+void CjsPage::writeEstimates(const CellSink& cell, int column,
+                             const std::vector<std::string>& estimates) {
+    for (const std::string& estimate : estimates)
+        cell(-1, column++, latin1(estimate), true, 1);
 }
 
 void CjsPage::heading(QTextCursor& cursor, const QString& text) const {
@@ -311,13 +334,13 @@ void CjsPage::heading(QTextCursor& cursor, const QString& text) const {
     cursor.insertBlock(f.paragraph);
 }
 
-void CjsPage::estimateCell(QTextTable* table, int row, int column, const std::string& text) const {
+void CjsPage::estimateCell(QTextTable* table, int row, int column, const QString& text) const {
     if (row >= table->rows() || column >= table->columns())
         return;
     const QTextTableCellFormat& format = report.formats().cell;
     QTextTableCell cell = table->cellAt(row, column);
     cell.setFormat(format);
-    cell.firstCursorPosition().insertText(latin1(text), format);
+    cell.firstCursorPosition().insertText(text, format);
 }
 
 void CjsPage::doCjsData() {

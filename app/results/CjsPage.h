@@ -5,7 +5,8 @@
 // exports (the estimates as CSV, every population's covariance matrix). GUI thread; a page
 // of the Results Manager's tab widget. The estimates, what each occasion stands for, the
 // cells and the export texts come from results/ (CjsResults, CjsTableModel, CjsExports);
-// the page lays them out.
+// the page lays them out, a table of many populations in chunks of rows that read as one
+// table (ChunkedTable), each laid out before the window's events go through.
 #include "app/results/ResultsPage.h"
 
 #include <functional>
@@ -59,19 +60,39 @@ private:
     void exportWhenBuilt(std::function<void()> save);
     void writeHead(QTextCursor& cursor, const CjsResults& results, const QString& group,
                    bool oneTable);
-    QTextTable* insertSurvivalTable(QTextCursor& cursor, const CjsTableModel& model, bool oneTable,
-                                    bool lambda, BuildSteps& steps);
-    // These two return the table they wrote into.
-    QTextTable* insertCaptureProbabilities(QTextCursor& cursor, const CjsTableModel& model,
-                                           QTextTable* survival, bool oneTable, BuildSteps& steps);
-    QTextTable* insertFinalProduct(QTextCursor& cursor, const CjsTableModel& model,
-                                   QTextTable* survival, bool oneTable, BuildSteps& steps);
-    // The lines of the tables' cells are not broken at the page's width.
-    static void keepTableLinesWhole(const std::vector<QTextTable*>& tables, BuildSteps& steps);
+
+    // A cell of a table: its header row (-1: the population's row), its column, its text,
+    // whether it is an estimate (else a head or a population's name), the columns it spans.
+    using CellSink =
+        std::function<void(int row, int column, const QString& text, bool estimate, int span)>;
+    // A table of the report: its header rows above a row per population.
+    struct TableCells {
+        int headerRows;
+        int columns;
+        std::function<void(QTextTable*)> shape;        // the header cells' formats, merges
+        std::function<void(const CellSink&)> heads;    // the header rows' texts
+        std::function<void(int, const CellSink&)> row; // a population's row
+    };
+    // Writes a table at the end of the report in chunks of rows that look as one table, each
+    // laid out before the events are let through.
+    void writeTable(QTextCursor& cursor, const TableCells& cells, int populations,
+                    BuildSteps& steps);
+    // The survivals, capture probabilities and final product in one table, or each in a table
+    // of its own.
+    TableCells oneTableCells(const CjsTableModel& model, bool lambda) const;
+    TableCells populationTable(int columns, std::vector<std::string> heads,
+                               std::function<std::vector<std::string>(int)> estimates,
+                               const CjsTableModel& model) const;
+    static void writeHeads(const CellSink& cell, int row, int column,
+                           const std::vector<std::string>& heads);
+    static void writeEstimates(const CellSink& cell, int column,
+                               const std::vector<std::string>& estimates);
+    // The lines of the table's cells are not broken at the page's width.
+    static void keepTableLinesWhole(QTextTable* table);
     // A heading at the end of the report, and the paragraph of the table that follows it.
     void heading(QTextCursor& cursor, const QString& text) const;
     // "estimate (standard error)" in the data-cell format; nothing outside the table.
-    void estimateCell(QTextTable* table, int row, int column, const std::string& text) const;
+    void estimateCell(QTextTable* table, int row, int column, const QString& text) const;
 
     std::unique_ptr<Ui::CjsPage> ui;
     std::string csv;        // the export texts, Latin-1

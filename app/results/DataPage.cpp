@@ -48,7 +48,7 @@ void DataPage::buildDataPage() {
     // As the summary page: in steps, giving way to a newer request or to the page leaving
     // the screen.
     BuildSteps steps = buildSteps();
-    ReportEdit edit(ui->dataTextBrowser, report, &steps);
+    ReportEdit edit(ui->dataTextBrowser, report, steps);
     try {
         const QString group = this->group();
         if (group.isEmpty())

@@ -6,31 +6,23 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-ReportEdit::ReportEdit(QTextEdit* view, const ReportWriter& report, BuildSteps* slices)
+ReportEdit::ReportEdit(QTextEdit* view, const ReportWriter& report, BuildSteps& slices)
     : view(view), slices(slices), scrollBarPolicy(view->verticalScrollBarPolicy()),
       edit(view->document()) {
-    if (slices) {
-        writer = report.resetTextEdit(view);
-        edit.beginEditBlock();
-        slices->setPause(
-            [this] {
-                placeViewCursor();
-                this->edit.endEditBlock();
-            },
-            [this] { this->edit.beginEditBlock(); });
-    } else {
-        // The edit begins before the reset, so that the document the view lays out at its
-        // end is wholly new: only a wholly new document is laid out in steps.
-        edit.beginEditBlock();
-        writer = report.resetTextEdit(view);
-    }
+    writer = report.resetTextEdit(view);
+    edit.beginEditBlock();
+    slices.setPause(
+        [this] {
+            placeViewCursor();
+            this->edit.endEditBlock();
+        },
+        [this] { this->edit.beginEditBlock(); });
     // Shown while the page is empty, so that its coming in costs no layout of the report.
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 ReportEdit::~ReportEdit() {
-    if (slices)
-        slices->setPause({}, {});
+    slices.setPause({}, {});
     placeViewCursor();
     edit.endEditBlock();
     // A report that fits the view lets the scroll bar go again; a longer one keeps it.

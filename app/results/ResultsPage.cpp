@@ -2,6 +2,7 @@
 
 #include "app/common/Latin1.h"
 #include "app/results/BuildScheduler.h"
+#include "app/results/ChunkedTable.h"
 #include "app/results/ResultsManagerImpl.h"
 #include "engine/RunInfoDocument.h"
 #include "results/GroupFiles.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QStatusBar>
 #include <QStringList>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <string>
@@ -20,7 +22,8 @@ ResultsPage::ResultsPage(ResultsManagerImpl& frame, const ReportWriter& report,
     : frame(frame), report(report), builds(builds) {}
 
 QString ResultsPage::text() const {
-    return view()->toPlainText();
+    // A table written in chunks reads as the one table.
+    return ChunkedTable::plainText(*view()->document());
 }
 
 void ResultsPage::whenBuilt(std::function<void()> then) {

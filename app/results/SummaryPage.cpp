@@ -78,7 +78,7 @@ void SummaryPage::buildSummaryPage() {
     // through; a newer request, or the page leaving the screen, ends the build with the page
     // left stale and empty.
     BuildSteps steps = buildSteps();
-    ReportEdit edit(ui->summaryTextBrowser, report, &steps);
+    ReportEdit edit(ui->summaryTextBrowser, report, steps);
     try {
         writePage(edit.cursor(), steps);
     } catch (const BuildSteps::GiveWay&) {

@@ -44,6 +44,9 @@ QStringList latin1List(const std::vector<std::string>& texts) {
 // Rows laid out between two pauses of a table or a list.
 constexpr std::size_t rowsPerPause = 50;
 
+// The work between two pauses of a part of many files or runs, in milliseconds.
+constexpr qint64 sliceMs = 25;
+
 // Thrown by a pause when a new request has come: the build in progress ends there.
 struct TrackerRestart {};
 
@@ -162,6 +165,7 @@ void TrackerPage::buildTrackerPage(const QString& text) {
     QTextCursor cursor = report.resetTextEdit(ui->trackerTextEdit);
     search.clear();
     search.pause = [this] { pause(); };
+    sincePause.start();
     budget = TrackerRowBudget();
 
     const ReportFormats& f = report.formats();
@@ -217,13 +221,20 @@ void TrackerPage::writeReport(QTextCursor& cursor, const RunInfoDocument& doc,
 
 void TrackerPage::pause() {
     QApplication::processEvents();
+    sincePause.restart();
     if (builds.waiting(this))
         throw TrackerRestart();
 }
 
+void TrackerPage::layOutWhenDue(QTextCursor& cursor) {
+    if (sincePause.elapsed() >= sliceMs)
+        layOut(cursor);
+}
+
 void TrackerPage::layOut(QTextCursor& cursor) {
-    // Inside the edit block of a part: the table just filled is laid out now, on its own,
-    // so that no single step lays out more than one table's rows.
+    // Inside the edit block of a part: what it wrote since the last layout (a table just
+    // filled, a section, a slice of files) is laid out now, on its own, so that no single
+    // step lays out more than that.
     cursor.endEditBlock();
     // The part's edit block goes on, however the pause ends.
     struct Reopen {
@@ -278,11 +289,11 @@ void TrackerPage::writeTrackerSummary(QTextCursor& cursor, const RunInfoDocument
     cursor.insertBlock(f.paragraph);
     cursor.insertText(QStringLiteral("Results Summary:"), f.heading);
     trackCaptureHistory(cursor, doc, group, code);
-    pause();
+    layOut(cursor);
     cursor.insertBlock(f.paragraph);
     cursor.insertText(QStringLiteral("Interrogation Data Summary View:"), f.heading);
     trackInterrogationData(cursor, doc, code);
-    pause();
+    layOut(cursor);
 }
 
 void TrackerPage::trackCaptureHistory(QTextCursor& cursor, const RunInfoDocument& doc,
@@ -342,6 +353,7 @@ void TrackerPage::trackErrorFlags(QTextCursor& cursor, const RunInfoDocument& do
                 cursor.insertText(latin1(text), f.normal);
             }
         }
+        layOutWhenDue(cursor);
     }
 }
 
@@ -353,6 +365,7 @@ void TrackerPage::trackInterrogationData(QTextCursor& cursor, const RunInfoDocum
         cursor.insertBlock(f.paragraph);
         cursor.insertText(latin1(run.name) + ":", f.heading);
         trackRunRecordEvents(cursor, doc, run, code);
+        layOutWhenDue(cursor);
     }
     if (runs.empty())
         writeNoMatch(cursor, f.normal);
@@ -411,7 +424,7 @@ void TrackerPage::writeTrackerOutputFiles(QTextCursor& cursor, const RunInfoDocu
     cursor.insertBlock(f.paragraph);
     cursor.insertText(QStringLiteral("Capture History Output:"), f.heading);
     writeMatchingLines(cursor, dir, group + "." + suffix(ZandorSettings::DravoSuffix), code);
-    pause();
+    layOut(cursor);
     const std::vector<std::string> runNames = doc.runNames();
     const std::pair<const char*, int> sections[] = {{"Sequence", ZandorSettings::SeqSuffix},
                                                     {"Error", ZandorSettings::ErrorSuffix},
@@ -421,7 +434,7 @@ void TrackerPage::writeTrackerOutputFiles(QTextCursor& cursor, const RunInfoDocu
         cursor.insertBlock(f.paragraph);
         cursor.insertText(QString::fromLatin1(title) + " File(s)", f.heading);
         writeOutputFileMatches(cursor, dir, runNames, suffix(key), code);
-        pause();
+        layOut(cursor);
     }
 }
 
@@ -447,7 +460,7 @@ void TrackerPage::writeTrackerRawData(QTextCursor& cursor, const RunInfoDocument
         cursor.insertBlock(f.paragraph);
         cursor.insertText(QString::fromLatin1(title) + " File(s)", f.heading);
         writeInputFileMatches(cursor, dir, files, code);
-        pause();
+        layOut(cursor);
     }
 }
 
@@ -468,13 +481,15 @@ void TrackerPage::writeMatchingLines(QTextCursor& cursor, const std::string& dir
     const LineMatches& found = grepFileLines(dir, file, code, budget.keep());
     if (found.matched == 0) {
         writeNoMatch(cursor, f.normal);
-        return;
+    } else {
+        const std::size_t shown = writeFileLabel(cursor, file, found);
+        for (std::size_t i = 0; i < shown; ++i) {
+            if (i > 0 && i % rowsPerPause == 0)
+                pause();
+            cursor.insertBlock(i == 0 ? f.indent : f.indentLine);
+            cursor.insertText(latin1(found.lines[i]), f.fixed);
+        }
     }
-    const std::size_t shown = writeFileLabel(cursor, file, found);
-    for (std::size_t i = 0; i < shown; ++i) {
-        if (i > 0 && i % rowsPerPause == 0)
-            pause();
-        cursor.insertBlock(i == 0 ? f.indent : f.indentLine);
-        cursor.insertText(latin1(found.lines[i]), f.fixed);
-    }
+    // A section of thousands of files lets events through between them.
+    layOutWhenDue(cursor);
 }

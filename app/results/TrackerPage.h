@@ -14,6 +14,7 @@
 #include "results/LineSearch.h"
 #include "results/TrackerRowBudget.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <memory>
@@ -84,8 +85,12 @@ private:
                          long long& count);
     // Lets events through; a new request ends the build in progress there.
     void pause();
-    // Lays out the table just written inside a part's edit block, then lets events through.
+    // Lays out what a part has written so far inside its edit block (a table just filled, a
+    // section), then lets events through: no single step lays out more than that.
     void layOut(QTextCursor& cursor);
+    // The same once a slice of work has passed since the last pause: between the files and
+    // runs of a part, of which a group may have thousands.
+    void layOutWhenDue(QTextCursor& cursor);
     // The file's name as the label of its matching lines; returns how many of them the list
     // shows, after saying how many matched when that is not all of them.
     std::size_t writeFileLabel(QTextCursor& cursor, const std::string& file,
@@ -101,8 +106,9 @@ private:
     QString outOfDateNote() const;
 
     std::unique_ptr<Ui::TrackerPage> ui;
-    TrackerRowBudget budget; // of the request being built
-    LineSearch search;       // each file searched once per request
+    TrackerRowBudget budget;  // of the request being built
+    LineSearch search;        // each file searched once per request
+    QElapsedTimer sincePause; // the work since events were last let through
     // What the report shown was built from: the group, its run-info file and every file read.
     bool searched = false;
     QString searchedGroup;

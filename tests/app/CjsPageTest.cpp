@@ -497,11 +497,15 @@ TEST_F(CjsPageTest, ACombinedGroupOfAThousandReleaseGroupsIsEstimated) {
     copyFixture("results/two_populations.cfg", "out/combined.cfg");
     ResultsManagerImpl window(nullptr, nullptr, {});
     showCjs(window, "combined");
-    const std::vector<QTextTable*> tables =
-        ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document());
-    ASSERT_GE(tables.size(), 2u);
-    EXPECT_EQ(tables[0]->rows(), 1001); // survivals
-    EXPECT_EQ(tables[1]->rows(), 1001); // capture probabilities
+    // Every table, in chunks of rows (ChunkedTableTest), holds a head row and a row per
+    // population.
+    int heads = 0, tableRows = 0;
+    for (QTextTable* table : ::tables(child<QTextEdit>(&window, "cjsTextEdit")->document())) {
+        heads += cellText(table, 0, 0) == "Population" ? 1 : 0;
+        tableRows += table->rows();
+    }
+    EXPECT_GE(heads, 2); // survivals, capture probabilities
+    EXPECT_EQ(tableRows, heads * 1001);
     EXPECT_EQ(page<CjsPage>(window).csvText().count('\n'), 1001);
     EXPECT_EQ(page<CjsPage>(window).covarianceText().count("Covariance Matrix for population"),
               1000);

@@ -168,8 +168,9 @@ TEST_F(WorkerTest, AFinishedRunReportsMessagesAndThinnedProgress) {
             label = r.text;
         } else {
             value = r.value;
-            if (maximum == 100)
+            if (maximum == 100) {
                 EXPECT_EQ(value % 2, 0) << value;
+            }
         }
     }
     EXPECT_EQ(maximum, 2);
