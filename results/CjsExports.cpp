@@ -12,7 +12,7 @@ std::string covarianceValue(double value) {
 }
 } // namespace
 
-std::string writeCjsCsv(const CjsResults& results) {
+std::string writeCjsCsv(const CjsResults& results, const std::function<void()>& afterPopulation) {
     const int k = results.periods();
     const int digits = 12;
     std::string text = "population";
@@ -34,11 +34,14 @@ std::string writeCjsCsv(const CjsResults& results) {
         value(estimate.phi(k), estimate.phiVariance(k));
         value(results.overallSurvival(i), results.overallSurvivalVariance(i));
         text += "\n";
+        if (afterPopulation)
+            afterPopulation();
     }
     return text;
 }
 
-std::string writeCovarianceReport(const CjsResults& results, const std::string& group) {
+std::string writeCovarianceReport(const CjsResults& results, const std::string& group,
+                                  const std::function<void()>& afterPopulation) {
     const int npop = results.populations();
     std::string text = "Covariance Matrix Report for \"" + group + "\"\n\n";
     for (int i = 0; i < npop; ++i) {
@@ -55,6 +58,8 @@ std::string writeCovarianceReport(const CjsResults& results, const std::string& 
             text += "\n";
         }
         text += "\n";
+        if (afterPopulation)
+            afterPopulation();
     }
     return text;
 }

@@ -9,8 +9,9 @@
 #include <cmath>
 
 namespace {
-// A chunk's cells: about 0.1 s of the view's layout on a loaded machine.
-constexpr int cellsPerChunk = 5500;
+// A chunk's cells: well under 0.1 s of the view's layout; a chunk of estimates in many
+// columns takes it longer a cell than one of few.
+constexpr int cellsPerChunk = 3000;
 constexpr int mostRowsPerChunk = 500;
 constexpr int fewestRowsPerChunk = 50;
 

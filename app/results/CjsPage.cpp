@@ -123,9 +123,10 @@ void CjsPage::writePage(QTextCursor& page, BuildSteps& steps) {
                      f.plain);
         } else {
             writeCjsReport(page, results, group, steps);
-            csv = writeCjsCsv(results);
-            steps.step();
-            covariance = writeCovarianceReport(results, group.toLatin1().toStdString());
+            // Texts of megabytes for a group of thousands of populations.
+            const auto step = [&steps] { steps.step(); };
+            csv = writeCjsCsv(results, step);
+            covariance = writeCovarianceReport(results, group.toLatin1().toStdString(), step);
         }
     } catch (const ErrorObject& error) {
         writeAll(latin1(error.what()), f.plain);

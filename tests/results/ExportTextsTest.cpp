@@ -20,6 +20,17 @@ TEST(ExportTexts, CjsCsvAndCovarianceTextAsSaved) {
                                         "results/two_populations_cjs_data.csv")));
     EXPECT_EQ(writeCovarianceReport(results, "two_populations"),
               zandor_test::fileBytes(zandor_test::dataPath("results/two_populations_covar.txt")));
+
+    // Written a population at a time, for a page that lets events through between them:
+    // one call after each population, and the same texts.
+    int csvCalls = 0, covarianceCalls = 0;
+    const std::string csv = writeCjsCsv(results, [&] { ++csvCalls; });
+    const std::string covariance =
+        writeCovarianceReport(results, "two_populations", [&] { ++covarianceCalls; });
+    EXPECT_EQ(csvCalls, results.populations());
+    EXPECT_EQ(covarianceCalls, results.populations());
+    EXPECT_EQ(csv, writeCjsCsv(results));
+    EXPECT_EQ(covariance, writeCovarianceReport(results, "two_populations"));
 }
 
 TEST(ExportTexts, TravelTimeCsvAsSaved) {
