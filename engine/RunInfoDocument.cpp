@@ -14,7 +14,6 @@
 #include <QDomNodeList>
 #include <QString>
 
-#include <algorithm>
 #include <fstream>
 #include <unordered_set>
 #include <utility>
